@@ -1,0 +1,44 @@
+// The CRC-32 of one whole file, read in blocks.
+//
+// Both variants keep the reading pattern of the program: the wide variant reads 65,536-byte
+// blocks into a fixed buffer owned by the call; the halves variant reads 65,535-byte blocks into
+// one heap buffer per file. The loop ends only on a read that returns 0 bytes, or after a block
+// that returned bytes while `HaltFlag` is set. After each block the byte count goes to
+// `BytesDone` (when asked), the between-blocks hook runs, and the call waits while paused.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "core/run_state.h"
+
+namespace tarnel {
+
+enum class CrcVariant {
+    Wide,    // 65,536-byte blocks (chosen when the platform is not of the NT family)
+    Halves,  // 65,535-byte blocks (the NT family)
+};
+
+enum class CrcOutcome {
+    Complete,   // the whole file was read
+    NotOpened,  // the open failed; value is 0 and nothing was counted
+    ReadError,  // a read failed after the open; no checksum
+    Halted,     // HaltFlag ended the read early; value covers the bytes read so far
+};
+
+struct FileCrcResult {
+    uint32_t value = 0;
+    CrcOutcome outcome = CrcOutcome::NotOpened;
+    uint64_t bytesRead = 0;
+    int reads = 0;          // read calls made, the final empty one included
+    std::string errorText;  // the platform's words for a ReadError
+};
+
+// Runs after every block: the creation window lets its pending events run there.
+using BlockHook = std::function<void()>;
+
+FileCrcResult FileCrc32(const std::string& path, bool countBytes, CrcVariant variant, RunState& run,
+                        const BlockHook& betweenBlocks = {});
+
+}  // namespace tarnel

@@ -1,0 +1,51 @@
+// The run-control flags and progress counters of a check or creation run.
+//
+// The window thread (or the console's main thread) sets the flags; the worker reads them at
+// its check points. Everything is atomic, so no lock is taken. A paused worker blocks in
+// `WaitWhilePaused` (an atomic wait, no spinning) until `SetPause(false)`.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+namespace tarnel {
+
+class RunState {
+public:
+    std::atomic<bool> StopFlag{false};
+    std::atomic<bool> HaltFlag{false};
+    std::atomic<bool> SkipSfvFlag{false};
+
+    std::atomic<int32_t> JobsTaken{0};
+    std::atomic<int32_t> JobsTotal{0};
+    std::atomic<uint64_t> BytesDone{0};
+    std::atomic<uint64_t> BytesTotal{0};
+
+    bool Paused() const { return pause_.load(); }
+    void SetPause(bool on) {
+        pause_.store(on);
+        pause_.notify_all();
+    }
+    // Blocks the calling thread while the run is paused.
+    void WaitWhilePaused() const {
+        while (pause_.load()) pause_.wait(true);
+    }
+
+    void SetLastCheckedSfv(const std::string& path) {
+        std::lock_guard<std::mutex> lock(lastMutex_);
+        lastCheckedSfv_ = path;
+    }
+    std::string LastCheckedSfv() const {
+        std::lock_guard<std::mutex> lock(lastMutex_);
+        return lastCheckedSfv_;
+    }
+
+private:
+    std::atomic<bool> pause_{false};
+    mutable std::mutex lastMutex_;
+    std::string lastCheckedSfv_;
+};
+
+}  // namespace tarnel

@@ -1,0 +1,46 @@
+// SFV syntax and the SFV reader.
+//
+// An entry line is a name, one space and eight hexadecimal digits (either case); a line of
+// exactly eight hexadecimal digits is an entry with an empty name. Lines end at LF; every CR is
+// dropped wherever it stands. Comment lines start with ';'.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/run_state.h"
+
+namespace tarnel {
+
+bool IsSfvEntryLine(std::string_view line);
+
+// The name of an entry line: the line without its last nine characters (empty for a line of
+// eight characters).
+std::string SfvEntryName(std::string_view line);
+
+// The checksum field: the last eight characters of an entry line.
+std::string_view SfvEntryChecksum(std::string_view line);
+
+// True when an entry name reaches outside the SFV file's folder: a ".." element, a leading
+// separator, a drive or any colon ('/' counts as a separator too). Such entries are never
+// opened, renamed, marked or sized; the verifier reports them missing.
+bool EntryNameLeavesFolder(std::string_view name);
+
+// Size of the named file from its directory entry; 0 for a folder or a path that matches
+// nothing. 64-bit, so files of 4 GiB and more count their real size.
+uint64_t ListedFileSize(const std::string& path);
+
+enum class SfvReadResult { Read, NotOpened, ReadError };
+
+// Appends the entry lines of the SFV file to `entries` and the sizes of the listed files to
+// `run.BytesTotal`. Read in 40,000-byte blocks; the result does not depend on the block size.
+// On NotOpened nothing is changed; on ReadError `errorText` holds the platform's words.
+SfvReadResult ReadSfvFile(const std::string& sfvPath, std::vector<std::string>& entries, RunState& run,
+                          std::string* errorText = nullptr);
+
+// Splits SFV bytes into lines (LF ends a line, CR dropped) and keeps the entry lines.
+void ParseSfvText(std::string_view bytes, std::vector<std::string>& entries);
+
+}  // namespace tarnel

@@ -1,0 +1,64 @@
+#include "core/text.h"
+
+#include <cstdio>
+
+#include "platform/file_system.h"
+
+namespace tarnel {
+
+namespace {
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+}  // namespace
+
+std::string AsciiUpper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = UpperAscii(c);
+    return out;
+}
+
+std::string AsciiLower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = LowerAscii(c);
+    return out;
+}
+
+bool SameTextIgnoreCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    }
+    return true;
+}
+
+size_t LastSeparator(std::string_view path, bool orColon) {
+    FileSystem& fs = Fs();
+    size_t found = std::string_view::npos;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        if (c == '\\' || (orColon && c == ':')) {
+            found = i;
+        } else if (fs.IsLeadByte(static_cast<uint8_t>(c)) && i + 1 < path.size()) {
+            ++i;  // the trail byte may be 0x5C; it is not a separator
+        }
+    }
+    return found;
+}
+
+std::string FolderOf(std::string_view path) {
+    const size_t at = LastSeparator(path);
+    return at == std::string_view::npos ? std::string() : std::string(path.substr(0, at + 1));
+}
+
+std::string LastElement(std::string_view path) {
+    const size_t at = LastSeparator(path, true);
+    return at == std::string_view::npos ? std::string(path) : std::string(path.substr(at + 1));
+}
+
+std::string Hex8(uint32_t value) {
+    char text[9];
+    std::snprintf(text, sizeof text, "%8.8X", value);
+    return text;
+}
+
+}  // namespace tarnel

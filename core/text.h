@@ -1,0 +1,29 @@
+// Byte-string helpers shared by every part of the engine. Text is bytes in the system code
+// page; casing touches the ASCII letters only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarnel {
+
+std::string AsciiUpper(std::string_view text);
+std::string AsciiLower(std::string_view text);
+
+// Whole-string comparison without regard to ASCII letter case.
+bool SameTextIgnoreCase(std::string_view a, std::string_view b);
+
+// Index of the last backslash (or, with `orColon`, backslash or colon) of a path, stepping over
+// double-byte characters whose trail byte happens to be 0x5C; npos when there is none.
+size_t LastSeparator(std::string_view path, bool orColon = false);
+
+// The path up to and including its last backslash (empty when it has none).
+std::string FolderOf(std::string_view path);
+// The text after the last backslash or colon.
+std::string LastElement(std::string_view path);
+
+// "%8.8X": eight upper-case hexadecimal digits with leading zeros.
+std::string Hex8(uint32_t value);
+
+}  // namespace tarnel

@@ -1,0 +1,23 @@
+#include "platform/file_system.h"
+
+namespace tarnel {
+namespace {
+FileSystem* g_installed = nullptr;
+}  // namespace
+
+FileSystem& Fs() { return g_installed ? *g_installed : PlatformFileSystem(); }
+
+ScopedFileSystem::ScopedFileSystem(FileSystem& fs) : previous_(g_installed) { g_installed = &fs; }
+ScopedFileSystem::~ScopedFileSystem() { g_installed = previous_; }
+
+bool FileExists(const std::string& path) {
+    const uint32_t attributes = Fs().Attributes(path);
+    return attributes != kInvalidAttributes && (attributes & kAttrDirectory) == 0;
+}
+
+bool PathIsFolder(const std::string& path) {
+    const uint32_t attributes = Fs().Attributes(path);
+    return attributes != kInvalidAttributes && (attributes & kAttrDirectory) != 0;
+}
+
+}  // namespace tarnel

@@ -1,0 +1,122 @@
+// The file and folder services the engine needs, in Windows path syntax.
+//
+// Every path handed in is a Windows path: backslash separators, a drive letter with a colon.
+// The Win32 implementation passes it to the A functions unchanged; the POSIX implementation
+// maps drive Z: to the root ("Z:\home\a.sfv" is "/home/a.sfv") the way Wine does. Text is
+// bytes in the system's 8-bit code page and is never converted.
+//
+// The logic reaches the services through `Fs()`, the installed `FileSystem`. Tests install
+// a wrapper (for instance one that makes the n-th read fail) with `ScopedFileSystem`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnel {
+
+// Windows FILETIME: 100-nanosecond units since 1601-01-01 UTC.
+using FileTime = uint64_t;
+
+// Attribute bits as the Windows directory listing reports them.
+constexpr uint32_t kAttrReadOnly = 0x01;
+constexpr uint32_t kAttrHidden = 0x02;
+constexpr uint32_t kAttrSystem = 0x04;
+constexpr uint32_t kAttrDirectory = 0x10;
+constexpr uint32_t kAttrArchive = 0x20;
+constexpr uint32_t kAttrNormal = 0x80;
+// The attribute word "all bits set": no valid attributes.
+constexpr uint32_t kInvalidAttributes = 0xFFFFFFFFu;
+
+struct DirEntry {
+    std::string name;  // as the file system stores it, without folder
+    uint32_t attributes = 0;
+    uint64_t size = 0;
+    FileTime lastWrite = 0;
+    FileTime creation = 0;
+};
+
+enum class Access { Read, Write, ReadWrite };
+// Which access other openers of the same file are allowed while this handle is open.
+enum class Share { None, Read, ReadWrite };
+enum class Disposition {
+    OpenExisting,  // fails when the file does not exist
+    CreateAlways,  // creates or truncates
+    CreateNew,     // fails when the name is taken
+};
+
+// A failure: the platform's words for it, and its code (GetLastError / errno).
+struct IoError {
+    uint32_t code = 0;
+    std::string text;
+};
+
+class OpenFile {
+public:
+    virtual ~OpenFile() = default;
+    // Reads up to `size` bytes; returns the count read (0 at the end of the file) or nullopt on
+    // an I/O error, with the error in `error`.
+    virtual std::optional<size_t> Read(void* buffer, size_t size, IoError* error) = 0;
+    // Writes all `size` bytes or fails.
+    virtual bool Write(const void* buffer, size_t size, IoError* error) = 0;
+    // Closes the handle; later calls do nothing. The destructor closes too, ignoring failure.
+    virtual bool Close(IoError* error) = 0;
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    virtual std::unique_ptr<OpenFile> Open(const std::string& path, Access access, Share share,
+                                           Disposition disposition, IoError* error) = 0;
+
+    // Attribute word of a path (GetFileAttributesA); kInvalidAttributes when it does not exist.
+    virtual uint32_t Attributes(const std::string& path) = 0;
+
+    // Directory search for exactly this path (FindFirstFileA of the path): the entry that names
+    // it, or nullopt when nothing matches.
+    virtual std::optional<DirEntry> FindEntry(const std::string& path) = 0;
+
+    // Lists a folder (FindFirstFileA of folder + "*.*") in listing order, "." and ".." included
+    // where the platform reports them. False when the listing cannot be opened.
+    virtual bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) = 0;
+
+    virtual bool DeleteFile(const std::string& path, IoError* error) = 0;
+    // Renames a file; fails when `to` exists (never replaces).
+    virtual bool RenameFile(const std::string& from, const std::string& to, IoError* error) = 0;
+    // Renames a file, replacing `to` when it exists (used for whole-file rewrites).
+    virtual bool ReplaceFile(const std::string& from, const std::string& to, IoError* error) = 0;
+    virtual bool CreateFolder(const std::string& path, IoError* error) = 0;
+
+    // GetShortPathNameA; the path unchanged where the platform has no short names.
+    virtual std::string ShortPathName(const std::string& path) = 0;
+
+    // True when `byte` starts a double-byte character in the system code page.
+    virtual bool IsLeadByte(uint8_t byte) = 0;
+};
+
+// The file system in use; the platform's own unless a test installed another.
+FileSystem& Fs();
+// The platform's own implementation.
+FileSystem& PlatformFileSystem();
+
+// Installs `fs` for the lifetime of the object (tests only; not thread-safe to swap mid-run).
+class ScopedFileSystem {
+public:
+    explicit ScopedFileSystem(FileSystem& fs);
+    ~ScopedFileSystem();
+    ScopedFileSystem(const ScopedFileSystem&) = delete;
+    ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
+
+private:
+    FileSystem* previous_;
+};
+
+// Convenience tests built on Attributes().
+bool FileExists(const std::string& path);    // exists and is not a folder
+bool PathIsFolder(const std::string& path);  // exists and is a folder
+
+}  // namespace tarnel

@@ -1,0 +1,373 @@
+// The file layer on Linux: Windows paths on drive Z: are mapped to the root the way Wine maps
+// them, and the answers are shaped like the Win32 ones (attribute words, FILETIME values).
+//
+// Share modes: POSIX has none. An open with Share::None takes a non-blocking flock(LOCK_EX) and
+// fails as "in use" when anyone else holds a flock on the file; Share::Read and
+// Share::ReadWrite opens take LOCK_SH. Two handles of ours (in one process or two) therefore see
+// each other's exclusive opens, as they would on Windows; programs that do not use flock are not
+// kept out. The finer Windows rules (a Share::Read holder refusing a writer) are not modelled.
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/file_system.h"
+
+namespace tarnel {
+namespace {
+
+// FILETIME of the Unix epoch.
+constexpr int64_t kUnixEpochAsFileTime = 116444736000000000LL;
+
+// glibc offers two strerror_r signatures; these pick the text from either.
+[[maybe_unused]] const char* ErrorTextOf(int /*xsi_result*/, const char* buffer) { return buffer; }
+[[maybe_unused]] const char* ErrorTextOf(const char* gnu_result, const char* /*buffer*/) {
+    return gnu_result;
+}
+
+std::string ErrnoText(int code) {
+    char buffer[256] = {};
+    return ErrorTextOf(strerror_r(code, buffer, sizeof buffer), buffer);
+}
+
+void SetError(IoError* error, int code, std::string text) {
+    if (error) {
+        error->code = static_cast<uint32_t>(code);
+        error->text = std::move(text);
+    }
+}
+
+void SetErrno(IoError* error, int code) { SetError(error, code, ErrnoText(code)); }
+
+// Maps "Z:\a\b" (either case of the drive letter) to "/a/b". Any other drive, a path without a
+// drive, and a drive-relative path such as "Z:a" have no native counterpart.
+std::optional<std::string> NativePath(const std::string& path) {
+    if (path.size() < 2 || (path[0] != 'Z' && path[0] != 'z') || path[1] != ':') return std::nullopt;
+    std::string native = path.substr(2);
+    for (char& c : native) {
+        if (c == '\\') c = '/';
+    }
+    if (native.empty()) return std::string("/");
+    if (native[0] != '/') return std::nullopt;
+    return native;
+}
+
+void SetNotOnDrive(IoError* error, const std::string& path) {
+    SetError(error, ENOENT, ErrnoText(ENOENT) + " (" + path + " is not a path on drive Z:)");
+}
+
+// The last element of a native path, ignoring trailing separators ("" for the root).
+std::string LastElement(const std::string& native) {
+    const size_t end = native.find_last_not_of('/');
+    if (end == std::string::npos) return std::string();
+    const size_t slash = native.rfind('/', end);
+    return native.substr(slash + 1, end - slash);
+}
+
+FileTime ToFileTime(int64_t seconds, int64_t nanoseconds) {
+    const int64_t value = seconds * 10000000LL + nanoseconds / 100 + kUnixEpochAsFileTime;
+    return value < 0 ? 0 : static_cast<FileTime>(value);
+}
+
+struct NativeInfo {
+    mode_t mode = 0;
+    uint64_t size = 0;
+    FileTime lastWrite = 0;
+    FileTime creation = 0;
+};
+
+// stat/lstat of `name` relative to `dir_fd`, with the birth time where the kernel reports it.
+bool StatAt(int dir_fd, const char* name, bool follow, NativeInfo* info) {
+    const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
+#ifdef STATX_BTIME
+    struct statx sx;
+    if (statx(dir_fd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &sx) == 0) {
+        info->mode = sx.stx_mode;
+        info->size = sx.stx_size;
+        info->lastWrite = ToFileTime(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
+        info->creation = (sx.stx_mask & STATX_BTIME) ? ToFileTime(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec)
+                                                     : info->lastWrite;
+        return true;
+    }
+    if (errno != ENOSYS) return false;
+#endif
+    struct stat st;
+    if (fstatat(dir_fd, name, &st, flags) != 0) return false;
+    info->mode = st.st_mode;
+    info->size = static_cast<uint64_t>(st.st_size);
+    info->lastWrite = ToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    info->creation = info->lastWrite;
+    return true;
+}
+
+// stat, and lstat for a dangling symbolic link, so such a link still shows up as an entry.
+bool StatEntryAt(int dir_fd, const char* name, NativeInfo* info) {
+    return StatAt(dir_fd, name, true, info) || StatAt(dir_fd, name, false, info);
+}
+
+// The attribute word Wine shows for a file with this mode and name.
+uint32_t AttributesOf(mode_t mode, const std::string& name) {
+    uint32_t attributes = S_ISDIR(mode) ? kAttrDirectory : kAttrArchive;
+    if ((mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
+    if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= kAttrHidden;
+    return attributes;
+}
+
+DirEntry EntryOf(const std::string& name, const NativeInfo& info) {
+    DirEntry entry;
+    entry.name = name;
+    entry.attributes = AttributesOf(info.mode, name);
+    entry.size = S_ISDIR(info.mode) ? 0 : info.size;
+    entry.lastWrite = info.lastWrite;
+    entry.creation = info.creation;
+    return entry;
+}
+
+class PosixOpenFile final : public OpenFile {
+public:
+    explicit PosixOpenFile(int fd) : fd_(fd) {}
+    ~PosixOpenFile() override { Close(nullptr); }
+
+    std::optional<size_t> Read(void* buffer, size_t size, IoError* error) override {
+        // Fills the buffer as ReadFile does for a file: short only at the end of the file.
+        auto* bytes = static_cast<char*>(buffer);
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::read(fd_, bytes + done, size - done);
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                // Bytes already read are handed out; the error comes back on the next call.
+                if (done > 0) break;
+                SetErrno(error, errno);
+                return std::nullopt;
+            }
+        }
+        return done;
+    }
+
+    bool Write(const void* buffer, size_t size, IoError* error) override {
+        const auto* bytes = static_cast<const char*>(buffer);
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(fd_, bytes + done, size - done);
+            if (n >= 0) {
+                done += static_cast<size_t>(n);
+            } else if (errno != EINTR) {
+                SetErrno(error, errno);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool Close(IoError* error) override {
+        if (fd_ < 0) return true;
+        const int fd = fd_;
+        fd_ = -1;
+        // Linux releases the descriptor even when close reports an error; never retry.
+        if (::close(fd) != 0 && errno != EINTR) {
+            SetErrno(error, errno);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    int fd_;
+};
+
+class PosixFileSystem final : public FileSystem {
+public:
+    std::unique_ptr<OpenFile> Open(const std::string& path, Access access, Share share,
+                                   Disposition disposition, IoError* error) override {
+        const auto native = NativePath(path);
+        if (!native) {
+            SetNotOnDrive(error, path);
+            return nullptr;
+        }
+        int flags = O_CLOEXEC;
+        switch (access) {
+            case Access::Read:
+                flags |= O_RDONLY;
+                break;
+            case Access::Write:
+                flags |= O_WRONLY;
+                break;
+            case Access::ReadWrite:
+                flags |= O_RDWR;
+                break;
+        }
+        // CreateAlways truncates only once the lock is held, so a refused open leaves the file
+        // as it was.
+        switch (disposition) {
+            case Disposition::OpenExisting:
+                break;
+            case Disposition::CreateAlways:
+                flags |= O_CREAT;
+                break;
+            case Disposition::CreateNew:
+                flags |= O_CREAT | O_EXCL;
+                break;
+        }
+        int fd;
+        do {
+            fd = ::open(native->c_str(), flags, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0) {
+            SetErrno(error, errno);
+            return nullptr;
+        }
+        auto file = std::make_unique<PosixOpenFile>(fd);
+        struct stat st;
+        if (fstat(fd, &st) != 0) {
+            SetErrno(error, errno);
+            return nullptr;
+        }
+        // A folder opened for reading succeeds on Linux but not with CreateFileA.
+        if (S_ISDIR(st.st_mode)) {
+            SetErrno(error, EISDIR);
+            return nullptr;
+        }
+        int rc;
+        do {
+            rc = flock(fd, (share == Share::None ? LOCK_EX : LOCK_SH) | LOCK_NB);
+        } while (rc != 0 && errno == EINTR);
+        if (rc != 0) {
+            if (errno == EWOULDBLOCK) {
+                SetError(error, EBUSY, "The file is in use by another process or handle");
+            } else {
+                SetErrno(error, errno);
+            }
+            return nullptr;
+        }
+        if (disposition == Disposition::CreateAlways && S_ISREG(st.st_mode) && st.st_size != 0 &&
+            ftruncate(fd, 0) != 0) {
+            SetErrno(error, errno);
+            return nullptr;
+        }
+        return file;
+    }
+
+    uint32_t Attributes(const std::string& path) override {
+        const auto native = NativePath(path);
+        NativeInfo info;
+        if (!native || !StatAt(AT_FDCWD, native->c_str(), true, &info)) return kInvalidAttributes;
+        return AttributesOf(info.mode, LastElement(*native));
+    }
+
+    std::optional<DirEntry> FindEntry(const std::string& path) override {
+        const auto native = NativePath(path);
+        if (!native) return std::nullopt;
+        // FindFirstFileA finds nothing for a path that ends in a separator or names a root.
+        if (native->back() == '/') return std::nullopt;
+        NativeInfo info;
+        if (!StatEntryAt(AT_FDCWD, native->c_str(), &info)) return std::nullopt;
+        return EntryOf(LastElement(*native), info);
+    }
+
+    bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
+        const auto native = NativePath(folder);
+        if (!native) return false;
+        DIR* dir = opendir(native->c_str());
+        if (!dir) return false;
+        const int dir_fd = dirfd(dir);
+        while (const dirent* item = readdir(dir)) {
+            NativeInfo info;
+            if (StatEntryAt(dir_fd, item->d_name, &info)) {
+                entries->push_back(EntryOf(item->d_name, info));
+            }
+        }
+        closedir(dir);
+        return true;
+    }
+
+    bool DeleteFile(const std::string& path, IoError* error) override {
+        const auto native = NativePath(path);
+        if (!native) {
+            SetNotOnDrive(error, path);
+            return false;
+        }
+        if (unlink(native->c_str()) != 0) {
+            SetErrno(error, errno);
+            return false;
+        }
+        return true;
+    }
+
+    bool RenameFile(const std::string& from, const std::string& to, IoError* error) override {
+        const auto native_from = NativePath(from);
+        const auto native_to = NativePath(to);
+        if (!native_from || !native_to) {
+            SetNotOnDrive(error, native_from ? to : from);
+            return false;
+        }
+        if (renameat2(AT_FDCWD, native_from->c_str(), AT_FDCWD, native_to->c_str(), RENAME_NOREPLACE) == 0) {
+            return true;
+        }
+        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+            SetErrno(error, errno);
+            return false;
+        }
+        // The file system cannot refuse a replacing rename: a new link fails when `to` exists.
+        if (link(native_from->c_str(), native_to->c_str()) != 0) {
+            SetErrno(error, errno);
+            return false;
+        }
+        if (unlink(native_from->c_str()) != 0) {
+            const int code = errno;
+            unlink(native_to->c_str());
+            SetErrno(error, code);
+            return false;
+        }
+        return true;
+    }
+
+    bool ReplaceFile(const std::string& from, const std::string& to, IoError* error) override {
+        const auto native_from = NativePath(from);
+        const auto native_to = NativePath(to);
+        if (!native_from || !native_to) {
+            SetNotOnDrive(error, native_from ? to : from);
+            return false;
+        }
+        if (rename(native_from->c_str(), native_to->c_str()) != 0) {
+            SetErrno(error, errno);
+            return false;
+        }
+        return true;
+    }
+
+    bool CreateFolder(const std::string& path, IoError* error) override {
+        const auto native = NativePath(path);
+        if (!native) {
+            SetNotOnDrive(error, path);
+            return false;
+        }
+        if (mkdir(native->c_str(), 0777) != 0) {
+            SetErrno(error, errno);
+            return false;
+        }
+        return true;
+    }
+
+    std::string ShortPathName(const std::string& path) override { return path; }
+
+    // UTF-8, the code page here, never uses a byte below 0x80 inside a character.
+    bool IsLeadByte(uint8_t /*byte*/) override { return false; }
+};
+
+}  // namespace
+
+FileSystem& PlatformFileSystem() {
+    static PosixFileSystem instance;
+    return instance;
+}
+
+}  // namespace tarnel

@@ -1,0 +1,237 @@
+// The file layer on Windows: the Win32 A functions, paths and names passed through as bytes in
+// the system code page.
+#include <windows.h>
+
+#include "platform/file_system.h"
+
+// <windows.h> renames these to their A forms; here they are the interface's own methods.
+#undef DeleteFile
+#undef ReplaceFile
+
+#include <algorithm>
+#include <string>
+
+namespace tarnel {
+namespace {
+
+std::string SystemMessage(DWORD code) {
+    char* buffer = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
+    std::string text = length ? std::string(buffer, length) : std::string();
+    if (buffer) LocalFree(buffer);
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    if (!text.empty() && text.back() == '.') text.pop_back();
+    if (text.empty()) text = "Error " + std::to_string(code);
+    return text;
+}
+
+void SetError(IoError* error, DWORD code) {
+    if (error) {
+        error->code = code;
+        error->text = SystemMessage(code);
+    }
+}
+
+// Records the calling thread's last error and returns false, for `return Failed(error);`.
+bool Failed(IoError* error) {
+    SetError(error, GetLastError());
+    return false;
+}
+
+FileTime ToFileTime(const FILETIME& time) {
+    return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+DirEntry EntryOf(const WIN32_FIND_DATAA& data) {
+    DirEntry entry;
+    entry.name = data.cFileName;
+    entry.attributes = data.dwFileAttributes;
+    entry.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    entry.lastWrite = ToFileTime(data.ftLastWriteTime);
+    entry.creation = ToFileTime(data.ftCreationTime);
+    return entry;
+}
+
+// True when `path` ends in a backslash that is a character of its own, not the trail byte of a
+// double-byte character.
+bool EndsWithSeparator(const std::string& path) {
+    bool last_is_separator = false;
+    for (size_t i = 0; i < path.size(); ++i) {
+        last_is_separator = path[i] == '\\' || path[i] == '/';
+        if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) ++i;
+    }
+    return last_is_separator;
+}
+
+class Win32OpenFile final : public OpenFile {
+public:
+    explicit Win32OpenFile(HANDLE handle) : handle_(handle) {}
+    ~Win32OpenFile() override { Close(nullptr); }
+
+    std::optional<size_t> Read(void* buffer, size_t size, IoError* error) override {
+        auto* bytes = static_cast<char*>(buffer);
+        size_t done = 0;
+        while (done < size) {
+            const DWORD want = static_cast<DWORD>(std::min<size_t>(size - done, 0x40000000u));
+            DWORD got = 0;
+            if (!ReadFile(handle_, bytes + done, want, &got, nullptr)) {
+                // Bytes already read are handed out; the error comes back on the next call.
+                if (done > 0) break;
+                SetError(error, GetLastError());
+                return std::nullopt;
+            }
+            if (got == 0) break;
+            done += got;
+        }
+        return done;
+    }
+
+    bool Write(const void* buffer, size_t size, IoError* error) override {
+        const auto* bytes = static_cast<const char*>(buffer);
+        size_t done = 0;
+        while (done < size) {
+            const DWORD want = static_cast<DWORD>(std::min<size_t>(size - done, 0x40000000u));
+            DWORD put = 0;
+            if (!WriteFile(handle_, bytes + done, want, &put, nullptr)) return Failed(error);
+            if (put == 0) {
+                SetError(error, ERROR_WRITE_FAULT);
+                return false;
+            }
+            done += put;
+        }
+        return true;
+    }
+
+    bool Close(IoError* error) override {
+        if (handle_ == INVALID_HANDLE_VALUE) return true;
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return CloseHandle(handle) ? true : Failed(error);
+    }
+
+private:
+    HANDLE handle_;
+};
+
+class Win32FileSystem final : public FileSystem {
+public:
+    std::unique_ptr<OpenFile> Open(const std::string& path, Access access, Share share,
+                                   Disposition disposition, IoError* error) override {
+        DWORD desired = 0;
+        switch (access) {
+            case Access::Read:
+                desired = GENERIC_READ;
+                break;
+            case Access::Write:
+                desired = GENERIC_WRITE;
+                break;
+            case Access::ReadWrite:
+                desired = GENERIC_READ | GENERIC_WRITE;
+                break;
+        }
+        DWORD share_mode = 0;
+        switch (share) {
+            case Share::None:
+                share_mode = 0;
+                break;
+            case Share::Read:
+                share_mode = FILE_SHARE_READ;
+                break;
+            case Share::ReadWrite:
+                share_mode = FILE_SHARE_READ | FILE_SHARE_WRITE;
+                break;
+        }
+        DWORD creation = OPEN_EXISTING;
+        switch (disposition) {
+            case Disposition::OpenExisting:
+                creation = OPEN_EXISTING;
+                break;
+            case Disposition::CreateAlways:
+                creation = CREATE_ALWAYS;
+                break;
+            case Disposition::CreateNew:
+                creation = CREATE_NEW;
+                break;
+        }
+        const HANDLE handle =
+            CreateFileA(path.c_str(), desired, share_mode, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            Failed(error);
+            return nullptr;
+        }
+        return std::make_unique<Win32OpenFile>(handle);
+    }
+
+    uint32_t Attributes(const std::string& path) override { return GetFileAttributesA(path.c_str()); }
+
+    std::optional<DirEntry> FindEntry(const std::string& path) override {
+        WIN32_FIND_DATAA data;
+        const HANDLE find = FindFirstFileA(path.c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE) return std::nullopt;
+        FindClose(find);
+        return EntryOf(data);
+    }
+
+    bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
+        std::string pattern = folder;
+        if (!pattern.empty() && !EndsWithSeparator(pattern) && pattern.back() != ':') pattern += '\\';
+        pattern += "*.*";
+        WIN32_FIND_DATAA data;
+        const HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE) {
+            // An empty folder on a drive root has no "." or "..": that is a listing, not a failure.
+            return GetLastError() == ERROR_FILE_NOT_FOUND;
+        }
+        do {
+            entries->push_back(EntryOf(data));
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+        return true;
+    }
+
+    bool DeleteFile(const std::string& path, IoError* error) override {
+        return DeleteFileA(path.c_str()) ? true : Failed(error);
+    }
+
+    bool RenameFile(const std::string& from, const std::string& to, IoError* error) override {
+        return MoveFileA(from.c_str(), to.c_str()) ? true : Failed(error);
+    }
+
+    bool ReplaceFile(const std::string& from, const std::string& to, IoError* error) override {
+        return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? true : Failed(error);
+    }
+
+    bool CreateFolder(const std::string& path, IoError* error) override {
+        return CreateDirectoryA(path.c_str(), nullptr) ? true : Failed(error);
+    }
+
+    std::string ShortPathName(const std::string& path) override {
+        std::string buffer(MAX_PATH, '\0');
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const DWORD length =
+                GetShortPathNameA(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+            if (length == 0) return path;
+            if (length < buffer.size()) {
+                buffer.resize(length);
+                return buffer;
+            }
+            buffer.assign(length, '\0');  // too small: `length` includes the terminator
+        }
+        return path;
+    }
+
+    bool IsLeadByte(uint8_t byte) override { return IsDBCSLeadByte(byte) != FALSE; }
+};
+
+}  // namespace
+
+FileSystem& PlatformFileSystem() {
+    static Win32FileSystem instance;
+    return instance;
+}
+
+}  // namespace tarnel

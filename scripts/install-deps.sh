@@ -1,0 +1,37 @@
+#!/bin/sh
+# Installs, from Debian's packages, whatever the builds and tests need and this machine lacks.
+# Safe to run again: a machine that has everything starts at once.
+set -eu
+
+NATIVE="cmake g++ make googletest libgtest-dev locales python3"
+CROSS="g++-mingw-w64-i686 mingw-w64-i686-dev wine wine64 wine32:i386 xvfb xdotool imagemagick \
+fonts-wqy-microhei fonts-wine"
+
+missing() {
+    for p in "$@"; do dpkg -s "$p" >/dev/null 2>&1 || printf '%s ' "$p"; done
+}
+
+want="$(missing $NATIVE)"
+if [ "${1:-}" != "--native-only" ]; then
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+        dpkg --add-architecture i386
+        need_update=1
+    fi
+    want="$want$(missing $CROSS)"
+fi
+
+if [ -n "$want" ]; then
+    echo "installing: $want"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q
+    # shellcheck disable=SC2086
+    apt-get install -y -q --no-install-recommends $want
+elif [ -n "${need_update:-}" ]; then
+    apt-get update -q
+fi
+
+if [ "${1:-}" != "--native-only" ] && ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+    sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+    grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >>/etc/locale.gen
+    locale-gen
+fi

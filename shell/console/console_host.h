@@ -1,0 +1,46 @@
+// The console's side of a check: rows go to standard output, readable (coloured by outcome on a
+// terminal) or as tab-separated lines; a progress line goes to standard error on a terminal.
+#pragma once
+
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "verify/check_host.h"
+
+namespace tarnel::console {
+
+struct OutputStyle {
+    bool tsv = false;
+    bool colour = false;  // ANSI colours from the row colours
+};
+
+class ConsoleHost : public CheckHost {
+public:
+    ConsoleHost(OutputStyle style, std::FILE* out);
+
+    void AddFileRow(const FileRow& row) override;
+    void AddSfvRow(const SfvRow& row) override;
+    std::string PickEntries(const std::string& lines, bool hideChecksum) override;
+    void SetBusyCursor(bool) override {}
+    void SfvStarted() override {}
+    void SfvFinished() override {}
+    void PlaySound(SoundEvent) override {}
+
+    // Replaces the progress line on standard error (empty text clears it).
+    void ShowProgress(const std::string& text);
+
+    // True while every summary row so far was complete and no error row came.
+    bool AllComplete() const { return allComplete_; }
+
+private:
+    void ClearProgressLocked();
+
+    OutputStyle style_;
+    std::FILE* out_;
+    std::mutex mutex_;
+    bool progressShown_ = false;
+    bool allComplete_ = true;
+};
+
+}  // namespace tarnel::console

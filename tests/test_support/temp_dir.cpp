@@ -1,0 +1,204 @@
+#include "test_support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#endif
+
+namespace tarnel::test {
+namespace {
+
+#ifdef _WIN32
+
+std::string CreateUniqueFolder() {
+    char base[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathA(sizeof base, base);
+    if (length == 0 || length > MAX_PATH) throw std::runtime_error("GetTempPathA failed");
+    std::string folder(base, length);
+    if (folder.back() != '\\') folder += '\\';
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const std::string candidate = folder + "tarnel-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                      std::to_string(GetTickCount()) + "-" + std::to_string(++counter);
+        if (CreateDirectoryA(candidate.c_str(), nullptr)) return candidate + "\\";
+        if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+    }
+    throw std::runtime_error("cannot create a temporary folder in " + folder);
+}
+
+// Deletes `folder` (ending in '\') and its contents; read-only marks are cleared first.
+void RemoveTree(const std::string& folder) {
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::string name = data.cFileName;
+            if (name == "." || name == "..") continue;
+            const std::string full = folder + name;
+            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                RemoveTree(full + "\\");
+            } else {
+                DeleteFileA(full.c_str());
+            }
+        } while (FindNextFileA(find, &data));
+        FindClose(find);
+    }
+    SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryA(folder.c_str());
+}
+
+#else
+
+std::string CreateUniqueFolder() {
+    const char* base = std::getenv("TMPDIR");
+    if (!base || !*base) base = "/tmp";
+    char resolved[PATH_MAX];
+    std::string folder = realpath(base, resolved) ? resolved : base;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder == "/") folder.clear();
+    std::string pattern = folder + "/tarnel-XXXXXX";
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed under " + folder);
+    std::string windows = "Z:" + pattern + "/";
+    for (char& c : windows) {
+        if (c == '/') c = '\\';
+    }
+    return windows;
+}
+
+// Deletes `folder` and its contents. Folders get their permissions back before they are read,
+// so tests may strip them; a symbolic link is removed, never followed.
+void RemoveTree(const std::string& folder) {
+    chmod(folder.c_str(), 0700);
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (const dirent* item = readdir(dir)) {
+            const std::string name = item->d_name;
+            if (name == "." || name == "..") continue;
+            const std::string full = folder + "/" + name;
+            struct stat st;
+            if (lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                RemoveTree(full);
+            } else {
+                unlink(full.c_str());
+            }
+        }
+        closedir(dir);
+    }
+    rmdir(folder.c_str());
+}
+
+#endif
+
+// The offsets of the separators in a '\' separated name, skipping double-byte characters.
+std::vector<size_t> SeparatorOffsets(const std::string& name) {
+    std::vector<size_t> offsets;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const auto byte = static_cast<uint8_t>(name[i]);
+        if (Fs().IsLeadByte(byte)) {
+            ++i;
+        } else if (name[i] == '\\') {
+            offsets.push_back(i);
+        }
+    }
+    return offsets;
+}
+
+// Creates each folder on the way to `name`; with `include_last`, `name` itself too.
+void CreateFolders(const std::string& root, const std::string& name, bool include_last) {
+    std::vector<size_t> ends = SeparatorOffsets(name);
+    if (include_last) ends.push_back(name.size());
+    for (size_t end : ends) {
+        const std::string folder = root + name.substr(0, end);
+        if (PathIsFolder(folder)) continue;
+        IoError error;
+        if (!Fs().CreateFolder(folder, &error)) {
+            ADD_FAILURE() << "cannot create folder " << folder << ": " << error.text;
+        }
+    }
+}
+
+}  // namespace
+
+TempDir::TempDir() : path_(CreateUniqueFolder()) {}
+
+TempDir::~TempDir() {
+#ifdef _WIN32
+    RemoveTree(path_);
+#else
+    // "Z:\tmp\tarnel-x\" is "/tmp/tarnel-x".
+    std::string native = path_.substr(2, path_.size() - 3);
+    for (char& c : native) {
+        if (c == '\\') c = '/';
+    }
+    RemoveTree(native);
+#endif
+}
+
+void TempDir::Write(const std::string& name, const std::string& bytes) const {
+    CreateFolders(path_, name, false);
+    const std::string full = path_ + name;
+    IoError error;
+    auto file = Fs().Open(full, Access::Write, Share::Read, Disposition::CreateAlways, &error);
+    if (!file) {
+        ADD_FAILURE() << "cannot create " << full << ": " << error.text;
+        return;
+    }
+    if (!file->Write(bytes.data(), bytes.size(), &error) || !file->Close(&error)) {
+        ADD_FAILURE() << "cannot write " << full << ": " << error.text;
+    }
+}
+
+void TempDir::MakeFolder(const std::string& name) const { CreateFolders(path_, name, true); }
+
+std::string ReadAll(const std::string& path) {
+    IoError error;
+    auto file = Fs().Open(path, Access::Read, Share::Read, Disposition::OpenExisting, &error);
+    if (!file) {
+        ADD_FAILURE() << "cannot open " << path << ": " << error.text;
+        return std::string();
+    }
+    std::string bytes;
+    std::vector<char> block(65536);
+    while (true) {
+        const auto count = file->Read(block.data(), block.size(), &error);
+        if (!count) {
+            ADD_FAILURE() << "cannot read " << path << ": " << error.text;
+            break;
+        }
+        if (*count == 0) break;
+        bytes.append(block.data(), *count);
+    }
+    return bytes;
+}
+
+bool Exists(const std::string& path) { return Fs().Attributes(path) != kInvalidAttributes; }
+
+std::string RandomBytes(size_t size, uint32_t seed) {
+    // xorshift32; a zero state would stay zero.
+    uint32_t state = seed ? seed : 0x9E3779B9u;
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+}  // namespace tarnel::test

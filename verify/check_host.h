@@ -1,0 +1,52 @@
+// What the verifier and the check worker need of the user interface. The main window, the
+// console and the tests' recording fakes implement it. Every call is synchronous: it returns
+// once the window thread has done its part.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarnel {
+
+// A row of the upper list: one listed file, a message, or a separator.
+struct FileRow {
+    std::string name;
+    std::string folder;
+    std::string status;
+    std::string size;
+    uint32_t colour = 0;  // 0x00BBGGRR
+
+    // The hidden caption: the colour as signed decimal text.
+    std::string Caption() const { return std::to_string(static_cast<int32_t>(colour)); }
+};
+
+// A row of the lower list: one SFV file's counts, or a message.
+struct SfvRow {
+    std::string path;
+    std::string total;
+    std::string good;
+    std::string bad;
+    std::string missing;
+
+    // The hidden caption: empty when the total and good texts are equal, else a single blank.
+    std::string Caption() const { return total == good ? std::string() : std::string(" "); }
+};
+
+enum class SoundEvent { Bad, Missing, Done };
+
+class CheckHost {
+public:
+    virtual ~CheckHost() = default;
+    virtual void AddFileRow(const FileRow& row) = 0;
+    virtual void AddSfvRow(const SfvRow& row) = 0;
+    // The file picker over CR LF separated lines; returns the lines left checked (CR LF
+    // separated, input order, unchanged) or an empty text on cancel.
+    virtual std::string PickEntries(const std::string& lines, bool hideChecksum) = 0;
+    virtual void SetBusyCursor(bool busy) = 0;
+    virtual void SfvStarted() = 0;
+    virtual void SfvFinished() = 0;
+    // Plays a sound to its end (the console has none).
+    virtual void PlaySound(SoundEvent event) = 0;
+};
+
+}  // namespace tarnel

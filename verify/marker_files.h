@@ -1,0 +1,20 @@
+// Marker files beside checked files, and the in-use test of an SFV file.
+#pragma once
+
+#include <string>
+
+namespace tarnel {
+
+constexpr const char* kMissingSuffix = "_MISSING";
+constexpr const char* kBadSuffix = "_BAD_OR_INCOMPLETE";
+
+// True when the file exists and cannot be opened for reading with no sharing at all (another
+// process has it open, or access is denied). The exclusive handle is closed at once.
+bool SfvFileInUse(const std::string& path);
+
+// Creates an empty marker file. A name that is taken already is left as it is (never truncated
+// or replaced), so a renamed bad file under the marker's name keeps its contents.
+// False when the marker could not be created and no file of that name exists.
+bool CreateMarkerFile(const std::string& path);
+
+}  // namespace tarnel

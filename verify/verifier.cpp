@@ -1,0 +1,220 @@
+#include "verify/verifier.h"
+
+#include <string>
+#include <vector>
+
+#include "core/sfv.h"
+#include "core/text.h"
+#include "platform/file_system.h"
+#include "verify/entry_text.h"
+#include "verify/known_good.h"
+#include "verify/marker_files.h"
+
+namespace tarnel {
+
+const char* const kStatusGood = " - 好 -";
+const char* const kStatusBad = " -!坏!-";
+const char* const kStatusMissing = "  缺少";
+
+namespace {
+
+enum class Outcome { Good, Bad, Missing, Unfinished };
+
+struct Counts {
+    int32_t total = 0;
+    int32_t good = 0;
+    int32_t bad = 0;
+    int32_t missing = 0;
+};
+
+class SfvCheck {
+public:
+    SfvCheck(VerifyContext& context, std::string sfvPath)
+        : ctx_(context),
+          sfvPath_(std::move(sfvPath)),
+          folder_(FolderOf(sfvPath_)),
+          store_(context.programFolder, context.host) {}
+
+    void Run(bool specific);
+
+private:
+    bool ReadEntries(bool specific);
+    void CheckEntry(const std::string& line);
+    Outcome CheckExisting(const std::string& line, const std::string& name, const std::string& path,
+                          const DirEntry& entry);
+    void ActOnGood(const std::string& path, const std::string& key);
+    void ActOnBad(const std::string& path);
+    void ActOnMissing(const std::string& path, bool mayMark);
+    void MessageRow(const char* folderText);
+    void Finish();
+
+    VerifyContext& ctx_;
+    const std::string sfvPath_;
+    const std::string folder_;
+    KnownGoodStore store_;
+    std::vector<std::string> entries_;
+    KnownGoodKeys knownGood_;
+    Counts counts_;
+};
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+void SfvCheck::Run(bool specific) {
+    if (SfvFileInUse(sfvPath_)) {
+        ctx_.host.AddSfvRow({sfvPath_, "Error", "File", "Was", "In Use"});
+        return;
+    }
+    if (!ReadEntries(specific)) {
+        ctx_.host.AddSfvRow({sfvPath_, "Error", "While", "Reading", "File"});
+        return;
+    }
+    if (ctx_.skipKnownGood) knownGood_.LoadText(store_.LoadKnownGood(sfvPath_));
+
+    ctx_.host.SetBusyCursor(true);
+    counts_.total = static_cast<int32_t>(entries_.size());
+    ctx_.host.SfvStarted();
+    RunState& run = ctx_.run;
+    for (size_t next = 0; next < entries_.size() && !run.StopFlag && !run.SkipSfvFlag; ++next) {
+        run.WaitWhilePaused();
+        CheckEntry(entries_[next]);
+        if (run.SkipSfvFlag) MessageRow("正在跳过 Sfv 文档..");
+        if (run.StopFlag) MessageRow("队列已清除..");
+    }
+    Finish();
+}
+
+bool SfvCheck::ReadEntries(bool specific) {
+    if (ReadSfvFile(sfvPath_, entries_, ctx_.run) != SfvReadResult::Read) return false;
+    if (specific) entries_ = SplitLines(ctx_.host.PickEntries(JoinLines(entries_), true));
+    return true;
+}
+
+void SfvCheck::CheckEntry(const std::string& line) {
+    const std::string name = SfvEntryName(line);
+    const std::string path = folder_ + name;
+    const bool outside = EntryNameLeavesFolder(name);
+    FileRow row{name, folder_, "", "", ctx_.colors.missing};
+
+    // One directory lookup gives existence, size and last-write time.
+    std::optional<DirEntry> entry;
+    if (!outside && !name.empty()) entry = Fs().FindEntry(path);
+    if (entry && (entry->attributes & kAttrDirectory) == 0) {
+        row.size = FormatThousands(entry->size);
+        switch (CheckExisting(line, name, path, *entry)) {
+            case Outcome::Good:
+                row.status = kStatusGood;
+                row.colour = ctx_.colors.good;
+                break;
+            case Outcome::Bad:
+                row.status = kStatusBad;
+                row.colour = ctx_.colors.bad;
+                break;
+            default:  // the halt cut the read short: no verdict
+                break;
+        }
+    } else {
+        ActOnMissing(path, !outside);
+        row.status = kStatusMissing;
+    }
+    ctx_.host.AddFileRow(row);
+}
+
+Outcome SfvCheck::CheckExisting(const std::string& line, const std::string& name, const std::string& path,
+                                 const DirEntry& entry) {
+    IoError ignored;
+    const std::string missingMarker = path + kMissingSuffix;
+    if (FileExists(missingMarker)) Fs().DeleteFile(missingMarker, &ignored);
+
+    const std::string key = FormatTimeKey(entry.lastWrite) + name;
+    if (ctx_.skipKnownGood && knownGood_.Contains(key)) {
+        ctx_.run.BytesDone += entry.size;
+        ActOnGood(path, key);
+        return Outcome::Good;
+    }
+
+    const FileCrcResult crc = FileCrc32(path, true, ctx_.variant, ctx_.run);
+    if (crc.outcome == CrcOutcome::Halted) return Outcome::Unfinished;
+    // A file that could not be opened or read is bad whatever its entry lists.
+    const bool good =
+        crc.outcome == CrcOutcome::Complete && Hex8(crc.value) == AsciiUpper(SfvEntryChecksum(line));
+    if (good) {
+        ActOnGood(path, key);
+        return Outcome::Good;
+    }
+    ActOnBad(path);
+    return Outcome::Bad;
+}
+
+void SfvCheck::ActOnGood(const std::string& path, const std::string& key) {
+    IoError ignored;
+    const std::string badMarker = path + kBadSuffix;
+    if (FileExists(badMarker)) Fs().DeleteFile(badMarker, &ignored);
+    if (ctx_.skipKnownGood) knownGood_.Add(key);
+    ++counts_.good;
+}
+
+void SfvCheck::ActOnBad(const std::string& path) {
+    ++counts_.bad;
+    if (ctx_.run.StopFlag) return;
+    IoError ignored;
+    const std::string badName = path + kBadSuffix;
+    if (ctx_.options.RenameBadRars1) Fs().RenameFile(path, badName, &ignored);
+    if (ctx_.options.MakeDummyofBadRars1) CreateMarkerFile(badName);
+    if (ctx_.soundsOn) ctx_.host.PlaySound(SoundEvent::Bad);
+}
+
+void SfvCheck::ActOnMissing(const std::string& path, bool mayMark) {
+    ++counts_.missing;
+    if (mayMark && ctx_.options.MakeDummyofBadRars1) CreateMarkerFile(path + kMissingSuffix);
+    if (ctx_.soundsOn) ctx_.host.PlaySound(SoundEvent::Missing);
+}
+
+void SfvCheck::MessageRow(const char* folderText) {
+    ctx_.host.AddFileRow({"用户放弃..", folderText, "", "", ctx_.colors.bad});
+}
+
+void SfvCheck::Finish() {
+    ctx_.host.AddFileRow({"", "", "", "", ctx_.colors.good});
+    ctx_.host.AddSfvRow({sfvPath_, std::to_string(counts_.total), std::to_string(counts_.good),
+                         std::to_string(counts_.bad), std::to_string(counts_.missing)});
+    if (ctx_.skipKnownGood) {
+        if (counts_.good != counts_.total) {
+            store_.SaveKnownGood(sfvPath_, knownGood_.Keys());
+        } else {
+            store_.DeleteKnownGood(sfvPath_);
+        }
+    }
+    ctx_.host.SetBusyCursor(false);
+    ctx_.host.SfvFinished();
+}
+
+}  // namespace
+
+void VerifySfvFile(const std::string& checkJob, VerifyContext& context) {
+    RunState& run = context.run;
+    run.BytesDone = 0;
+    run.BytesTotal = 0;
+    run.SkipSfvFlag = false;
+    const bool specific = checkJob.rfind("SPE$", 0) == 0;
+    const std::string sfvPath = checkJob.size() > 4 ? checkJob.substr(4) : std::string();
+    run.SetLastCheckedSfv(sfvPath);
+    SfvCheck(context, sfvPath).Run(specific);
+}
+
+}  // namespace tarnel
