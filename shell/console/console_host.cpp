@@ -13,6 +13,22 @@ std::string AnsiColour(uint32_t colour) {
            std::to_string((colour >> 16) & 0xFF) + "m";
 }
 
+// Columns a UTF-8 text takes on a terminal: wide (CJK) characters take two.
+size_t DisplayWidth(const std::string& text) {
+    size_t width = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80) continue;
+        width += byte >= 0xE0 ? 2 : 1;
+    }
+    return width;
+}
+
+std::string PadTo(const std::string& text, size_t width) {
+    const size_t have = DisplayWidth(text);
+    return have >= width ? text : text + std::string(width - have, ' ');
+}
+
 bool IsCountRow(const SfvRow& row) {
     return !row.total.empty() && row.total.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -49,8 +65,8 @@ void ConsoleHost::AddFileRow(const FileRow& row) {
         const std::string on = style_.colour ? AnsiColour(row.colour) : "";
         const std::string off = style_.colour ? "\033[0m" : "";
         const bool message = row.status.empty() && row.size.empty();
-        std::fprintf(out_, "%s%-10s %s%s%s%s\n", on.c_str(), row.status.c_str(),
-                     message ? (row.name + " " + row.folder).c_str() : (folder + row.name).c_str(),
+        const std::string what = message ? row.name + " " + row.folder : ToNativePath(row.folder + row.name);
+        std::fprintf(out_, "%s%s %s%s%s%s\n", on.c_str(), PadTo(row.status, 8).c_str(), what.c_str(),
                      row.size.empty() ? "" : "  ", row.size.c_str(), off.c_str());
     }
     std::fflush(out_);
@@ -62,14 +78,14 @@ void ConsoleHost::AddSfvRow(const SfvRow& row) {
     if (row.total != row.good || !IsCountRow(row)) allComplete_ = false;
     const std::string path = IsCountRow(row) || row.total == "Error" ? ToNativePath(row.path) : row.path;
     if (style_.tsv) {
-        std::fprintf(out_, "S\t%s\t%s\t%s\t%s\t%s\t%s\n", row.Caption().c_str(), path.c_str(), row.total.c_str(),
-                     row.good.c_str(), row.bad.c_str(), row.missing.c_str());
+        std::fprintf(out_, "S\t%s\t%s\t%s\t%s\t%s\t%s\n", row.Caption().c_str(), path.c_str(),
+                     row.total.c_str(), row.good.c_str(), row.bad.c_str(), row.missing.c_str());
     } else if (IsCountRow(row)) {
         std::fprintf(out_, "%s: %s files, %s good, %s bad, %s missing\n", path.c_str(), row.total.c_str(),
                      row.good.c_str(), row.bad.c_str(), row.missing.c_str());
     } else {
-        std::fprintf(out_, "%s: %s %s %s %s\n", path.c_str(), row.total.c_str(), row.good.c_str(), row.bad.c_str(),
-                     row.missing.c_str());
+        std::fprintf(out_, "%s: %s %s %s %s\n", path.c_str(), row.total.c_str(), row.good.c_str(),
+                     row.bad.c_str(), row.missing.c_str());
     }
     std::fflush(out_);
 }

@@ -34,7 +34,8 @@ std::string ToNativePath(const std::string& enginePath) {
 std::string ProgramFolder() {
     std::vector<char> buffer(PATH_MAX + 1);
     const ssize_t length = readlink("/proc/self/exe", buffer.data(), PATH_MAX);
-    std::string exe = length > 0 ? std::string(buffer.data(), static_cast<size_t>(length)) : std::string("./x");
+    std::string exe =
+        length > 0 ? std::string(buffer.data(), static_cast<size_t>(length)) : std::string("./x");
     exe.erase(exe.rfind('/') + 1);
     return ToEnginePath(exe);
 }
