@@ -15,24 +15,36 @@ bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Splits on LF, drops every CR; `line` carries over an unfinished line between blocks.
-void SplitBlock(std::string_view block, std::string& line, std::vector<std::string>& lines) {
-    for (const char c : block) {
-        if (c == '\n') {
-            lines.push_back(std::move(line));
-            line.clear();
-        } else if (c != '\r') {
-            line.push_back(c);
+// Collects the entry lines of SFV text fed in blocks: LF ends a line, every CR is dropped. Each
+// finished line is tested at once, so only the entries are ever held.
+class EntryCollector {
+public:
+    explicit EntryCollector(std::vector<std::string>& entries) : entries_(entries) {}
+
+    void Feed(std::string_view block) {
+        for (const char c : block) {
+            if (c == '\n') {
+                Keep();
+            } else if (c != '\r') {
+                line_.push_back(c);
+            }
         }
     }
-}
 
-void KeepEntryLines(std::vector<std::string>& lines, std::vector<std::string>& entries) {
-    for (std::string& line : lines) {
-        if (line.empty() || line[0] == ';' || !IsSfvEntryLine(line)) continue;
-        entries.push_back(std::move(line));
+    // The last line needs no line end.
+    void Finish() {
+        if (!line_.empty()) Keep();
     }
-}
+
+private:
+    void Keep() {
+        if (!line_.empty() && line_[0] != ';' && IsSfvEntryLine(line_)) entries_.push_back(line_);
+        line_.clear();
+    }
+
+    std::vector<std::string>& entries_;
+    std::string line_;
+};
 
 }  // namespace
 
@@ -80,11 +92,9 @@ uint64_t ListedFileSize(const std::string& path) {
 }
 
 void ParseSfvText(std::string_view bytes, std::vector<std::string>& entries) {
-    std::vector<std::string> lines;
-    std::string line;
-    SplitBlock(bytes, line, lines);
-    if (!line.empty()) lines.push_back(std::move(line));
-    KeepEntryLines(lines, entries);
+    EntryCollector collector(entries);
+    collector.Feed(bytes);
+    collector.Finish();
 }
 
 SfvReadResult ReadSfvFile(const std::string& sfvPath, std::vector<std::string>& entries, RunState& run,
@@ -94,28 +104,26 @@ SfvReadResult ReadSfvFile(const std::string& sfvPath, std::vector<std::string>& 
         Fs().Open(sfvPath, Access::Read, Share::ReadWrite, Disposition::OpenExisting, &error);
     if (!file) return SfvReadResult::NotOpened;
 
-    std::vector<std::string> lines;
-    std::string line;
+    const size_t first = entries.size();
+    EntryCollector collector(entries);
     std::unique_ptr<char[]> block(new char[kSfvBlockSize]);
     for (;;) {
         const std::optional<size_t> got = file->Read(block.get(), kSfvBlockSize, &error);
         if (!got) {
+            entries.resize(first);  // a file read in part changes nothing
             if (errorText) *errorText = error.text;
             return SfvReadResult::ReadError;
         }
         if (*got == 0) break;
-        SplitBlock(std::string_view(block.get(), *got), line, lines);
+        collector.Feed(std::string_view(block.get(), *got));
     }
     file->Close(&error);
-    if (!line.empty()) lines.push_back(std::move(line));
+    collector.Finish();
 
-    const size_t first = entries.size();
-    KeepEntryLines(lines, entries);
     const std::string folder = FolderOf(sfvPath);
     for (size_t i = first; i < entries.size(); ++i) {
         const std::string name = SfvEntryName(entries[i]);
-        if (EntryNameLeavesFolder(name)) continue;
-        run.BytesTotal += ListedFileSize(folder + name);
+        if (!EntryNameLeavesFolder(name)) run.BytesTotal += ListedFileSize(folder + name);
     }
     return SfvReadResult::Read;
 }

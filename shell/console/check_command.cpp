@@ -72,6 +72,7 @@ int RunCheckCommand(const Arguments& args) {
     OutputStyle style;
     style.tsv = args.tsv;
     style.colour = !args.tsv && isatty(STDOUT_FILENO);
+    style.flushRows = isatty(STDOUT_FILENO);
     ConsoleHost host(style, stdout);
 
     RunState run;

@@ -69,7 +69,7 @@ void ConsoleHost::AddFileRow(const FileRow& row) {
         std::fprintf(out_, "%s%s %s%s%s%s\n", on.c_str(), PadTo(row.status, 8).c_str(), what.c_str(),
                      row.size.empty() ? "" : "  ", row.size.c_str(), off.c_str());
     }
-    std::fflush(out_);
+    if (style_.flushRows) std::fflush(out_);
 }
 
 void ConsoleHost::AddSfvRow(const SfvRow& row) {
@@ -87,7 +87,7 @@ void ConsoleHost::AddSfvRow(const SfvRow& row) {
         std::fprintf(out_, "%s: %s %s %s %s\n", path.c_str(), row.total.c_str(), row.good.c_str(),
                      row.bad.c_str(), row.missing.c_str());
     }
-    std::fflush(out_);
+    if (style_.flushRows) std::fflush(out_);
 }
 
 std::string ConsoleHost::PickEntries(const std::string& lines, bool) { return lines; }

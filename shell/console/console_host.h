@@ -12,7 +12,8 @@ namespace tarnel::console {
 
 struct OutputStyle {
     bool tsv = false;
-    bool colour = false;  // ANSI colours from the row colours
+    bool colour = false;     // ANSI colours from the row colours
+    bool flushRows = false;  // each row reaches the terminal at once (a pipe gets them in blocks)
 };
 
 class ConsoleHost : public CheckHost {
