@@ -1,15 +1,14 @@
 // The file layer on Windows: the Win32 A functions, paths and names passed through as bytes in
 // the system code page.
 #include <windows.h>
-
-#include "platform/file_system.h"
-
-// <windows.h> renames these to their A forms; here they are the interface's own methods.
+// <windows.h> renames these to their A forms; in this file they are the interface's own methods.
 #undef DeleteFile
 #undef ReplaceFile
 
 #include <algorithm>
 #include <string>
+
+#include "platform/file_system.h"
 
 namespace tarnel {
 namespace {

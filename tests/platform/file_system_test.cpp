@@ -1,20 +1,575 @@
+// The platform file layer against real files in a temporary folder; the same cases run natively
+// and, in the Win32 build, under Wine.
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "test_support/temp_dir.h"
+
+#ifdef _WIN32
+#include <windows.h>
+// <windows.h> renames these to their A forms; here they are the file layer's methods.
+#undef DeleteFile
+#undef ReplaceFile
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 namespace tarnel {
 namespace {
 
 using test::TempDir;
 
-TEST(FileSystemTest, WriteReadRoundTrip) {
-    TempDir dir;
-    const std::string bytes = test::RandomBytes(100000, 7);
-    dir.Write("sub\\a.bin", bytes);
-    EXPECT_EQ(test::ReadAll(dir / "sub\\a.bin"), bytes);
+// The codes each platform reports for the failures the tests provoke.
+#ifdef _WIN32
+constexpr uint32_t kErrNotFound = ERROR_FILE_NOT_FOUND;
+constexpr uint32_t kErrPathNotFound = ERROR_PATH_NOT_FOUND;
+constexpr uint32_t kErrFileExists = ERROR_FILE_EXISTS;
+constexpr uint32_t kErrAlreadyExists = ERROR_ALREADY_EXISTS;
+constexpr uint32_t kErrOpenFolder = ERROR_ACCESS_DENIED;
+constexpr uint32_t kErrInUse = ERROR_SHARING_VIOLATION;
+#else
+constexpr uint32_t kErrNotFound = ENOENT;
+constexpr uint32_t kErrPathNotFound = ENOENT;
+constexpr uint32_t kErrFileExists = EEXIST;
+constexpr uint32_t kErrAlreadyExists = EEXIST;
+constexpr uint32_t kErrOpenFolder = EISDIR;
+constexpr uint32_t kErrInUse = EBUSY;
+#endif
+
+#ifndef _WIN32
+// "Z:\tmp\x" is "/tmp/x".
+std::string Native(const std::string& path) {
+    std::string native = path.substr(2);
+    std::replace(native.begin(), native.end(), '\\', '/');
+    return native;
 }
+#endif
+
+// Sets a file's size without writing it (sparse where the file system allows).
+bool SetFileSize(const std::string& path, uint64_t size) {
+#ifdef _WIN32
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER offset;
+    offset.QuadPart = static_cast<LONGLONG>(size);
+    const bool ok = SetFilePointerEx(file, offset, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    return ok;
+#else
+    return truncate(Native(path).c_str(), static_cast<off_t>(size)) == 0;
+#endif
+}
+
+void MakeReadOnly(const std::string& path) {
+#ifdef _WIN32
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY));
+#else
+    ASSERT_EQ(chmod(Native(path).c_str(), 0444), 0);
+#endif
+}
+
+// True when the bytes of a double-byte code page are in use (code page 936 under Wine).
+bool CodePageIs936() {
+#ifdef _WIN32
+    return GetACP() == 936;
+#else
+    return false;
+#endif
+}
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    std::unique_ptr<OpenFile> Open(const std::string& name, Access access, Share share,
+                                   Disposition disposition, IoError* error = nullptr) {
+        IoError ignored;
+        return fs.Open(dir / name, access, share, disposition, error ? error : &ignored);
+    }
+    std::unique_ptr<OpenFile> OpenToRead(const std::string& name, Share share = Share::Read) {
+        return Open(name, Access::Read, share, Disposition::OpenExisting);
+    }
+
+    // Names in a listing mapped to their entries.
+    std::map<std::string, DirEntry> Listing(const std::string& folder) {
+        std::vector<DirEntry> entries;
+        EXPECT_TRUE(fs.ListFolder(folder, &entries)) << folder;
+        std::map<std::string, DirEntry> by_name;
+        for (const DirEntry& entry : entries) by_name[entry.name] = entry;
+        EXPECT_EQ(by_name.size(), entries.size()) << "a name listed twice";
+        return by_name;
+    }
+
+    FileSystem& fs = PlatformFileSystem();
+    TempDir dir;
+};
+
+// Error texts are the platform's words, without the line break and full stop Windows ends with.
+void ExpectErrorText(const IoError& error) {
+    ASSERT_FALSE(error.text.empty());
+    EXPECT_NE(error.text.back(), '.') << error.text;
+    EXPECT_NE(error.text.back(), '\n') << error.text;
+    EXPECT_NE(error.text.back(), '\r') << error.text;
+}
+
+TEST_F(FileSystemTest, OpenDispositionsOnFilesFoldersAndMissingNames) {
+    enum class Before { Missing, File, Folder };
+    struct Case {
+        const char* what;
+        Before before;
+        Access access;
+        Disposition disposition;
+        uint32_t failure;                  // 0: the open succeeds
+        std::optional<std::string> after;  // file content afterwards; nullopt: no file
+    };
+    const Case cases[] = {
+        {"open missing", Before::Missing, Access::Read, Disposition::OpenExisting, kErrNotFound,
+         std::nullopt},
+        {"open existing", Before::File, Access::Read, Disposition::OpenExisting, 0, "old"},
+        {"open existing read-write", Before::File, Access::ReadWrite, Disposition::OpenExisting, 0, "old"},
+        {"open folder", Before::Folder, Access::Read, Disposition::OpenExisting, kErrOpenFolder,
+         std::nullopt},
+        {"create-new existing", Before::File, Access::Write, Disposition::CreateNew, kErrFileExists, "old"},
+        {"create-new missing", Before::Missing, Access::Write, Disposition::CreateNew, 0, ""},
+        {"create-new folder", Before::Folder, Access::Write, Disposition::CreateNew, kErrFileExists,
+         std::nullopt},
+        {"create-always existing", Before::File, Access::Write, Disposition::CreateAlways, 0, ""},
+        {"create-always missing", Before::Missing, Access::ReadWrite, Disposition::CreateAlways, 0, ""},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "case" + std::to_string(index++);
+        if (c.before == Before::File) dir.Write(name, "old");
+        if (c.before == Before::Folder) dir.MakeFolder(name);
+
+        IoError error;
+        auto file = Open(name, c.access, Share::Read, c.disposition, &error);
+        if (c.failure == 0) {
+            ASSERT_NE(file, nullptr) << error.text;
+            IoError close_error;
+            EXPECT_TRUE(file->Close(&close_error)) << close_error.text;
+            EXPECT_TRUE(file->Close(&close_error)) << "a second Close does nothing";
+        } else {
+            EXPECT_EQ(file, nullptr);
+            EXPECT_EQ(error.code, c.failure) << error.text;
+            ExpectErrorText(error);
+        }
+        if (c.after) {
+            EXPECT_TRUE(FileExists(dir / name));
+            EXPECT_EQ(test::ReadAll(dir / name), *c.after);
+        } else {
+            EXPECT_FALSE(FileExists(dir / name));
+        }
+        EXPECT_EQ(PathIsFolder(dir / name), c.before == Before::Folder);
+    }
+}
+
+TEST_F(FileSystemTest, OpenInMissingFolderReportsThePath) {
+    IoError error;
+    EXPECT_EQ(Open("none\\x.txt", Access::Write, Share::Read, Disposition::CreateAlways, &error), nullptr);
+    EXPECT_EQ(error.code, kErrPathNotFound) << error.text;
+    EXPECT_FALSE(PathIsFolder(dir / "none"));
+}
+
+TEST_F(FileSystemTest, ReadsFullBlocksThenTheRestThenNothing) {
+    constexpr size_t kBlock = 65536;
+    struct Case {
+        size_t size;
+        std::vector<size_t> counts;
+    };
+    const Case cases[] = {
+        {0, {0, 0}},
+        {1, {1, 0, 0}},
+        {kBlock, {kBlock, 0, 0}},
+        {2 * kBlock + 100, {kBlock, kBlock, 100, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.size) + " bytes");
+        const std::string bytes = test::RandomBytes(c.size, 11);
+        dir.Write("r.bin", bytes);
+        auto file = OpenToRead("r.bin");
+        ASSERT_NE(file, nullptr);
+        std::string got;
+        std::vector<size_t> counts;
+        std::vector<char> block(kBlock);
+        for (size_t i = 0; i < c.counts.size(); ++i) {
+            IoError error;
+            const auto count = file->Read(block.data(), block.size(), &error);
+            ASSERT_TRUE(count.has_value()) << error.text;
+            counts.push_back(*count);
+            got.append(block.data(), *count);
+        }
+        EXPECT_EQ(counts, c.counts);
+        EXPECT_EQ(got, bytes);
+    }
+}
+
+TEST_F(FileSystemTest, WritesInPiecesReadBackWhole) {
+    const std::string bytes = test::RandomBytes(200001, 5);
+    {
+        auto file = Open("w.bin", Access::Write, Share::None, Disposition::CreateNew);
+        ASSERT_NE(file, nullptr);
+        IoError error;
+        ASSERT_TRUE(file->Write(bytes.data(), 1, &error)) << error.text;
+        ASSERT_TRUE(file->Write(bytes.data() + 1, 0, &error)) << error.text;
+        ASSERT_TRUE(file->Write(bytes.data() + 1, bytes.size() - 1, &error)) << error.text;
+        ASSERT_TRUE(file->Close(&error)) << error.text;
+    }
+    EXPECT_EQ(test::ReadAll(dir / "w.bin"), bytes);
+    const auto entry = fs.FindEntry(dir / "w.bin");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->size, bytes.size());
+}
+
+TEST_F(FileSystemTest, ReadingAWriteOnlyHandleFails) {
+    auto file = Open("w.bin", Access::Write, Share::Read, Disposition::CreateAlways);
+    ASSERT_NE(file, nullptr);
+    char byte;
+    IoError error;
+    EXPECT_FALSE(file->Read(&byte, 1, &error).has_value());
+    ExpectErrorText(error);
+}
+
+TEST_F(FileSystemTest, RenameNeverReplaces) {
+    dir.Write("a.txt", "A");
+    dir.Write("b.txt", "B");
+    IoError error;
+    EXPECT_FALSE(fs.RenameFile(dir / "a.txt", dir / "b.txt", &error));
+    EXPECT_EQ(error.code, kErrAlreadyExists) << error.text;
+    ExpectErrorText(error);
+    EXPECT_EQ(test::ReadAll(dir / "a.txt"), "A");
+    EXPECT_EQ(test::ReadAll(dir / "b.txt"), "B");
+
+    ASSERT_TRUE(fs.RenameFile(dir / "a.txt", dir / "c.txt", &error)) << error.text;
+    EXPECT_FALSE(test::Exists(dir / "a.txt"));
+    EXPECT_EQ(test::ReadAll(dir / "c.txt"), "A");
+
+    EXPECT_FALSE(fs.RenameFile(dir / "a.txt", dir / "d.txt", &error));
+    EXPECT_EQ(error.code, kErrNotFound) << error.text;
+    EXPECT_FALSE(test::Exists(dir / "d.txt"));
+}
+
+TEST_F(FileSystemTest, ReplaceOverwritesOrCreatesTheTarget) {
+    dir.Write("new.tmp", "new");
+    dir.Write("target.ini", "old");
+    IoError error;
+    ASSERT_TRUE(fs.ReplaceFile(dir / "new.tmp", dir / "target.ini", &error)) << error.text;
+    EXPECT_FALSE(test::Exists(dir / "new.tmp"));
+    EXPECT_EQ(test::ReadAll(dir / "target.ini"), "new");
+
+    dir.Write("other.tmp", "other");
+    ASSERT_TRUE(fs.ReplaceFile(dir / "other.tmp", dir / "fresh.ini", &error)) << error.text;
+    EXPECT_EQ(test::ReadAll(dir / "fresh.ini"), "other");
+
+    EXPECT_FALSE(fs.ReplaceFile(dir / "gone.tmp", dir / "target.ini", &error));
+    EXPECT_EQ(error.code, kErrNotFound) << error.text;
+    EXPECT_EQ(test::ReadAll(dir / "target.ini"), "new");
+}
+
+TEST_F(FileSystemTest, DeleteRemovesFilesOnly) {
+    dir.Write("f.txt", "x");
+    dir.MakeFolder("sub");
+    IoError error;
+    ASSERT_TRUE(fs.DeleteFile(dir / "f.txt", &error)) << error.text;
+    EXPECT_FALSE(test::Exists(dir / "f.txt"));
+
+    EXPECT_FALSE(fs.DeleteFile(dir / "f.txt", &error));
+    EXPECT_EQ(error.code, kErrNotFound) << error.text;
+    ExpectErrorText(error);
+
+    error = IoError();
+    EXPECT_FALSE(fs.DeleteFile(dir / "sub", &error));
+    EXPECT_NE(error.code, 0u);
+    EXPECT_TRUE(PathIsFolder(dir / "sub"));
+}
+
+TEST_F(FileSystemTest, CreateFolderOnceInAnExistingParent) {
+    IoError error;
+    ASSERT_TRUE(fs.CreateFolder(dir / "new", &error)) << error.text;
+    EXPECT_TRUE(PathIsFolder(dir / "new"));
+    EXPECT_FALSE(fs.CreateFolder(dir / "new", &error));
+    EXPECT_EQ(error.code, kErrAlreadyExists) << error.text;
+    EXPECT_FALSE(fs.CreateFolder(dir / "none\\deeper", &error));
+    EXPECT_EQ(error.code, kErrPathNotFound) << error.text;
+    EXPECT_FALSE(test::Exists(dir / "none"));
+}
+
+TEST_F(FileSystemTest, AttributesAndEntriesOfFilesFoldersAndMissingPaths) {
+    dir.Write("file.txt", "12345");
+    dir.MakeFolder("folder");
+    dir.Write("locked.txt", "ro");
+    MakeReadOnly(dir / "locked.txt");
+
+    struct Case {
+        const char* name;
+        uint32_t set;      // attribute bits that must be set
+        uint32_t cleared;  // and those that must not
+        uint64_t size;
+    };
+    const Case cases[] = {
+        {"file.txt", kAttrArchive, kAttrDirectory | kAttrReadOnly | kAttrHidden, 5},
+        {"locked.txt", kAttrReadOnly, kAttrDirectory, 2},
+        {"folder", kAttrDirectory, kAttrArchive | kAttrReadOnly | kAttrHidden, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t attributes = fs.Attributes(dir / c.name);
+        EXPECT_EQ(attributes & c.set, c.set);
+        EXPECT_EQ(attributes & c.cleared, 0u);
+        const auto entry = fs.FindEntry(dir / c.name);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->name, c.name);
+        EXPECT_EQ(entry->attributes, attributes);
+        EXPECT_EQ(entry->size, c.size);
+        EXPECT_NE(entry->lastWrite, 0u);
+        EXPECT_NE(entry->creation, 0u);
+    }
+    for (const char* missing : {"none.txt", "none\\x.txt", "file.txt\\x"}) {
+        SCOPED_TRACE(missing);
+        EXPECT_EQ(fs.Attributes(dir / missing), kInvalidAttributes);
+        EXPECT_FALSE(fs.FindEntry(dir / missing));
+        EXPECT_FALSE(FileExists(dir / missing));
+        EXPECT_FALSE(PathIsFolder(dir / missing));
+    }
+}
+
+TEST_F(FileSystemTest, ListFolderGivesEveryEntryWithItsDetails) {
+    dir.Write("a.txt", "abc");
+    dir.Write("empty.bin", "");
+    dir.MakeFolder("sub");
+    dir.Write("sub\\inner.txt", "not listed");
+
+    for (const std::string& folder : {dir.path(), dir.path().substr(0, dir.path().size() - 1)}) {
+        SCOPED_TRACE(folder);
+        const auto listing = Listing(folder);
+        std::vector<std::string> names;
+        for (const auto& [name, entry] : listing) names.push_back(name);
+        EXPECT_EQ(names, (std::vector<std::string>{".", "..", "a.txt", "empty.bin", "sub"}));
+        if (listing.size() != 5) continue;
+        EXPECT_EQ(listing.at("a.txt").size, 3u);
+        EXPECT_EQ(listing.at("a.txt").attributes & kAttrDirectory, 0u);
+        EXPECT_EQ(listing.at("a.txt").attributes, fs.Attributes(dir / "a.txt"));
+        EXPECT_EQ(listing.at("a.txt").lastWrite, fs.FindEntry(dir / "a.txt")->lastWrite);
+        EXPECT_EQ(listing.at("empty.bin").size, 0u);
+        EXPECT_NE(listing.at("sub").attributes & kAttrDirectory, 0u);
+        EXPECT_NE(listing.at(".").attributes & kAttrDirectory, 0u);
+        EXPECT_NE(listing.at("..").attributes & kAttrDirectory, 0u);
+    }
+
+    std::vector<DirEntry> entries;
+    EXPECT_FALSE(fs.ListFolder(dir / "none\\", &entries));
+}
+
+TEST_F(FileSystemTest, NamesAreBytesOfTheCodePage) {
+#ifdef _WIN32
+    if (!CodePageIs936()) GTEST_SKIP() << "needs code page 936";
+#endif
+    // In code page 936 the second byte of this character is 0x5C, a backslash.
+    const std::string name = "乗表.txt";
+    dir.Write("sub\\" + name, "gbk");
+    EXPECT_EQ(Listing(dir / "sub\\").count(name), 1u);
+    EXPECT_EQ(test::ReadAll(dir / "sub\\" + name), "gbk");
+    const auto entry = fs.FindEntry(dir / "sub\\" + name);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->name, name);
+}
+
+TEST_F(FileSystemTest, SizesBeyondFourGibibytes) {
+    const uint64_t size = (5ull << 30) + 3;
+    dir.Write("big.bin", "");
+    if (!SetFileSize(dir / "big.bin", size)) GTEST_SKIP() << "the file system refuses a 5 GiB file";
+    const auto entry = fs.FindEntry(dir / "big.bin");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->size, size);
+    EXPECT_EQ(Listing(dir.path()).at("big.bin").size, size);
+}
+
+TEST_F(FileSystemTest, LastWriteTimeIsExactFileTime) {
+    struct Case {
+        int64_t seconds;  // since 1970-01-01 UTC
+        long nanoseconds;
+        FileTime expected;
+    };
+    const Case cases[] = {
+        {0, 0, 116444736000000000ull},                   // the Unix epoch
+        {1000000000, 123456789, 126444736001234567ull},  // 2001-09-09 01:46:40.1234567
+        {1700000000, 999, 133444736000000009ull},        // under 100 ns is dropped
+        {-86400, 500, 116443872000000005ull},            // before 1970
+    };
+    dir.Write("t.txt", "t");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seconds);
+#ifdef _WIN32
+        const HANDLE file = CreateFileA((dir / "t.txt").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                                        OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        FILETIME time;
+        time.dwLowDateTime = static_cast<DWORD>(c.expected);
+        time.dwHighDateTime = static_cast<DWORD>(c.expected >> 32);
+        const bool set = SetFileTime(file, nullptr, nullptr, &time);
+        CloseHandle(file);
+        ASSERT_TRUE(set);
+#else
+        const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(c.seconds), c.nanoseconds}};
+        ASSERT_EQ(utimensat(AT_FDCWD, Native(dir / "t.txt").c_str(), times, 0), 0);
+#endif
+        const auto entry = fs.FindEntry(dir / "t.txt");
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->lastWrite, c.expected);
+        EXPECT_EQ(Listing(dir.path()).at("t.txt").lastWrite, c.expected);
+    }
+}
+
+TEST_F(FileSystemTest, ExclusiveOpenKeepsOthersOut) {
+    dir.Write("x.txt", "keep");
+    struct Case {
+        const char* what;
+        Share first;
+        Share second;
+        bool second_opens;
+    };
+    const Case cases[] = {
+        {"exclusive, then shared", Share::None, Share::Read, false},
+        {"exclusive, then exclusive", Share::None, Share::None, false},
+        {"exclusive, then read-write", Share::None, Share::ReadWrite, false},
+        {"shared, then exclusive", Share::Read, Share::None, false},
+        {"shared, then shared", Share::Read, Share::Read, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto first = OpenToRead("x.txt", c.first);
+        ASSERT_NE(first, nullptr);
+        IoError error;
+        auto second = Open("x.txt", Access::Read, c.second, Disposition::OpenExisting, &error);
+        EXPECT_EQ(second != nullptr, c.second_opens);
+        if (!c.second_opens) {
+            EXPECT_EQ(error.code, kErrInUse) << error.text;
+            ExpectErrorText(error);
+        }
+        second.reset();
+        ASSERT_TRUE(first->Close(&error));
+        EXPECT_NE(OpenToRead("x.txt", Share::None), nullptr) << "free again after Close";
+    }
+}
+
+TEST_F(FileSystemTest, RefusedCreateAlwaysLeavesTheFileAlone) {
+    dir.Write("x.txt", "keep");
+    auto holder = OpenToRead("x.txt", Share::None);
+    ASSERT_NE(holder, nullptr);
+    IoError error;
+    EXPECT_EQ(Open("x.txt", Access::Write, Share::None, Disposition::CreateAlways, &error), nullptr);
+    EXPECT_EQ(error.code, kErrInUse) << error.text;
+    holder.reset();
+    EXPECT_EQ(test::ReadAll(dir / "x.txt"), "keep");
+}
+
+TEST_F(FileSystemTest, ShortPathNameNamesTheSameFile) {
+    dir.Write("a rather long name.text", "same");
+    const std::string short_name = fs.ShortPathName(dir / "a rather long name.text");
+    EXPECT_EQ(test::ReadAll(short_name), "same");
+    EXPECT_EQ(fs.ShortPathName(dir / "missing name.text"), dir / "missing name.text");
+}
+
+TEST_F(FileSystemTest, LeadBytes) {
+    for (int byte = 0; byte < 0x80; ++byte) EXPECT_FALSE(fs.IsLeadByte(static_cast<uint8_t>(byte))) << byte;
+    if (!CodePageIs936()) {
+        // UTF-8: no byte of a character is ever taken for a backslash.
+        for (int byte = 0x80; byte < 0x100; ++byte) EXPECT_FALSE(fs.IsLeadByte(static_cast<uint8_t>(byte)));
+        return;
+    }
+    EXPECT_TRUE(fs.IsLeadByte(0x81));
+    EXPECT_TRUE(fs.IsLeadByte(0xFE));
+    EXPECT_FALSE(fs.IsLeadByte(0x80));
+    EXPECT_FALSE(fs.IsLeadByte(0xFF));
+}
+
+TEST(TempDirTest, RemovesReadOnlyContents) {
+    std::string path;
+    {
+        TempDir dir;
+        path = dir.path();
+        dir.Write("deep\\er\\ro.txt", "x");
+        MakeReadOnly(dir / "deep\\er\\ro.txt");
+#ifndef _WIN32
+        ASSERT_EQ(chmod(Native(dir / "deep\\er").c_str(), 0500), 0);
+        ASSERT_EQ(chmod(Native(dir / "deep").c_str(), 0), 0);
+#endif
+        EXPECT_TRUE(PathIsFolder(path));
+    }
+    EXPECT_FALSE(test::Exists(path));
+}
+
+TEST(TempDirTest, WritesReplaceAndRandomBytesRepeat) {
+    TempDir dir;
+    EXPECT_EQ(dir.path().back(), '\\');
+    dir.Write("f.bin", "long first version");
+    dir.Write("f.bin", "short");
+    EXPECT_EQ(test::ReadAll(dir / "f.bin"), "short");
+    EXPECT_EQ(test::RandomBytes(64, 3), test::RandomBytes(64, 3));
+    EXPECT_NE(test::RandomBytes(64, 3), test::RandomBytes(64, 4));
+    EXPECT_EQ(test::RandomBytes(1000, 0).find(std::string(8, '\0')), std::string::npos);
+}
+
+#ifndef _WIN32
+// Drive Z: is the root, as under Wine; no other drive, and no path without one, exists.
+TEST_F(FileSystemTest, DriveZIsTheRoot) {
+    dir.Write("m.txt", "mapped");
+    const std::string native = Native(dir / "m.txt");  // "/tmp/tarnel-x/m.txt"
+    std::string back = native;
+    std::replace(back.begin(), back.end(), '/', '\\');
+
+    struct Case {
+        std::string path;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"Z:" + back, true}, {"z:" + back, true}, {"Z:" + native, true},          {"C:" + back, false},
+        {back, false},       {native, false},     {"Z:" + back.substr(1), false},  // relative to the drive's
+                                                                                   // current folder
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(FileExists(c.path), c.exists);
+        EXPECT_EQ(fs.FindEntry(c.path).has_value(), c.exists);
+        IoError error;
+        auto file = fs.Open(c.path, Access::Read, Share::Read, Disposition::OpenExisting, &error);
+        EXPECT_EQ(file != nullptr, c.exists);
+        if (!c.exists) {
+            EXPECT_EQ(error.code, static_cast<uint32_t>(ENOENT));
+            EXPECT_NE(error.text.find(c.path), std::string::npos) << error.text;
+        }
+    }
+    EXPECT_TRUE(PathIsFolder("Z:\\"));
+    EXPECT_TRUE(PathIsFolder("Z:"));
+    EXPECT_FALSE(PathIsFolder("C:\\"));
+    IoError error;
+    EXPECT_FALSE(fs.CreateFolder("C:" + back + ".d", &error));
+    EXPECT_FALSE(test::Exists("Z:" + back + ".d"));
+}
+
+TEST_F(FileSystemTest, DotNamesAreHiddenAndDanglingLinksListed) {
+    dir.Write(".hidden", "h");
+    ASSERT_EQ(symlink("nowhere", Native(dir / "dangling").c_str()), 0);
+    EXPECT_EQ(fs.Attributes(dir / ".hidden"), kAttrArchive | kAttrHidden);
+    const auto listing = Listing(dir.path());
+    ASSERT_EQ(listing.count("dangling"), 1u);
+    EXPECT_EQ(listing.count(".hidden"), 1u);
+    EXPECT_EQ(listing.at(".").attributes, kAttrDirectory);
+    EXPECT_EQ(listing.at("..").attributes & kAttrHidden, 0u);
+    EXPECT_TRUE(fs.FindEntry(dir / "dangling"));
+    EXPECT_EQ(fs.Attributes(dir / "dangling"), kInvalidAttributes);
+}
+#endif
 
 }  // namespace
 }  // namespace tarnel

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -31,7 +32,7 @@ std::string CreateUniqueFolder() {
     if (length == 0 || length > MAX_PATH) throw std::runtime_error("GetTempPathA failed");
     std::string folder(base, length);
     if (folder.back() != '\\') folder += '\\';
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const std::string candidate = folder + "tarnel-" + std::to_string(GetCurrentProcessId()) + "-" +
                                       std::to_string(GetTickCount()) + "-" + std::to_string(++counter);
