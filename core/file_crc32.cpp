@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/crc32/crc32.h"
+#include "core/paired_reader.h"
 #include "platform/file_system.h"
 
 namespace tarnel {
@@ -11,6 +12,9 @@ namespace {
 
 constexpr size_t kWideBlock = 65536;
 constexpr size_t kHalvesBlock = 65535;
+// Files longer than this many blocks are read and checksummed on two threads; shorter ones are
+// not worth starting the second for.
+constexpr int kBlocksBeforePairing = 16;
 
 // The shared read loop: `buffer` holds at least `blockSize` bytes.
 FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool countBytes, RunState& run,
@@ -18,9 +22,23 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
     const Crc32Kernel kernel = FastestCrc32Kernel();
     FileCrcResult result;
     uint32_t reg = 0xFFFFFFFFu;
+    std::optional<PairedReader> paired;
+    const uint32_t fullBlockShift = Crc32ShiftFactor(blockSize);
     for (;;) {
         IoError error;
-        const std::optional<size_t> got = file.Read(buffer, blockSize, &error);
+        std::optional<size_t> got;
+        if (paired) {
+            PairedReader::Block block = paired->Next();
+            got = block.size;
+            error = block.error;
+            if (got && *got > 0) {
+                const uint32_t shift = *got == blockSize ? fullBlockShift : Crc32ShiftFactor(*got);
+                reg = Crc32ShiftBy(reg, shift) ^ block.reg;
+            }
+        } else {
+            got = file.Read(buffer, blockSize, &error);
+            if (got && *got > 0) reg = kernel(reg, buffer, *got);
+        }
         ++result.reads;
         if (!got) {
             result.outcome = CrcOutcome::ReadError;
@@ -28,7 +46,6 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
             return result;
         }
         const size_t n = *got;
-        if (n > 0) reg = kernel(reg, buffer, n);
         result.bytesRead += n;
         if (countBytes) run.BytesDone += n;
         if (betweenBlocks) betweenBlocks();
@@ -39,6 +56,7 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
             result.value = ~reg;
             return result;
         }
+        if (!paired && result.reads == kBlocksBeforePairing) paired.emplace(file, blockSize, buffer, kernel);
     }
     result.outcome = CrcOutcome::Complete;
     result.value = ~reg;

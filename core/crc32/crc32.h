@@ -37,6 +37,14 @@ const std::vector<Crc32KernelInfo>& AllCrc32Kernels();
 Crc32Kernel FastestCrc32Kernel();
 const char* FastestCrc32KernelName();
 
+// Joining registers: for any data of
+// length n, Update(reg, data) == Crc32Shift(reg, n) ^ Update(0, data). Lets blocks checksummed
+// separately (from register 0) be joined in order. The factor form saves recomputing x^(8n) for
+// blocks of one size.
+uint32_t Crc32Shift(uint32_t reg, uint64_t bytes);
+uint32_t Crc32ShiftFactor(uint64_t bytes);
+uint32_t Crc32ShiftBy(uint32_t reg, uint32_t factor);
+
 // Whole-buffer checksum with the fastest kernel (preset and final NOT included).
 uint32_t Crc32Of(const void* data, size_t size);
 

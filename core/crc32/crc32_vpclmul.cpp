@@ -8,8 +8,10 @@
 // them into the register and the PCLMULQDQ kernel takes the rest.
 //
 // In the 32-bit build there are only eight vector registers; the loop needs six (four
-// accumulators, the constants and one product), and all loads are unaligned loads, so no value
-// needs a 64-byte aligned stack slot.
+// accumulators, the constants and one product) and all loads are unaligned loads, so optimised
+// code keeps every 512-bit value in registers. Where GCC spills one (unoptimised builds) it
+// realigns the frame itself to 64 bytes, which does not depend on the caller's stack alignment
+// and so is safe on 32-bit Windows too.
 #if defined(TARNEL_X86_KERNELS)
 
 #include <immintrin.h>
@@ -30,8 +32,8 @@ constexpr uint64_t kX96 = 0x0CCAA009E;
 
 // Both 64-bit constants in every 128-bit lane, built from 32-bit parts (no 64-bit moves in i686).
 inline __m512i Lanes(uint64_t lo, uint64_t hi) {
-    return _mm512_broadcast_i32x4(_mm_set_epi32(static_cast<int>(hi >> 32), static_cast<int>(hi),
-                                                static_cast<int>(lo >> 32), static_cast<int>(lo)));
+    return _mm512_set4_epi32(static_cast<int>(hi >> 32), static_cast<int>(hi), static_cast<int>(lo >> 32),
+                             static_cast<int>(lo));
 }
 
 inline __m512i Load(const uint8_t* p) { return _mm512_loadu_si512(p); }
@@ -41,6 +43,13 @@ inline __m512i Fold(__m512i acc, __m512i k, __m512i next) {
     const __m512i lo = _mm512_clmulepi64_epi128(acc, k, 0x00);
     const __m512i hi = _mm512_clmulepi64_epi128(acc, k, 0x11);
     return _mm512_ternarylogic_epi64(lo, hi, next, 0x96);
+}
+
+// Lane i of a 512-bit value (the zero-masking form: GCC 12 warns about the undefined merge
+// source of the plain form and of the cast).
+template <int i>
+inline __m128i Lane(__m512i x) {
+    return _mm512_maskz_extracti32x4_epi32(0xF, x, i);
 }
 
 inline __m128i Fold128(__m128i acc, __m128i k, __m128i next) {
@@ -81,10 +90,10 @@ uint32_t Crc32UpdateVpclmul(uint32_t reg, const uint8_t* data, size_t size) {
         size -= 64;
     }
 
-    const __m128i k128 = _mm512_castsi512_si128(Lanes(kX160, kX96));
-    __m128i v = Fold128(_mm512_extracti32x4_epi32(x, 0), k128, _mm512_extracti32x4_epi32(x, 1));
-    v = Fold128(v, k128, _mm512_extracti32x4_epi32(x, 2));
-    v = Fold128(v, k128, _mm512_extracti32x4_epi32(x, 3));
+    const __m128i k128 = Lane<0>(Lanes(kX160, kX96));
+    __m128i v = Fold128(Lane<0>(x), k128, Lane<1>(x));
+    v = Fold128(v, k128, Lane<2>(x));
+    v = Fold128(v, k128, Lane<3>(x));
 
     uint8_t folded[16];
     _mm_storeu_si128(reinterpret_cast<__m128i*>(folded), v);
