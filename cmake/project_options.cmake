@@ -11,6 +11,8 @@ function(tarnel_target_defaults target)
     if(WIN32)
         # Sources are UTF-8; the program's literals are GBK bytes, the Windows code page 936.
         target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GB18030)
+        # GCC 12 reports false -Wrestrict overlaps inside std::string appends in 32-bit builds.
+        target_compile_options(${target} PRIVATE -Wno-restrict)
         target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
     endif()
 endfunction()

@@ -93,8 +93,8 @@ std::optional<int32_t> ParseIntegerText(std::string_view text) {
     return static_cast<int32_t>(bits);
 }
 
-// One line of the file, without its line end. For a key line, `valueStart` is the offset just
-// after its "="; everything before it (the key as spelled, blanks, "=") is kept on rewrite.
+// One line of the file, without its line end. For a key line, `valueStart` is the offset of its
+// value; everything before it (the key as spelled, "=", blanks) is kept on rewrite.
 struct IniFile::Line {
     std::string text;
     size_t valueStart = std::string::npos;
@@ -157,7 +157,10 @@ void IniFile::Parse(std::string_view text) {
         if (current->hasHeader && equals != std::string_view::npos && trimmed.front() != ';') {
             const std::string_view key = TrimBlanks(line.substr(0, equals));
             if (!key.empty()) {
-                entry.valueStart = equals + 1;
+                // A rewrite keeps the blanks after "=" too: "Key = 0" becomes "Key = 1".
+                size_t valueStart = equals + 1;
+                while (valueStart < line.size() && IsBlank(line[valueStart])) ++valueStart;
+                entry.valueStart = valueStart;
                 current->keys.emplace(AsciiLower(key), current->body.size());
             }
         }
@@ -280,7 +283,7 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     if (!target) {
         auto added = std::make_unique<Section>();
         added->hasHeader = true;
-        added->header = "[" + std::string(section) + "]";
+        added->header.append("[").append(section).append("]");
         sectionIndex_.emplace(AsciiLower(section), sections_.size());
         sections_.push_back(std::move(added));
         target = sections_.back().get();

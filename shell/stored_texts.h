@@ -1,0 +1,27 @@
+// The program's own texts that it keeps only in enciphered form, deciphered on each call.
+//
+// The stored forms and their keys are made at build time from tools/stored_texts.txt (see
+// tools/encipher_texts.cpp); the texts are bytes in the program's code page. All stored forms are
+// checked when they are made, so these calls cannot fail.
+#pragma once
+
+#include <string>
+
+namespace tarnel {
+
+// The main window's idle caption; holds "v" followed by the running version.
+std::string MainTitleText();
+// The caption of the hidden first column of both lists.
+std::string HiddenColumnText();
+// The first banner line of a created SFV file is "; " + BannerText1() + date + " at " + time,
+// so the text ends where the date follows; the second is "; " + BannerText2().
+std::string BannerText1();
+std::string BannerText2();
+// The address the update check requests, and the home site it shows.
+std::string UpdateInfoAddress();
+std::string HomeSiteAddress();
+// The about box's text: its ten pieces joined with CR LF line breaks, an empty line after the
+// first, second and ninth piece and two after the eighth.
+std::string AboutText();
+
+}  // namespace tarnel
