@@ -3,7 +3,7 @@
 # Safe to run again: a machine that has everything starts at once.
 set -eu
 
-NATIVE="cmake g++ make googletest libgtest-dev locales python3"
+NATIVE="cmake g++ make googletest libgtest-dev locales python3 zlib1g-dev"
 CROSS="g++-mingw-w64-i686 mingw-w64-i686-dev wine wine64 wine32:i386 xvfb xdotool imagemagick \
 fonts-wqy-microhei fonts-wine"
 

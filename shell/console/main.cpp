@@ -1,10 +1,11 @@
-// tarnel: the console front end. Checks SFV files with the same engine as the Windows program,
-// using the settings file and the known-good store beside the executable.
+// tarnel: the console front end. Checks and creates SFV files with the same engine as the Windows
+// program, using the settings file and the known-good store beside the executable.
 #include <cstdio>
 #include <string>
 
 #include "shell/console/check_command.h"
 #include "shell/console/command_line.h"
+#include "shell/console/create_command.h"
 
 int main(int argc, char** argv) {
     tarnel::console::Arguments args;
@@ -13,5 +14,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarnel: %s\n%s", problem.c_str(), tarnel::console::UsageText());
         return 2;
     }
+    if (tarnel::console::IsCreateOption(args.option)) return tarnel::console::RunCreateCommand(args);
     return tarnel::console::RunCheckCommand(args);
 }

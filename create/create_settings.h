@@ -1,0 +1,33 @@
+// The settings a creation run reads from the settings file at its start. The run never writes
+// the file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarnel {
+
+// Left, top, width and height of the file picker in screen pixels; -1 when unset.
+struct PickerBounds {
+    int32_t left = -1;
+    int32_t top = -1;
+    int32_t width = -1;
+    int32_t height = -1;
+};
+
+struct CreateSettings {
+    PickerBounds pickerBounds;      // "WindowSizes": "ChkBoxPosX", "ChkBoxPosY", "ChkBoxSizeX", "ChkBoxSizeY"
+    std::string defaultFileName;    // "Create": "DefaultFileName"; empty: named after the files
+    std::string includeFile;        // "IncludeFile": the text file copied into every head
+    std::string excludeTypes;       // "ExcludeTypes"
+    bool includeFileInfo = false;   // "IncludeFileInfo"
+    bool includeNfo = false;        // "IncludeNFO", and only while "IncludeFile" names an existing file
+    bool listFilesCreated = false;  // "ListFilesCreated"
+    std::string excludeList;        // built from excludeTypes (BuildExcludeList)
+};
+
+// Reads the settings; a missing file or key gives the default. A file that exists but cannot be
+// read gives the defaults and the platform's words in `error`.
+CreateSettings LoadCreateSettings(const std::string& settingsPath, std::string* error = nullptr);
+
+}  // namespace tarnel

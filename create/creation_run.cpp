@@ -1,0 +1,123 @@
+#include "create/creation_run.h"
+
+#include <utility>
+
+#include "core/text.h"
+#include "create/exclusion.h"
+#include "create/sfv_text.h"
+#include "platform/file_system.h"
+#include "shell/stored_texts.h"
+#include "verify/path_routines.h"
+
+namespace tarnel {
+
+namespace {
+constexpr char kEscape = 27;
+}  // namespace
+
+const char* const kDoneStatus = "Done!";
+
+CreationRun::CreationRun(CreationUi& ui, CreationStart start) : ui_(ui), start_(std::move(start)) {}
+
+CreationOutcome CreationRun::FormActivate() {
+    if (activated_) return outcome_;
+    activated_ = true;
+    outcome_ = Run();
+    return outcome_;
+}
+
+CreationOutcome CreationRun::Run() {
+    state_.abortRequested = false;
+    ui_.SetTitle("Tarnel");
+    folderQueue_.clear();
+    state_.createdFiles.clear();
+    state_.banner1 = BannerText1();
+    state_.banner2 = BannerText2();
+    state_.variant = start_.isNtPlatform ? CrcVariant::Halves : CrcVariant::Wide;
+    const std::string option = start_.arguments.size() > 0 ? start_.arguments[0] : std::string();
+    const std::string folder = start_.arguments.size() > 1 ? start_.arguments[1] : std::string();
+    pickByHand_ = option == "-CreateSFVFileS";
+    LoadCreateSettings();
+    includeSubfolders_ = false;
+
+    rootFolder_ = ExpandLongPath(folder);
+    if (rootFolder_.find(':') == std::string::npos) return CreationOutcome::EndedAtOnce;
+    const size_t last = LastSeparator(rootFolder_);
+    if (last == std::string::npos || last + 1 != rootFolder_.size()) rootFolder_ += '\\';
+
+    // The question comes only when there are subfolders to ask about.
+    FindFolders(false);
+    if (folderQueue_.size() > 1) {
+        includeSubfolders_ = ui_.Ask({"", "是否也要为子文件夹创建 Sfv-文件？", false});
+    }
+
+    folderQueue_.clear();
+    if (includeSubfolders_) {
+        FindFolders(true);
+        ui_.SetFolderMaximum(static_cast<int>(folderQueue_.size()));
+    } else {
+        folderQueue_.push_back(rootFolder_);
+        ui_.SetFolderMaximum(1);
+    }
+
+    SfvWriterContext writer{ui_, state_, [this] { Yield(); }};
+    for (size_t i = 0; i < folderQueue_.size() && !ui_.Terminating() && !state_.abortRequested; ++i) {
+        ui_.SetFolderPosition(static_cast<int>(i + 1));
+        std::vector<std::string> files =
+            CollectFolderFiles(folderQueue_[i], pickByHand_, state_.settings.excludeList);
+        if (pickByHand_) {
+            const std::string picked =
+                ui_.PickEntries(folderQueue_[i], JoinLines(files), state_.settings.pickerBounds);
+            files = SplitLines(picked);  // a cancelled picker leaves this folder without an SFV file
+        }
+        if (WriteSfvFile(folderQueue_[i], std::move(files), writer) == WriteOutcome::Failed) {
+            ReportUnreadFiles();
+            return CreationOutcome::Failed;
+        }
+    }
+
+    // Reached also after an abort, a halt or a close request.
+    ui_.SetStatus(kDoneStatus);
+    if (state_.settings.listFilesCreated) ui_.ShowCreatedFiles(state_.createdFiles);
+    ReportUnreadFiles();
+    return CreationOutcome::Done;
+}
+
+void CreationRun::FormKeyPress(char key) {
+    if (key != kEscape) return;
+    if (!state_.abortRequested) {
+        state_.abortRequested = ui_.Ask({"Confirmation", "Abort?", true});
+    } else {
+        state_.run.HaltFlag = ui_.Ask({"Confirmation", "!!HALT!! ?", true});
+    }
+}
+
+void CreationRun::LoadCreateSettings() { state_.settings = tarnel::LoadCreateSettings(start_.settingsPath); }
+
+void CreationRun::FindFolders(bool recursive) {
+    if (recursive) ui_.SetStatus("正在搜索子文件夹..");
+    folderQueue_.push_back(rootFolder_);
+    for (size_t i = 0;; ++i) {
+        const std::string folder = folderQueue_[i];
+        std::vector<DirEntry> entries;
+        const bool listed = Fs().ListFolder(folder, &entries);
+        for (const DirEntry& entry : entries) {
+            if (ClassifyEntry(listed, entry.attributes, entry.name) == EntryKind::Folder) {
+                folderQueue_.push_back(folder + entry.name + "\\");
+            }
+            ui_.SetStatus("找到 " + std::to_string(folderQueue_.size()) + " 文件夹..");
+        }
+        Yield();
+        if (!recursive || i + 1 >= folderQueue_.size()) break;
+    }
+}
+
+void CreationRun::Yield() {
+    for (const char key : ui_.ProcessEvents()) FormKeyPress(key);
+}
+
+void CreationRun::ReportUnreadFiles() {
+    if (!state_.unreadFiles.empty()) ui_.ShowUnreadFiles(state_.unreadFiles);
+}
+
+}  // namespace tarnel

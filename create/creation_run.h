@@ -1,0 +1,72 @@
+// A creation run: SFV files for one folder and, when the user wants, every folder below it.
+//
+// The creation window (or the console) starts the run by calling FormActivate once; everything
+// happens on that thread. The run finds the folders, asks whether subfolders are wanted, and for
+// each folder collects the files (by the exclusion list, or picked by hand) and writes its SFV
+// file. While it computes checksums and between folders it lets the user interface run its
+// events; an Escape typed there first asks whether to abort (the current file is finished, then
+// nothing more is written) and, once aborting, whether to halt (the current read stops at once).
+// The settings file is read at the start and never written.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "create/creation_ui.h"
+#include "create/sfv_writer.h"
+
+namespace tarnel {
+
+// The closing status of a run that went through.
+extern const char* const kDoneStatus;
+
+struct CreationStart {
+    std::vector<std::string> arguments;  // "-CreateSFVFile" or "-CreateSFVFileS", then the folder
+    std::string settingsPath;            // the settings file beside the executable
+    bool isNtPlatform = true;            // picks the checksum variant
+};
+
+enum class CreationOutcome {
+    EndedAtOnce,  // the folder has no drive (a network path, an empty argument): nothing was done
+    Done,         // the run went through to "Done!" (also after an abort)
+    Failed,       // an SFV file could not be written; the error has been shown
+};
+
+class CreationRun {
+public:
+    CreationRun(CreationUi& ui, CreationStart start);
+
+    // The whole run; only the first call does anything, later ones return its outcome.
+    CreationOutcome FormActivate();
+
+    // The key handler: reacts to Escape (27) only.
+    void FormKeyPress(char key);
+
+    const CreationState& State() const { return state_; }
+    bool PickByHand() const { return pickByHand_; }
+    const std::string& RootFolder() const { return rootFolder_; }
+    bool IncludeSubfolders() const { return includeSubfolders_; }
+    const std::vector<std::string>& FolderQueue() const { return folderQueue_; }
+
+private:
+    void LoadCreateSettings();
+    // Fills FolderQueue breadth-first from RootFolder: all of the tree, or RootFolder and its
+    // direct subfolders.
+    void FindFolders(bool recursive);
+    // Lets the user interface run its events and hands it the keys typed meanwhile.
+    void Yield();
+    CreationOutcome Run();
+    void ReportUnreadFiles();
+
+    CreationUi& ui_;
+    CreationStart start_;
+    CreationState state_;
+    bool pickByHand_ = false;
+    std::string rootFolder_;
+    bool includeSubfolders_ = false;
+    std::vector<std::string> folderQueue_;
+    bool activated_ = false;
+    CreationOutcome outcome_ = CreationOutcome::EndedAtOnce;
+};
+
+}  // namespace tarnel

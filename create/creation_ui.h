@@ -1,0 +1,79 @@
+// What a creation run needs of its user interface. The creation window, the console and the
+// tests' recording fake implement it. Every call runs on the caller's thread and returns when
+// the user has answered; the run never touches a window itself.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "create/create_settings.h"
+
+namespace tarnel {
+
+// A yes/no question. An empty caption is the toolkit's own confirmation caption; `onTop` asks
+// for a box with a question icon that stays above every other window (the Escape questions).
+struct Question {
+    std::string caption;
+    std::string text;
+    bool onTop = false;
+};
+
+// A file that was chosen for an SFV file but could not be read, and so is not listed in it.
+struct UnreadFile {
+    std::string path;    // full path
+    std::string reason;  // the platform's words
+};
+
+class CreationUi {
+public:
+    virtual ~CreationUi() = default;
+
+    // The application's title.
+    virtual void SetTitle(const std::string& title) = 0;
+
+    // True for Yes.
+    virtual bool Ask(const Question& question) = 0;
+
+    // A one-line input box pre-filled with `initial`; the text as typed, or nullopt on Cancel.
+    virtual std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                                const std::string& initial) = 0;
+
+    // The file picker over the CR LF separated names of the files of `folder`, every one checked
+    // at the start and shown whole. Returns the names left checked (CR LF separated, input order,
+    // unchanged), or an empty text when the user cancelled. Places itself by `bounds` and leaves
+    // its final position and size there.
+    virtual std::string PickEntries(const std::string& folder, const std::string& lines,
+                                    PickerBounds& bounds) = 0;
+
+    // An input/output error that stops the run: the file it concerns and the platform's words.
+    virtual void ShowIoError(const std::string& path, const std::string& words) = 0;
+
+    // The information box of the created SFV files (CreatedFilesText gives its text); shown also
+    // for an empty list.
+    virtual void ShowCreatedFiles(const std::vector<std::string>& paths) = 0;
+
+    // The files that were left out of their SFV files because they could not be read.
+    virtual void ShowUnreadFiles(const std::vector<UnreadFile>& files) = 0;
+
+    // An SFV file has been written completely and closed.
+    virtual void SfvFileWritten(const std::string& path) = 0;
+
+    // The status line (shown at once), and the two bars: folders done, and files done in the
+    // current folder.
+    virtual void SetStatus(const std::string& text) = 0;
+    virtual void SetFolderMaximum(int maximum) = 0;
+    virtual void SetFolderPosition(int position) = 0;
+    virtual void SetFileMaximum(int maximum) = 0;
+    virtual void SetFilePosition(int position) = 0;
+
+    // Lets pending user-interface events run. Returns the characters the user typed meanwhile;
+    // the run hands each to its key handler (Escape asks whether to abort).
+    virtual std::string ProcessEvents() = 0;
+
+    // True once the application has been asked to close; the run then stops before the next
+    // folder or file.
+    virtual bool Terminating() = 0;
+};
+
+}  // namespace tarnel

@@ -1,0 +1,103 @@
+#include "create/sfv_text.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "core/text.h"
+#include "create/exclusion.h"
+
+namespace tarnel {
+
+namespace {
+constexpr char kCtrlZ = 26;
+}  // namespace
+
+std::string WithSfvExtension(const std::string& name) {
+    return AsciiLower(FileExtension(name)) == ".sfv" ? name : name + ".sfv";
+}
+
+std::string SfvNameFromFiles(const std::vector<std::string>& sortedNames, const std::string& folder) {
+    for (const std::string& name : sortedNames) {
+        const std::string extension = AsciiUpper(FileExtension(name));
+        for (const std::string_view naming : kNamingExtensions) {
+            if (extension == naming) return name.substr(0, name.size() - naming.size()) + ".sfv";
+        }
+    }
+    std::string withoutBackslash = folder;
+    const size_t last = LastSeparator(withoutBackslash);
+    if (last != std::string::npos && last + 1 == withoutBackslash.size()) withoutBackslash.pop_back();
+    return LastElement(withoutBackslash) + ".sfv";
+}
+
+std::string FirstHeadLine(const std::string& banner, const CalendarTime& now) {
+    return "; " + banner + ShortDateText(now) + " at " + LongTimeText(now);
+}
+
+std::string FormatFileInfoLine(const DirEntry& entry) {
+    const CalendarTime created = CalendarOfFileTime(entry.creation);
+    std::string when = ShortDateText(created);
+    if (!created.IsMidnight()) {
+        when += ' ';
+        when += LongTimeText(created);
+    }
+    char size[32];
+    std::snprintf(size, sizeof size, "%9" PRIu64, entry.size);
+    return std::string(size) + "  " + when + "  " + entry.name;
+}
+
+std::string FileInfoLine(const std::string& path) {
+    const std::optional<DirEntry> entry = Fs().FindEntry(path);
+    return entry ? FormatFileInfoLine(*entry) : std::string();
+}
+
+std::vector<std::string> NfoLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::string line;
+    bool open = false;  // characters (or nothing yet) of a line without its line end
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == kCtrlZ) break;
+        if (c == '\r' || c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            open = false;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            line.push_back(c);
+            open = true;
+        }
+    }
+    if (open) lines.push_back(line);
+    return lines;
+}
+
+std::string EntryLine(const std::string& name, uint32_t crc) { return name + " " + Hex8(crc); }
+
+std::string CreatedFilesText(const std::vector<std::string>& paths) {
+    std::string text = "The Following File(s) Where Created..\r\n\r\n";
+    for (const std::string& path : paths) text += path + "\r\n";
+    return text;
+}
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char c : text) {
+        if (c == '\r' || c == '\n') {
+            if (!line.empty()) lines.push_back(line);
+            line.clear();
+        } else {
+            line.push_back(c);
+        }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace tarnel

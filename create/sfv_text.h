@@ -1,0 +1,57 @@
+// The texts of a written SFV file and of the creation run's boxes, as pure functions.
+//
+// Every line of a written SFV file ends in CR LF. Its head is two banner lines and ";", then
+// optionally the lines of an included text file and ";", then optionally one information line
+// per file and ";"; then one entry line per file. Everything but the entries begins with ";", so
+// the file reads back as exactly its entries.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/date_time.h"
+#include "platform/file_system.h"
+
+namespace tarnel {
+
+// The extensions that give an SFV file its name, compared in upper case; each is four
+// characters long, dot included.
+inline constexpr std::array<std::string_view, 5> kNamingExtensions = {".RAR", ".EXE", ".ZIP", ".M3U", ".001"};
+
+// `name` with ".sfv" appended, unless its extension already is ".sfv" in any case.
+std::string WithSfvExtension(const std::string& name);
+
+// The name of a folder's SFV file when no default name is set: the first of the sorted names
+// with a naming extension, without its last four characters, plus ".sfv"; when none has one,
+// the folder's own name (its last element) plus ".sfv".
+std::string SfvNameFromFiles(const std::vector<std::string>& sortedNames, const std::string& folder);
+
+// "; " + banner + short date + " at " + long time: the first head line, without its line end.
+std::string FirstHeadLine(const std::string& banner, const CalendarTime& now);
+
+// The information line of a file: its size right-aligned in nine characters, two blanks, its
+// creation time as stored (short date, a blank and the long time; the time is left out at
+// exactly midnight), two blanks, and its name as the directory reports it.
+std::string FormatFileInfoLine(const DirEntry& entry);
+// The information line of the file at `path`; empty when the directory lookup finds nothing.
+std::string FileInfoLine(const std::string& path);
+
+// The lines of an included text file: CR, CR LF and a bare LF each end a line, a Ctrl-Z (byte 26)
+// ends the text, and a last line without a line end still counts.
+std::vector<std::string> NfoLines(std::string_view text);
+
+// The entry line of a file: the name, one blank and eight upper-case hexadecimal digits.
+std::string EntryLine(const std::string& name, uint32_t crc);
+
+// The text of the box that lists the created SFV files.
+std::string CreatedFilesText(const std::vector<std::string>& paths);
+
+// Names joined into one text, each followed by CR LF; and such a text split again (CR LF, CR and
+// LF each end a line; empty lines are dropped).
+std::string JoinLines(const std::vector<std::string>& lines);
+std::vector<std::string> SplitLines(std::string_view text);
+
+}  // namespace tarnel

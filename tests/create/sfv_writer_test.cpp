@@ -1,0 +1,429 @@
+// Writing one folder's SFV file into a real temporary folder, with a recording user interface:
+// the naming and clash rules, the head blocks, the entries and their checksums, and what
+// happens to files that cannot be read, to a halted read and to a write that fails.
+#include "create/sfv_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/sfv.h"
+#include "core/text.h"
+#include "create/sfv_text.h"
+#include "faulty_file_system.h"
+#include "recording_ui.h"
+#include "test_support/temp_dir.h"
+
+namespace tarnel {
+namespace {
+
+using Names = std::vector<std::string>;
+using test::FaultyFileSystem;
+using test::RecordingUi;
+using test::ReferenceCrc32;
+using test::TempDir;
+
+const char* const kBanner1 = "Written by the writer's test on ";
+const char* const kBanner2 = "the second banner line";
+
+// The lines of a written file; every line must end in CR LF.
+Names LinesOf(const std::string& path) {
+    const std::string text = test::ReadAll(path);
+    Names lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            ADD_FAILURE() << "a line without CR LF at the end of " << path;
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+Names ReadBack(const std::string& path) {
+    Names entries;
+    RunState run;
+    EXPECT_EQ(ReadSfvFile(path, entries, run), SfvReadResult::Read) << path;
+    return entries;
+}
+
+class SfvWriterTest : public ::testing::Test {
+protected:
+    SfvWriterTest() {
+        state.banner1 = kBanner1;
+        state.banner2 = kBanner2;
+    }
+
+    // Writes a file and remembers its contents for the expected entry lines.
+    void File(const std::string& name, const std::string& bytes) {
+        dir.Write(name, bytes);
+        contents_[name] = bytes;
+    }
+
+    std::string Entry(const std::string& name) { return EntryLine(name, ReferenceCrc32(contents_.at(name))); }
+
+    WriteOutcome Write(Names names) {
+        SfvWriterContext context{ui, state, [this] {
+                                     if (onYield) onYield();
+                                 }};
+        return WriteSfvFile(dir.path(), std::move(names), context);
+    }
+
+    // The head lines as written with both options off.
+    void ExpectPlainHead(const Names& lines) {
+        ASSERT_GE(lines.size(), 3u);
+        const std::string start = std::string("; ") + kBanner1;
+        EXPECT_EQ(lines[0].substr(0, start.size()), start);
+        EXPECT_NE(lines[0].find(" at ", start.size()), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[1], std::string("; ") + kBanner2);
+        EXPECT_EQ(lines[2], ";");
+    }
+
+    TempDir dir;
+    RecordingUi ui;
+    CreationState state;
+    std::function<void()> onYield;
+
+private:
+    std::map<std::string, std::string> contents_;
+};
+
+TEST(ReferenceCrcTest, KnownValue) { EXPECT_EQ(ReferenceCrc32("123456789"), 0xCBF43926u); }
+
+TEST_F(SfvWriterTest, BothOptionsOffGivesTheHeadAndTheSortedEntries) {
+    File("b.rar", "bb");
+    File("a.exe", "aaa");
+    ASSERT_EQ(Write({"b.rar", "a.exe"}), WriteOutcome::Written);
+
+    const Names lines = LinesOf(dir / "a.sfv");
+    ASSERT_EQ(lines.size(), 5u);
+    ExpectPlainHead(lines);
+    EXPECT_EQ(lines[3], Entry("a.exe"));
+    EXPECT_EQ(lines[4], Entry("b.rar"));
+    EXPECT_EQ(ReadBack(dir / "a.sfv"), (Names{Entry("a.exe"), Entry("b.rar")}));
+    EXPECT_EQ(state.createdFiles, Names{dir / "a.sfv"});
+    EXPECT_EQ(ui.written, Names{dir / "a.sfv"});
+    EXPECT_TRUE(ui.questions.empty());
+    EXPECT_EQ(ui.Logged("file-"), (Names{"max:2", "pos:1", "pos:2"}));
+    EXPECT_EQ(ui.Logged("status:"), (Names{"a.exe", "b.rar"}));
+}
+
+TEST_F(SfvWriterTest, ChecksumsEqualTheReferenceForEverySize) {
+    const Names names = {"empty.bin", "one.bin", "block.bin", "blocks.bin", "big.bin"};
+    const size_t sizes[] = {0, 1, 65535, 65536 * 2 + 1, 300001};
+    for (size_t i = 0; i < names.size(); ++i)
+        File(names[i], test::RandomBytes(sizes[i], static_cast<uint32_t>(i + 1)));
+    for (const CrcVariant variant : {CrcVariant::Halves, CrcVariant::Wide}) {
+        const std::string sfvName = variant == CrcVariant::Halves ? "halves.sfv" : "wide.sfv";
+        SCOPED_TRACE(sfvName);
+        state.variant = variant;
+        state.settings.defaultFileName = sfvName;
+        ASSERT_EQ(Write(names), WriteOutcome::Written);
+        EXPECT_EQ(ReadBack(dir / sfvName), (Names{Entry("big.bin"), Entry("block.bin"), Entry("blocks.bin"),
+                                                  Entry("empty.bin"), Entry("one.bin")}));
+    }
+    EXPECT_EQ(Entry("empty.bin"), "empty.bin 00000000") << "an empty file really has the checksum 0";
+}
+
+TEST_F(SfvWriterTest, NamesTheFileByTheFirstSortedNameWithANamingExtension) {
+    struct Case {
+        Names listed;
+        const char* sfvName;
+        Names sorted;
+    };
+    const Case cases[] = {
+        {{"b.rar", "a.exe"}, "a.sfv", {"a.exe", "b.rar"}},
+        {{"x.rar", "x.r01", "x.r00"}, "x.sfv", {"x.r00", "x.r01", "x.rar"}},
+        {{"notes.doc", "cd1.zip"}, "cd1.sfv", {"cd1.zip", "notes.doc"}},
+        {{"song.mp3", "List.M3U"}, "List.sfv", {"List.M3U", "song.mp3"}},
+        {{"Disc.002", "disc.001"}, "disc.sfv", {"disc.001", "Disc.002"}},
+        {{"B.avi", "a.mkv"}, nullptr, {"a.mkv", "B.avi"}},  // the folder's name
+    };
+    for (const Case& c : cases) {
+        TempDir folder;
+        folder.MakeFolder("Holiday");
+        const std::string path = folder / "Holiday\\";
+        for (const std::string& name : c.listed) folder.Write("Holiday\\" + name, name);
+        const std::string sfvName = c.sfvName ? c.sfvName : "Holiday.sfv";
+        SCOPED_TRACE(sfvName);
+        CreationState fresh;
+        RecordingUi freshUi;
+        SfvWriterContext context{freshUi, fresh, {}};
+        ASSERT_EQ(WriteSfvFile(path, c.listed, context), WriteOutcome::Written);
+        Names expected;
+        for (const std::string& name : c.sorted) expected.push_back(EntryLine(name, ReferenceCrc32(name)));
+        EXPECT_EQ(ReadBack(path + sfvName), expected);
+        EXPECT_EQ(fresh.createdFiles, Names{path + sfvName});
+    }
+}
+
+TEST_F(SfvWriterTest, DefaultNameGetsItsExtensionOnceAndNamesTheFile) {
+    struct Case {
+        const char* setting;
+        const char* used;
+    };
+    const Case cases[] = {{"check", "check.sfv"}, {"CHECK.SFV", "CHECK.SFV"}, {"list.txt", "list.txt.sfv"}};
+    File("a.rar", "a");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        state.settings.defaultFileName = c.setting;
+        ASSERT_EQ(Write({"a.rar"}), WriteOutcome::Written);
+        EXPECT_EQ(state.settings.defaultFileName, c.used) << "kept for the next folders";
+        EXPECT_EQ(ReadBack(dir / c.used), Names{Entry("a.rar")});
+        EXPECT_FALSE(test::Exists(dir / "a.sfv"));
+        IoError error;  // Windows names ignore case: check.sfv would clash with CHECK.SFV
+        ASSERT_TRUE(Fs().DeleteFile(dir / c.used, &error)) << error.text;
+    }
+}
+
+TEST_F(SfvWriterTest, ClashWithAnExistingFile) {
+    struct Case {
+        const char* what;
+        std::vector<bool> answers;
+        std::vector<std::optional<std::string>> inputs;
+        std::optional<std::string> writtenAs;  // nullopt: nothing written
+        Names inputInitials;
+    };
+    const Case cases[] = {
+        {"overwrite", {true}, {}, "a.sfv", {}},
+        {"a new name", {false}, {"new.sfv"}, "new.sfv", {"a.sfv"}},
+        {"a taken name, then one taken as typed",
+         {false},
+         {"taken.sfv", "fresh"},
+         "fresh",
+         {"a.sfv", "taken.sfv"}},
+        {"cancel", {false}, {std::nullopt}, std::nullopt, {"a.sfv"}},
+        {"a taken name, then cancel",
+         {false},
+         {"taken.sfv", std::nullopt},
+         std::nullopt,
+         {"a.sfv", "taken.sfv"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        folder.Write("a.rar", "archive");
+        folder.Write("a.sfv", "old list");
+        folder.Write("taken.sfv", "taken list");
+        RecordingUi clashUi;
+        clashUi.answers.assign(c.answers.begin(), c.answers.end());
+        clashUi.inputs.assign(c.inputs.begin(), c.inputs.end());
+        CreationState clashState;
+        SfvWriterContext context{clashUi, clashState, {}};
+
+        const WriteOutcome outcome = WriteSfvFile(folder.path(), {"a.rar"}, context);
+
+        ASSERT_EQ(clashUi.questions.size(), 1u);
+        EXPECT_EQ(clashUi.questions[0].text, "a.sfv 已经存在.. 是否覆盖？");
+        EXPECT_FALSE(clashUi.questions[0].onTop);
+        EXPECT_EQ(clashUi.Logged("input:"), c.inputInitials);
+        EXPECT_TRUE(clashUi.answers.empty() && clashUi.inputs.empty()) << "every scripted answer used";
+        EXPECT_EQ(test::ReadAll(folder / "taken.sfv"), "taken list");
+        if (c.writtenAs) {
+            EXPECT_EQ(outcome, WriteOutcome::Written);
+            EXPECT_EQ(ReadBack(folder / *c.writtenAs), Names{EntryLine("a.rar", ReferenceCrc32("archive"))});
+            EXPECT_EQ(clashState.createdFiles, Names{folder / *c.writtenAs});
+            if (*c.writtenAs != "a.sfv") {
+                EXPECT_EQ(test::ReadAll(folder / "a.sfv"), "old list");
+            }
+        } else {
+            EXPECT_EQ(outcome, WriteOutcome::Cancelled);
+            EXPECT_TRUE(clashState.createdFiles.empty());
+            EXPECT_TRUE(clashUi.written.empty());
+            EXPECT_EQ(test::ReadAll(folder / "a.sfv"), "old list");
+        }
+    }
+}
+
+TEST_F(SfvWriterTest, NoNamesWriteAndAskNothingEvenWhenTheNameIsTaken) {
+    File("folder-name.sfv", "kept");
+    ASSERT_EQ(Write({}), WriteOutcome::NothingToWrite);
+    EXPECT_TRUE(ui.log.empty());
+    EXPECT_TRUE(state.createdFiles.empty());
+}
+
+TEST_F(SfvWriterTest, InformationLinesComeInSortedOrderBetweenSeparators) {
+    File("b.bin", std::string(1234, 'b'));
+    File("a.bin", "a");
+    state.settings.includeFileInfo = true;
+    state.settings.defaultFileName = "info";
+    ASSERT_EQ(Write({"b.bin", "gone.bin", "a.bin"}), WriteOutcome::Written);
+
+    const Names lines = LinesOf(dir / "info.sfv");
+    ASSERT_EQ(lines.size(), 8u);
+    ExpectPlainHead(lines);
+    EXPECT_EQ(lines[3], "; " + FileInfoLine(dir / "a.bin"));
+    EXPECT_EQ(lines[4], "; " + FileInfoLine(dir / "b.bin"));
+    EXPECT_EQ(lines[4].substr(0, 13), ";      1234  ");
+    EXPECT_EQ(lines[5], ";");
+    EXPECT_EQ(lines[6], Entry("a.bin"));
+    EXPECT_EQ(lines[7], Entry("b.bin"));
+    EXPECT_EQ(ReadBack(dir / "info.sfv"), (Names{Entry("a.bin"), Entry("b.bin")}));
+}
+
+TEST_F(SfvWriterTest, InformationBlockOfOnlyMissingFilesIsJustItsSeparator) {
+    state.settings.includeFileInfo = true;
+    state.settings.defaultFileName = "info";
+    ASSERT_EQ(Write({"gone.bin"}), WriteOutcome::Written);
+    const Names lines = LinesOf(dir / "info.sfv");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3], ";");
+}
+
+TEST_F(SfvWriterTest, IncludedTextBecomesCommentLinesBeforeTheInformation) {
+    File("a.bin", "a");
+    dir.Write("notes.nfo", "first line\r\nsec\nond ; x\r\rafter an empty line\x1Anever shown\r\n");
+    state.settings.includeNfo = true;
+    state.settings.includeFile = dir / "notes.nfo";
+    state.settings.includeFileInfo = true;
+    state.settings.defaultFileName = "nfo";
+    ASSERT_EQ(Write({"a.bin"}), WriteOutcome::Written);
+
+    const Names lines = LinesOf(dir / "nfo.sfv");
+    const Names expected = {"; first line",
+                            "; sec",
+                            "; ond ; x",
+                            "; ",
+                            "; after an empty line",
+                            ";",
+                            "; " + FileInfoLine(dir / "a.bin"),
+                            ";",
+                            Entry("a.bin")};
+    ASSERT_EQ(lines.size(), 3 + expected.size());
+    ExpectPlainHead(lines);
+    EXPECT_EQ(Names(lines.begin() + 3, lines.end()), expected);
+    EXPECT_EQ(ReadBack(dir / "nfo.sfv"), Names{Entry("a.bin")});
+}
+
+TEST_F(SfvWriterTest, IncludedTextThatCannotBeOpenedLeavesItsBlockOut) {
+    File("a.bin", "a");
+    dir.Write("notes.nfo", "text");
+    FaultyFileSystem faulty;
+    faulty.refuseOpen.insert(dir / "notes.nfo");
+    ScopedFileSystem installed(faulty);
+    state.settings.includeNfo = true;
+    state.settings.includeFile = dir / "notes.nfo";
+    state.settings.defaultFileName = "nfo";
+    ASSERT_EQ(Write({"a.bin"}), WriteOutcome::Written);
+    const Names lines = LinesOf(dir / "nfo.sfv");
+    ASSERT_EQ(lines.size(), 4u);
+    ExpectPlainHead(lines);
+    EXPECT_EQ(lines[3], Entry("a.bin"));
+    EXPECT_TRUE(ui.errors.empty());
+}
+
+TEST_F(SfvWriterTest, IncludedTextThatFailsWhileReadIsAnErrorAndNoFileStays) {
+    File("a.bin", "a");
+    dir.Write("notes.nfo", "text");
+    FaultyFileSystem faulty;
+    faulty.failRead.insert(dir / "notes.nfo");
+    ScopedFileSystem installed(faulty);
+    state.settings.includeNfo = true;
+    state.settings.includeFile = dir / "notes.nfo";
+    state.settings.defaultFileName = "nfo";
+    ASSERT_EQ(Write({"a.bin"}), WriteOutcome::Failed);
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_EQ(ui.errors[0].first, dir / "notes.nfo");
+    EXPECT_FALSE(ui.errors[0].second.empty());
+    EXPECT_FALSE(test::Exists(dir / "nfo.sfv"));
+    EXPECT_TRUE(state.createdFiles.empty());
+}
+
+TEST_F(SfvWriterTest, UnreadableFilesAreLeftOutAndRecordedNeverListedAsZero) {
+    for (const char* name : {"a.bin", "b.bin", "c.bin", "d.bin"}) File(name, name);
+    FaultyFileSystem faulty;
+    faulty.refuseOpen.insert(dir / "b.bin");
+    faulty.failRead.insert(dir / "c.bin");
+    ScopedFileSystem installed(faulty);
+    state.settings.defaultFileName = "set";
+    ASSERT_EQ(Write({"a.bin", "b.bin", "c.bin", "d.bin", "gone.bin"}), WriteOutcome::Written);
+
+    EXPECT_EQ(ReadBack(dir / "set.sfv"), (Names{Entry("a.bin"), Entry("d.bin")}));
+    ASSERT_EQ(state.unreadFiles.size(), 3u);
+    EXPECT_EQ(state.unreadFiles[0].path, dir / "b.bin");
+    EXPECT_EQ(state.unreadFiles[0].reason, "Access is denied");
+    EXPECT_EQ(state.unreadFiles[1].path, dir / "c.bin");
+    EXPECT_EQ(state.unreadFiles[1].reason, "The drive cannot find the sector requested");
+    EXPECT_EQ(state.unreadFiles[2].path, dir / "gone.bin");
+    EXPECT_FALSE(state.unreadFiles[2].reason.empty());
+    EXPECT_EQ(ui.Logged("file-pos:").back(), "5") << "the bar still reaches its end";
+}
+
+TEST_F(SfvWriterTest, AbortFinishesTheCurrentFileThenWritesWhatItHas) {
+    for (const char* name : {"a.bin", "b.bin", "c.bin", "d.bin", "e.bin"}) File(name, name);
+    onYield = [this] {
+        if (ui.status == "c.bin") state.abortRequested = true;
+    };
+    state.settings.defaultFileName = "part";
+    ASSERT_EQ(Write({"e.bin", "d.bin", "c.bin", "b.bin", "a.bin"}), WriteOutcome::Written);
+    const Names lines = LinesOf(dir / "part.sfv");
+    ASSERT_EQ(lines.size(), 6u);
+    ExpectPlainHead(lines);
+    EXPECT_EQ(Names(lines.begin() + 3, lines.end()), (Names{Entry("a.bin"), Entry("b.bin"), Entry("c.bin")}));
+    EXPECT_EQ(state.createdFiles, Names{dir / "part.sfv"});
+}
+
+TEST_F(SfvWriterTest, ClosingTheProgramStopsBeforeTheNextFile) {
+    for (const char* name : {"a.bin", "b.bin"}) File(name, name);
+    onYield = [this] { ui.terminating = true; };
+    state.settings.defaultFileName = "part";
+    ASSERT_EQ(Write({"a.bin", "b.bin"}), WriteOutcome::Written);
+    EXPECT_EQ(ReadBack(dir / "part.sfv"), Names{Entry("a.bin")});
+}
+
+TEST_F(SfvWriterTest, HaltedFileIsLeftOutNotListedWithAPartialChecksum) {
+    File("a.bin", "a");
+    File("b.bin", test::RandomBytes(65535 * 3 + 7, 9));
+    File("c.bin", "c");
+    int yieldsInB = 0;
+    onYield = [&] {
+        if (ui.status == "b.bin" && ++yieldsInB == 1) {
+            state.abortRequested = true;
+            state.run.HaltFlag = true;
+        }
+    };
+    state.settings.defaultFileName = "halted";
+    ASSERT_EQ(Write({"a.bin", "b.bin", "c.bin"}), WriteOutcome::Written);
+    EXPECT_EQ(yieldsInB, 2) << "one yield after the first block, one after the entry: the read stopped";
+    EXPECT_EQ(ReadBack(dir / "halted.sfv"), Names{Entry("a.bin")});
+    EXPECT_TRUE(state.unreadFiles.empty()) << "a halted file was not unreadable";
+}
+
+TEST_F(SfvWriterTest, FailedWriteShowsTheErrorAndRemovesTheIncompleteFile) {
+    File("a.bin", "a");
+    FaultyFileSystem faulty;
+    faulty.failWrite = [this](const std::string& path) { return path == dir / "full.sfv"; };
+    ScopedFileSystem installed(faulty);
+    state.settings.defaultFileName = "full";
+    ASSERT_EQ(Write({"a.bin"}), WriteOutcome::Failed);
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_EQ(ui.errors[0].first, dir / "full.sfv");
+    EXPECT_EQ(ui.errors[0].second, "There is not enough space on the disk");
+    EXPECT_FALSE(test::Exists(dir / "full.sfv"));
+    EXPECT_TRUE(state.createdFiles.empty());
+    EXPECT_TRUE(ui.written.empty());
+}
+
+TEST_F(SfvWriterTest, ANameThatCannotBeCreatedIsAnError) {
+    File("a.rar", "a");
+    File("a.sfv", "old");
+    ui.answers = {false};
+    ui.inputs = {"no such folder\\x.sfv"};
+    ASSERT_EQ(Write({"a.rar"}), WriteOutcome::Failed);
+    ASSERT_EQ(ui.errors.size(), 1u);
+    EXPECT_EQ(ui.errors[0].first, dir / "no such folder\\x.sfv");
+    EXPECT_FALSE(ui.errors[0].second.empty());
+    EXPECT_TRUE(state.createdFiles.empty());
+    EXPECT_EQ(test::ReadAll(dir / "a.sfv"), "old");
+}
+
+}  // namespace
+}  // namespace tarnel
