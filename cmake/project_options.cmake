@@ -8,11 +8,13 @@ endif()
 function(tarnel_target_defaults target)
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # GCC 12 reports false -Wrestrict overlaps inside inlined std::string appends at -O2/-O3.
+        target_compile_options(${target} PRIVATE -Wno-restrict)
+    endif()
     if(WIN32)
         # Sources are UTF-8; the program's literals are GBK bytes, the Windows code page 936.
         target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GB18030)
-        # GCC 12 reports false -Wrestrict overlaps inside std::string appends in 32-bit builds.
-        target_compile_options(${target} PRIVATE -Wno-restrict)
         target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
     endif()
 endfunction()
