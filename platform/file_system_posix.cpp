@@ -217,9 +217,11 @@ public:
                 flags |= O_CREAT | O_EXCL;
                 break;
         }
+        // Non-blocking only for the open itself: opening a named pipe would otherwise wait for a
+        // writer for ever.
         int fd;
         do {
-            fd = ::open(native->c_str(), flags, 0666);
+            fd = ::open(native->c_str(), flags | O_NONBLOCK, 0666);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
             SetErrno(error, errno);
@@ -234,6 +236,17 @@ public:
         // A folder opened for reading succeeds on Linux but not with CreateFileA.
         if (S_ISDIR(st.st_mode)) {
             SetErrno(error, EISDIR);
+            return nullptr;
+        }
+        // Only regular files are files here, as in a Windows folder: a named pipe, socket or
+        // device (say a link to /dev/zero) could block a read or never end.
+        if (!S_ISREG(st.st_mode)) {
+            SetError(error, EINVAL, "Not a regular file (a pipe, socket or device)");
+            return nullptr;
+        }
+        const int status = fcntl(fd, F_GETFL);
+        if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+            SetErrno(error, errno);
             return nullptr;
         }
         int rc;

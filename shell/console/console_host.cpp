@@ -90,6 +90,16 @@ void ConsoleHost::AddSfvRow(const SfvRow& row) {
     if (style_.flushRows) std::fflush(out_);
 }
 
-std::string ConsoleHost::PickEntries(const std::string& lines, bool) { return lines; }
+std::string ConsoleHost::PickEntries(const std::string& lines, bool hideChecksum) {
+    return picker ? picker(lines, hideChecksum) : lines;
+}
+
+void ConsoleHost::SfvStarted() {
+    if (onSfvStarted) onSfvStarted();
+}
+
+void ConsoleHost::SfvFinished() {
+    if (onSfvFinished) onSfvFinished();
+}
 
 }  // namespace tarnel::console

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -24,9 +25,15 @@ public:
     void AddSfvRow(const SfvRow& row) override;
     std::string PickEntries(const std::string& lines, bool hideChecksum) override;
     void SetBusyCursor(bool) override {}
-    void SfvStarted() override {}
-    void SfvFinished() override {}
+    void SfvStarted() override;
+    void SfvFinished() override;
     void PlaySound(SoundEvent) override {}
+
+    // What the check command does for the picker and the two progress notifications; unset,
+    // the picker keeps every line and the notifications do nothing.
+    std::function<std::string(const std::string& lines, bool hideChecksum)> picker;
+    std::function<void()> onSfvStarted;
+    std::function<void()> onSfvFinished;
 
     // Replaces the progress line on standard error (empty text clears it).
     void ShowProgress(const std::string& text);

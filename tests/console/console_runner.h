@@ -1,0 +1,79 @@
+// Runs the console program as a separate process for the end-to-end tests of faults, hostile
+// inputs and what a run leaves on disk: a copy of the program in a folder of its own (so its
+// settings file and known-good store are the test's), its output read back from files, and the
+// figures of the run (time and peak memory).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "test_support/temp_dir.h"
+
+namespace tarnel::test {
+
+struct ConsoleResult {
+    int status = -1;               // exit status; -1 when the program did not exit normally
+    std::vector<std::string> out;  // standard output, line by line
+    std::string err;               // standard error
+    double seconds = 0;
+    long maxRssKb = 0;  // peak resident memory of the program
+};
+
+// `text` in single quotes for the shell.
+std::string ShellQuote(const std::string& text);
+// The native form of an engine path.
+std::string NativeOf(const std::string& path);
+
+// The prefix that runs a command as the user "nobody", for faults that file permissions make
+// (root reads everything); empty when this machine cannot do that.
+std::string AsNobodyPrefix();
+
+class ConsoleProgram {
+public:
+    ConsoleProgram();
+
+    // The folder of the program ("...\bin\"), where its settings file and store live.
+    std::string Folder() const { return folder_ / "bin\\"; }
+    void Settings(const std::string& text) const { folder_.Write("bin\\Dovel.dat", text); }
+    // Writes a file under the program's folder (subfolders are made).
+    void WriteFile(const std::string& name, const std::string& bytes) const {
+        folder_.Write("bin\\" + name, bytes);
+    }
+    std::string StorePath(const std::string& recordName) const {
+        return Folder() + "Progress\\" + recordName;
+    }
+
+    // Runs `program arguments` (the arguments already quoted) with `input` on standard input;
+    // `prefix` goes before the program on the command line (variables, setpriv).
+    ConsoleResult Run(const std::string& arguments, const std::string& input = "",
+                      const std::string& prefix = "") const;
+    // "--tsv -TestFile path".
+    ConsoleResult Check(const std::string& sfvPath, const std::string& prefix = "") const;
+    // "--tsv -CreateSFVFile folder" with the answers on standard input.
+    ConsoleResult Create(const std::string& folder, const std::string& answers,
+                         const std::string& prefix = "") const;
+
+    // Lets every user read and enter the program's folder and write its bin folder.
+    void OpenToEveryone() const;
+
+private:
+    TempDir folder_;
+};
+
+// The names in a folder, without "." and "..", sorted.
+std::vector<std::string> FolderNames(const std::string& folder);
+
+// The check's count row: "S", caption, path, total, good, bad, missing.
+std::string CountRow(const std::string& sfvPath, int total, int good, int bad, int missing);
+// A file row: "F", colour caption, name, folder, status, size.
+std::string FileRowLine(const std::string& caption, const std::string& name, const std::string& folder,
+                        const std::string& status, const std::string& size);
+
+extern const char* const kGoodCaption;     // "65280"
+extern const char* const kBadCaption;      // "255"
+extern const char* const kMissingCaption;  // "12632256"
+extern const char* const kGoodStatus;
+extern const char* const kBadStatus;
+extern const char* const kMissingStatus;
+
+}  // namespace tarnel::test

@@ -1,0 +1,77 @@
+#include "verify/check_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tarnel {
+namespace {
+
+using Jobs = std::vector<std::string>;
+
+TEST(CheckQueueTest, WindowAppendSkipsAJobEqualInTheWholeStringIgnoringCase) {
+    struct Case {
+        const char* job;
+        bool appended;
+    };
+    const Case cases[] = {
+        {"ALL$C:\\set\\a.sfv", false},  // the running head itself
+        {"all$c:\\SET\\A.SFV", false},  // letter case does not count
+        {"SPE$C:\\set\\a.sfv", true},   // another mode is another job
+        {"ALL$C:\\set\\a.sfv ", true},  // the whole string counts
+        {"ALL$C:\\set\\a.sf", true},    // no prefix match
+        {"ALL$C:\\set\\b.sfv", false},  // waiting behind the head
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.job);
+        CheckQueue queue;
+        queue.Append("ALL$C:\\set\\a.sfv");
+        queue.Append("ALL$C:\\set\\b.sfv");
+        EXPECT_EQ(c.appended, queue.AppendUnlessWaiting(c.job));
+        EXPECT_EQ(c.appended ? 3u : 2u, queue.Size());
+    }
+}
+
+TEST(CheckQueueTest, PlainAppendQueuesDuplicatesAndHeadStaysUntilRemoved) {
+    CheckQueue queue;
+    EXPECT_TRUE(queue.Empty());
+    EXPECT_EQ(std::nullopt, queue.Head());
+    queue.Append("ALL$C:\\a.sfv");
+    queue.Append("ALL$C:\\a.sfv");
+    EXPECT_EQ("ALL$C:\\a.sfv", queue.Head());
+    EXPECT_EQ((Jobs{"ALL$C:\\a.sfv", "ALL$C:\\a.sfv"}), queue.Jobs());
+    queue.RemoveHead();
+    EXPECT_EQ(1u, queue.Size());
+    queue.Clear();
+    EXPECT_TRUE(queue.Empty());
+    queue.RemoveHead();  // on an empty queue: nothing happens
+    EXPECT_TRUE(queue.Empty());
+}
+
+// A window thread appends while a worker takes jobs; every job is taken once, in order.
+TEST(CheckQueueTest, AppendsAndTakesOnTwoThreadsLoseNothing) {
+    constexpr int kJobs = 2000;
+    CheckQueue queue;
+    std::vector<std::string> taken;
+    std::thread window([&queue] {
+        for (int i = 0; i < kJobs; ++i)
+            EXPECT_TRUE(queue.AppendUnlessWaiting("ALL$C:\\" + std::to_string(i)));
+    });
+    while (static_cast<int>(taken.size()) < kJobs) {
+        if (const std::optional<std::string> head = queue.Head()) {
+            taken.push_back(*head);
+            queue.RemoveHead();
+        } else {
+            std::this_thread::yield();
+        }
+    }
+    window.join();
+    ASSERT_EQ(kJobs, static_cast<int>(taken.size()));
+    for (int i = 0; i < kJobs; ++i) EXPECT_EQ("ALL$C:\\" + std::to_string(i), taken[i]);
+    EXPECT_TRUE(queue.Empty());
+}
+
+}  // namespace
+}  // namespace tarnel

@@ -1,0 +1,63 @@
+#include "verify/check_session.h"
+
+#include "verify/folder_scan.h"
+
+namespace tarnel {
+
+CheckSession::CheckSession(CheckHost& windowHost, WindowThreadCalls& calls)
+    : calls_(calls), workerHost_(windowHost, calls) {}
+
+CheckSession::~CheckSession() {
+    if (!worker_) return;
+    Run.StopFlag = true;
+    Run.HaltFlag = true;
+    Run.SetPause(false);
+    worker_->WaitForExit();
+}
+
+void CheckSession::SetThreadPriority(int level) {
+    threadPriority_ = level;
+    if (CheckRunning && worker_) worker_->SetPriority(level);
+}
+
+bool CheckSession::StartCheckRun(const std::string& path, bool folderMode, bool specific) {
+    if (worker_) return false;
+    CheckRunning = true;
+    Run.StopFlag = false;
+    Run.HaltFlag = false;
+    Run.JobsTaken = 0;
+    Run.JobsTotal = 0;
+
+    const WorkerContext context{CheckQueue, Run, Options, workerHost_, Colors, Variant, ProgramFolder};
+    worker_ =
+        std::make_unique<TDovelThread>(context, path, folderMode, specific, Usesounds1, SkipKnownGoodFiles1);
+    worker_->SetPriority(threadPriority_);
+    std::weak_ptr<int> alive = alive_;
+    worker_->Start([this, alive] {
+        calls_.Post([this, alive] {
+            if (alive.lock()) EndHandler();
+        });
+    });
+    return true;
+}
+
+void CheckSession::EndHandler() {
+    if (worker_) worker_->WaitForExit();
+    Run.StopFlag = true;
+    Run.HaltFlag = true;
+    CheckRunning = false;
+    worker_.reset();
+}
+
+bool CheckSession::AppendRequest(const std::string& job) {
+    if (!CheckQueue.AppendUnlessWaiting(job)) return false;
+    ++Run.JobsTotal;
+    return true;
+}
+
+void CheckSession::QueueFolderRequest(const std::string& path, bool specific,
+                                      const std::function<void()>& pumpEvents) {
+    QueueFolderSfvs(path, specific, CheckQueue, Run, Options, pumpEvents);
+}
+
+}  // namespace tarnel

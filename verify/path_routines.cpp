@@ -1,0 +1,42 @@
+#include "verify/path_routines.h"
+
+#include "core/text.h"
+#include "platform/file_system.h"
+
+namespace tarnel {
+
+EntryKind ClassifyEntry(bool listingValid, uint32_t attributes, const std::string& name) {
+    if (!listingValid || name.empty() || name == "." || name == "..") return EntryKind::Skip;
+    if (attributes != kInvalidAttributes && (attributes & kAttrDirectory) != 0) return EntryKind::Folder;
+    return EntryKind::File;
+}
+
+std::string LongFileName(const std::string& path) {
+    const std::optional<DirEntry> entry = Fs().FindEntry(path);
+    return entry ? entry->name : LastElement(path);
+}
+
+std::string ExpandLongPath(const std::string& path) {
+    if (path.find('~') == std::string::npos) return path;
+
+    std::string working = path;
+    const size_t last = LastSeparator(working);
+    if (last != std::string::npos && last + 1 == working.size()) working.pop_back();
+
+    std::string result = "\\";
+    while (working.size() > 3) {
+        result = "\\" + LongFileName(working) + result;
+        const size_t cut = LastSeparator(working);
+        working.resize(cut == std::string::npos ? 0 : cut);
+    }
+    if ((working.size() == 2 || working.size() == 3) && working[1] == ':')
+        result = working.substr(0, 2) + result;
+    return FolderExists(result) ? result : path;
+}
+
+bool FolderExists(const std::string& path) {
+    const uint32_t attributes = Fs().Attributes(path);
+    return attributes != kInvalidAttributes && (attributes & kAttrDirectory) != 0;
+}
+
+}  // namespace tarnel

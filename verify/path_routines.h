@@ -1,0 +1,31 @@
+// Path routines shared by the check side and the creation run. Paths are in Windows syntax
+// (backslashes, a drive with a colon); splitting steps over double-byte characters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tarnel {
+
+enum class EntryKind { Skip, Folder, File };
+
+// What a directory-listing entry is: skip (an invalid listing, an empty name, "." or ".."),
+// folder (valid attributes with the directory bit), or file (everything else, hidden and
+// system files included). `attributes` is the listing's attribute word; all bits set means it
+// gave none.
+EntryKind ClassifyEntry(bool listingValid, uint32_t attributes, const std::string& name);
+
+// The last element of `path` (after its last backslash or colon) as the file system stores it:
+// a short 8.3 name comes back in its long form. A path that matches nothing gives its last
+// element unchanged. One directory lookup.
+std::string LongFileName(const std::string& path);
+
+// A folder path whose elements may be 8.3 short names, in long form ("C:\PROGRA~1\" gives
+// "C:\Program Files\"), ending in a backslash. Returned unchanged when it holds no "~", and
+// when the rebuilt path is not an existing folder. One lookup per element.
+std::string ExpandLongPath(const std::string& path);
+
+// True when the path has valid attributes with the directory bit (16) set.
+bool FolderExists(const std::string& path);
+
+}  // namespace tarnel
