@@ -9,21 +9,8 @@ namespace {
 // and the sleep keeps a paused or finished run from using the processor.
 constexpr int kSpinRounds = 20000;
 
-void CpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
-// Waits until `counter` differs from `seen` and returns the new value.
-uint32_t AwaitChange(const std::atomic<uint32_t>& counter, uint32_t seen) {
-    for (int round = 0; round < kSpinRounds; ++round) {
-        const uint32_t now = counter.load(std::memory_order_acquire);
-        if (now != seen) return now;
-        CpuRelax();
-    }
-    counter.wait(seen);
-    return counter.load();
+uint32_t AwaitChange(const WaitableCounter& counter, uint32_t seen) {
+    return counter.AwaitChange(seen, kSpinRounds);
 }
 
 }  // namespace
@@ -40,9 +27,7 @@ PairedReader::~PairedReader() {
     stop_ = true;
     // Wakes a helper waiting for its turn or for its result slot.
     turn_.fetch_add(1);
-    turn_.notify_all();
     taken_.fetch_add(1);
-    taken_.notify_all();
     helper_.join();
 }
 
@@ -52,7 +37,6 @@ bool PairedReader::ReadInTurn(uint32_t index, uint8_t* buffer, Block& block) {
     block.size = file_.Read(buffer, blockSize_, &block.error);
     if (!block.size || *block.size == 0) ended_ = true;
     turn_.store(index + 1);
-    turn_.notify_all();
     return true;
 }
 
@@ -69,7 +53,6 @@ void PairedReader::HelperLoop() {
         if (!ReadInTurn(index, helperBuffer_.get(), helperBlock_)) return;
         Checksum(helperBuffer_.get(), helperBlock_);
         helperDone_.store(order + 1);
-        helperDone_.notify_one();
         if (!helperBlock_.size || *helperBlock_.size == 0) return;
     }
 }
@@ -95,7 +78,6 @@ PairedReader::Block PairedReader::Next() {
     for (uint32_t done = helperDone_.load(); done < wanted;) done = AwaitChange(helperDone_, done);
     Block theirs = helperBlock_;
     taken_.store(wanted);
-    taken_.notify_one();
     if (readMine) {
         Checksum(ownBuffer_, mine);
         pending_ = std::move(mine);

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "core/crc32/crc32.h"
+#include "core/waitable_counter.h"
 #include "platform/file_system.h"
 
 namespace tarnel {
@@ -54,13 +55,13 @@ private:
     std::unique_ptr<uint8_t[]> helperBuffer_;
 
     uint32_t next_ = 0;               // the caller's next block
-    std::atomic<uint32_t> turn_{0};   // the block whose read may start
+    WaitableCounter turn_{0};         // the block whose read may start
     std::atomic<bool> ended_{false};  // a read returned 0 bytes or failed
     std::atomic<bool> stop_{false};
-    std::optional<Block> pending_;         // the caller's even block, read ahead of the odd one
-    Block helperBlock_;                    // the helper's latest odd block
-    std::atomic<uint32_t> helperDone_{0};  // odd blocks the helper has finished
-    std::atomic<uint32_t> taken_{0};       // odd blocks the caller has taken
+    std::optional<Block> pending_;   // the caller's even block, read ahead of the odd one
+    Block helperBlock_;              // the helper's latest odd block
+    WaitableCounter helperDone_{0};  // odd blocks the helper has finished
+    WaitableCounter taken_{0};       // odd blocks the caller has taken
     std::thread helper_;
 };
 

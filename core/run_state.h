@@ -1,14 +1,16 @@
 // The run-control flags and progress counters of a check or creation run.
 //
 // The window thread (or the console's main thread) sets the flags; the worker reads them at
-// its check points. Everything is atomic, so no lock is taken. A paused worker blocks in
-// `WaitWhilePaused` (an atomic wait, no spinning) until `SetPause(false)`.
+// its check points. Everything is atomic, so no lock is taken to read a flag. A paused worker
+// blocks in `WaitWhilePaused` (a sleeping wait, no spinning) until `SetPause(false)`.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
+
+#include "core/waitable_counter.h"
 
 namespace tarnel {
 
@@ -23,14 +25,11 @@ public:
     std::atomic<uint64_t> BytesDone{0};
     std::atomic<uint64_t> BytesTotal{0};
 
-    bool Paused() const { return pause_.load(); }
-    void SetPause(bool on) {
-        pause_.store(on);
-        pause_.notify_all();
-    }
+    bool Paused() const { return pause_.load() != 0; }
+    void SetPause(bool on) { pause_.store(on ? 1 : 0); }
     // Blocks the calling thread while the run is paused.
     void WaitWhilePaused() const {
-        while (pause_.load()) pause_.wait(true);
+        while (pause_.load() != 0) pause_.AwaitChange(1);
     }
 
     void SetLastCheckedSfv(const std::string& path) {
@@ -43,7 +42,7 @@ public:
     }
 
 private:
-    std::atomic<bool> pause_{false};
+    WaitableCounter pause_{0};
     mutable std::mutex lastMutex_;
     std::string lastCheckedSfv_;
 };

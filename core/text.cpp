@@ -23,12 +23,21 @@ std::string AsciiLower(std::string_view text) {
     return out;
 }
 
-bool SameTextIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+std::string CaseFolded(std::string_view text) {
+    FileSystem& fs = Fs();
+    std::string out(text);
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (fs.IsLeadByte(static_cast<uint8_t>(out[i]))) {
+            ++i;  // the trail byte belongs to the character
+        } else {
+            out[i] = LowerAscii(out[i]);
+        }
     }
-    return true;
+    return out;
+}
+
+bool SameTextIgnoreCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CaseFolded(a) == CaseFolded(b);
 }
 
 size_t LastSeparator(std::string_view path, bool orColon) {

@@ -11,7 +11,11 @@ namespace tarnel {
 std::string AsciiUpper(std::string_view text);
 std::string AsciiLower(std::string_view text);
 
-// Whole-string comparison without regard to ASCII letter case.
+// The text with its ASCII letters in lower case, leaving double-byte characters whole (their
+// trail bytes may look like ASCII letters): the form for comparing texts without regard to case.
+std::string CaseFolded(std::string_view text);
+
+// Whole-string comparison without regard to letter case, as CaseFolded compares.
 bool SameTextIgnoreCase(std::string_view a, std::string_view b);
 
 // Index of the last backslash (or, with `orColon`, backslash or colon) of a path, stepping over

@@ -168,6 +168,9 @@ public:
     uint32_t Attributes(const std::string& path) override { return GetFileAttributesA(path.c_str()); }
 
     std::optional<DirEntry> FindEntry(const std::string& path) override {
+        // A directory search expands wildcards; a name holding one names no file of its own.
+        // (Trail bytes of double-byte characters are 0x40 or more, so they never match here.)
+        if (path.find_first_of("*?<>\"") != std::string::npos) return std::nullopt;
         WIN32_FIND_DATAA data;
         const HANDLE find = FindFirstFileA(path.c_str(), &data);
         if (find == INVALID_HANDLE_VALUE) return std::nullopt;

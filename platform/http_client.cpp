@@ -25,7 +25,8 @@ bool StartsWithNameIgnoreCase(std::string_view line, std::string_view name) {
 }
 
 std::string_view TrimLine(std::string_view line) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+        line.remove_suffix(1);
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
     return line;
 }
@@ -191,10 +192,13 @@ struct HttpClient::State {
         std::string error;
         switch (phase) {
             case Phase::LookingUp: {
-                const std::lock_guard<std::mutex> lock(lookup->mutex);
-                if (!lookup->done) return;
-                addresses = std::move(lookup->addresses);
-                error = lookup->error;
+                {
+                    const std::lock_guard<std::mutex> lock(lookup->mutex);
+                    if (!lookup->done) return;
+                    addresses = std::move(lookup->addresses);
+                    error = lookup->error;
+                }
+                // Released only once its lock is: the job may go with it.
                 lookup.reset();
                 if (addresses.empty()) return Fail(error.empty() ? "host not found" : error);
                 return ConnectNext();
@@ -215,7 +219,8 @@ struct HttpClient::State {
                 size_t count = 0;
                 const net::SocketState state =
                     socket->Send(std::string_view(request).substr(sent), waitMs, &count, &error);
-                if (state == net::SocketState::Failed || state == net::SocketState::Closed) return Fail(error);
+                if (state == net::SocketState::Failed || state == net::SocketState::Closed)
+                    return Fail(error);
                 sent += count;
                 if (sent == request.size()) phase = Phase::Receiving;
                 return;
@@ -258,8 +263,8 @@ void HttpClient::Start(const std::string& host, uint16_t port, std::string reque
 bool HttpClient::Poll(std::chrono::milliseconds wait) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
     while (!Ended() && state_->phase != Phase::Idle) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         const Phase before = state_->phase;
         if (before == Phase::LookingUp) {
             state_->Step(0);
@@ -281,8 +286,8 @@ bool HttpClient::Poll(std::chrono::milliseconds wait) {
 bool HttpClient::Run(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!Ended()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         Poll(left);
     }

@@ -132,8 +132,8 @@ std::vector<SocketAddress> ResolveHost(const std::string& host, unsigned port, s
         return addresses;
     }
     for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-        addresses.push_back(
-            {std::string(reinterpret_cast<const char*>(entry->ai_addr), static_cast<size_t>(entry->ai_addrlen))});
+        addresses.push_back({std::string(reinterpret_cast<const char*>(entry->ai_addr),
+                                         static_cast<size_t>(entry->ai_addrlen))});
     }
     freeaddrinfo(found);
     return addresses;

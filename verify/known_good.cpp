@@ -71,7 +71,8 @@ std::string KnownGoodStore::LoadKnownGood(const std::string& sfvPath) {
     std::string text;
     if (!FileExists(path)) return text;
     IoError error;
-    std::unique_ptr<OpenFile> file = Fs().Open(path, Access::Read, Share::Read, Disposition::OpenExisting, &error);
+    std::unique_ptr<OpenFile> file =
+        Fs().Open(path, Access::Read, Share::Read, Disposition::OpenExisting, &error);
     if (!file) {
         ErrorRow("Reading", "读取进程文件错误！！", error.text);
         return text;
@@ -121,10 +122,10 @@ void KnownGoodKeys::LoadText(const std::string& text) {
     }
 }
 
-bool KnownGoodKeys::Contains(const std::string& key) const { return index_.count(AsciiLower(key)) != 0; }
+bool KnownGoodKeys::Contains(const std::string& key) const { return index_.count(CaseFolded(key)) != 0; }
 
 void KnownGoodKeys::Add(const std::string& key) {
-    if (index_.insert(AsciiLower(key)).second) keys_.push_back(key);
+    if (index_.insert(CaseFolded(key)).second) keys_.push_back(key);
 }
 
 }  // namespace tarnel

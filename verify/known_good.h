@@ -50,7 +50,7 @@ public:
 
 private:
     std::vector<std::string> keys_;
-    std::unordered_set<std::string> index_;  // ASCII-lower-cased keys
+    std::unordered_set<std::string> index_;  // the keys, case-folded
 };
 
 }  // namespace tarnel

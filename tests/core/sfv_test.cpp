@@ -1,1 +1,191 @@
-// placeholder
+#include "core/sfv.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "test_support/temp_dir.h"
+#include "verify/faulty_file_system.h"
+
+namespace tarnel {
+namespace {
+
+using test::TempDir;
+using Lines = std::vector<std::string>;
+
+TEST(SfvLineTest, EntryLinesAndTheirNames) {
+    struct Case {
+        std::string line;
+        bool entry;
+        std::string name;  // when an entry
+    };
+    const Case cases[] = {
+        {"movie.r00 1a2b3c4d", true, "movie.r00"},
+        {"My File.rar 1A2B3C4D", true, "My File.rar"},
+        {"movie.r00  1A2B3C4D", true, "movie.r00 "},  // two spaces: the name ends in one
+        {"a 1a2B3c4D", true, "a"},
+        {"1A2B3C4D", true, ""},   // eight digits alone: empty name
+        {" 1A2B3C4D", true, ""},  // a space and eight digits: empty name too
+        {"x 1A2B3C4D.bin 0000ABCD", true, "x 1A2B3C4D.bin"},
+        {"movie.r00 1A2B3C4D ", false, ""},  // trailing space
+        {"movie.r00 1A2B3C4", false, ""},    // seven digits
+        {"movie.r00 1A2B3C4G", false, ""},   // a non-digit in the eighth place
+        {"movie.r001A2B3C4D", false, ""},    // no space
+        {"movie.r00\t1A2B3C4D", false, ""},  // a tab is no separator
+        {" ; text", false, ""},              // no comment, and no entry either
+        {"1A2B3C4", false, ""},
+        {"1A2B3C4D9", false, ""},
+        {"1234 678", false, ""},  // eight characters, but the space is inside the field
+        {"x 1A2B 3C4D", false, ""},
+        {"", false, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsSfvEntryLine(c.line), c.entry) << "'" << c.line << "'";
+        if (c.entry) {
+            EXPECT_EQ(SfvEntryName(c.line), c.name) << "'" << c.line << "'";
+            EXPECT_EQ(SfvEntryChecksum(c.line), c.line.substr(c.line.size() - 8)) << "'" << c.line << "'";
+        }
+    }
+}
+
+TEST(SfvLineTest, NamesThatLeaveTheFolder) {
+    struct Case {
+        std::string name;
+        bool leaves;
+    };
+    const Case cases[] = {
+        {"..\\x", true},    {"../x", true},    {"\\x", true},          {"/x", true},
+        {"C:x", true},      {"C:\\x", true},   {"x.rar:stream", true}, {"sub\\..\\..\\x", true},
+        {"sub/../x", true}, {"..", true},      {"sub\\..", true},      {"", false},
+        {"x", false},       {"sub\\x", false}, {".\\x", false},        {"...\\x", false},
+        {"..x", false},     {"x..", false},    {"a..b\\c", false},     {"sub\\", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(EntryNameLeavesFolder(c.name), c.leaves) << "'" << c.name << "'";
+}
+
+class SfvReadTest : public ::testing::Test {
+protected:
+    SfvReadResult Read(const std::string& bytes, Lines& entries) {
+        dir.Write("list.sfv", bytes);
+        return ReadSfvFile(dir / "list.sfv", entries, run);
+    }
+
+    TempDir dir;
+    RunState run;
+};
+
+TEST_F(SfvReadTest, LineEndsCommentsAndDroppedLines) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Lines entries;
+    };
+    const Lines ab = {"a.rar 1A2B3C4D", "b.rar 5E6F7A8B"};
+    const Case cases[] = {
+        {"CR LF", "a.rar 1A2B3C4D\r\nb.rar 5E6F7A8B\r\n", ab},
+        {"LF", "a.rar 1A2B3C4D\nb.rar 5E6F7A8B\n", ab},
+        {"CR inside, no final line end", "a.r\rar 1A2B3C4D\r\r\nb.rar 5E6F\r7A8B", ab},
+        {"CR alone is no line end", "a.rar 1A2B3C4D\rb.rar 5E6F7A8B\r", {"a.rar 1A2B3C4Db.rar 5E6F7A8B"}},
+        {"comments and invalid lines dropped",
+         "; a.rar 1A2B3C4D\r\n;\r\n\r\na.rar 1A2B3C4D\r\n ; text\r\nbad line\r\nb.rar 5E6F7A8B\r\n", ab},
+        {"a NUL byte is kept", std::string("a\0b 1A2B3C4D\n", 13), {std::string("a\0b 1A2B3C4D", 12)}},
+        {"empty file", "", {}},
+        {"only comments and empty lines", "; one\r\n\r\n\n;\n", {}},
+    };
+    for (const Case& c : cases) {
+        Lines entries;
+        EXPECT_EQ(Read(c.bytes, entries), SfvReadResult::Read) << c.what;
+        EXPECT_EQ(entries, c.entries) << c.what;
+    }
+}
+
+TEST_F(SfvReadTest, AppendsToTheEntriesAlreadyThere) {
+    Lines entries = {"old 00000000"};
+    ASSERT_EQ(Read("new 11111111\r\n", entries), SfvReadResult::Read);
+    EXPECT_EQ(entries, (Lines{"old 00000000", "new 11111111"}));
+}
+
+TEST_F(SfvReadTest, MissingFileChangesNothing) {
+    Lines entries = {"old 00000000"};
+    run.BytesTotal = 42;
+    EXPECT_EQ(ReadSfvFile(dir / "absent.sfv", entries, run), SfvReadResult::NotOpened);
+    EXPECT_EQ(ReadSfvFile(dir / "no-folder\\absent.sfv", entries, run), SfvReadResult::NotOpened);
+    EXPECT_EQ(entries, Lines{"old 00000000"});
+    EXPECT_EQ(run.BytesTotal, 42u);
+}
+
+TEST_F(SfvReadTest, ReadErrorAfterTheOpenChangesNothing) {
+    dir.Write("a.bin", "a");
+    std::string bytes;
+    while (bytes.size() < 50000) bytes += "a.bin 1A2B3C4D\r\n";
+    dir.Write("list.sfv", bytes);
+    test::FaultyFileSystem fs;
+    fs.Fail(test::FsOp::Read, "list.sfv", 2);
+    ScopedFileSystem installed(fs);
+    Lines entries = {"old 00000000"};
+    std::string errorText;
+    EXPECT_EQ(ReadSfvFile(dir / "list.sfv", entries, run, &errorText), SfvReadResult::ReadError);
+    EXPECT_EQ(entries, Lines{"old 00000000"});
+    EXPECT_EQ(run.BytesTotal, 0u);
+    EXPECT_EQ(errorText, "injected fault");
+}
+
+TEST_F(SfvReadTest, BytesTotalAddsTheSizesOfListedFilesThatExistInTheFolder) {
+    // The SFV file sits in "set\"; a file beside "set" would be counted if the ".." entry were sized.
+    dir.Write("set\\a.bin", std::string(1000, 'a'));
+    dir.Write("set\\sub\\b.bin", std::string(234, 'b'));
+    dir.Write("set\\unlisted.bin", std::string(50, 'u'));
+    dir.Write("outside.bin", std::string(5000, 'o'));
+    dir.MakeFolder("set\\folder");
+    dir.Write("set\\list.sfv",
+              "a.bin 00000000\r\n"
+              "sub\\b.bin 00000000\r\n"
+              "gone.bin 00000000\r\n"
+              "folder 00000000\r\n"
+              "..\\outside.bin 00000000\r\n"
+              "sub\\..\\..\\outside.bin 00000000\r\n"
+              "00000000\r\n"
+              "; unlisted.bin 00000000\r\n");
+    run.BytesTotal = 7;  // added to, not reset
+    Lines entries;
+    ASSERT_EQ(ReadSfvFile(dir / "set\\list.sfv", entries, run), SfvReadResult::Read);
+    EXPECT_EQ(entries.size(), 7u);
+    EXPECT_EQ(run.BytesTotal, 7u + 1000u + 234u);
+}
+
+TEST_F(SfvReadTest, ListedFileSize) {
+    dir.Write("a.bin", std::string(1234, 'a'));
+    dir.MakeFolder("folder");
+    EXPECT_EQ(ListedFileSize(dir / "a.bin"), 1234u);
+    EXPECT_EQ(ListedFileSize(dir / "folder"), 0u);
+    EXPECT_EQ(ListedFileSize(dir / "gone.bin"), 0u);
+}
+
+// The reader takes 40,000-byte blocks; lines that straddle a block boundary read as any other.
+TEST_F(SfvReadTest, ResultDoesNotDependOnBlockBoundaries) {
+    constexpr size_t kBlock = 40000;
+    // Entry lines are 23 bytes: 21 characters, CR, LF. `at` is where the boundary falls in one.
+    for (const size_t at : {size_t{0}, size_t{7}, size_t{21}, size_t{22}}) {
+        SCOPED_TRACE("boundary at byte " + std::to_string(at) + " of a line");
+        // A leading comment shifts the lines so that the boundary lands on `at`.
+        size_t pad = 0;
+        while ((kBlock - 4 - pad) % 23 != at) ++pad;
+        std::string bytes = "; " + std::string(pad, 'x') + "\r\n";
+        Lines expected;
+        for (int i = 0; bytes.size() < 2 * kBlock + 100; ++i) {
+            char line[32];
+            std::snprintf(line, sizeof line, "file%04d.bin %08X", i, static_cast<unsigned>(i) * 2654435761u);
+            expected.push_back(line);
+            bytes += std::string(line) + "\r\n";
+        }
+        ASSERT_EQ(bytes[kBlock - at - 1], '\n');  // the line holding the boundary starts `at` bytes before it
+        Lines entries;
+        ASSERT_EQ(Read(bytes, entries), SfvReadResult::Read);
+        EXPECT_EQ(entries, expected);
+    }
+}
+
+}  // namespace
+}  // namespace tarnel

@@ -1,1 +1,84 @@
-// placeholder
+#include "core/text.h"
+
+#include <gtest/gtest.h>
+
+#include "verify/faulty_file_system.h"
+
+namespace tarnel {
+namespace {
+
+TEST(AsciiCaseTest, ChangesOnlyAsciiLetters) {
+    struct Case {
+        std::string in, upper, lower;
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"Movie.R00", "MOVIE.R00", "movie.r00"},
+        // The neighbours of the letter ranges and bytes above 0x7F stay as they are.
+        {"@[`{", "@[`{", "@[`{"},
+        {"a\xE4Z\xC4\x81z", "A\xE4Z\xC4\x81Z", "a\xE4z\xC4\x81z"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AsciiUpper(c.in), c.upper) << c.in;
+        EXPECT_EQ(AsciiLower(c.in), c.lower) << c.in;
+    }
+}
+
+TEST(AsciiCaseTest, SameTextIgnoreCase) {
+    struct Case {
+        std::string a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"", "", true},    {"CD1.SFV", "cd1.sfv", true}, {"abc", "abcd", false}, {"abc", "abd", false},
+        {"@", "`", false},  // 0x40 and 0x60 differ only in the case bit but are not letters
+        {"[", "{", false}, {"\xC4", "\xE4", false},  // only ASCII letters fold
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SameTextIgnoreCase(c.a, c.b), c.same) << "'" << c.a << "' vs '" << c.b << "'";
+        EXPECT_EQ(SameTextIgnoreCase(c.b, c.a), c.same) << "'" << c.b << "' vs '" << c.a << "'";
+    }
+}
+
+TEST(PathSplitTest, FolderAndLastElement) {
+    struct Case {
+        std::string path, folder, last;
+    };
+    const Case cases[] = {
+        {"C:\\Downloads\\Movie\\CD1.SFV", "C:\\Downloads\\Movie\\", "CD1.SFV"},
+        {"D:\\test.sfv", "D:\\", "test.sfv"},
+        {"D:test.sfv", "", "test.sfv"},  // the colon ends the last element but is no folder
+        {"test.sfv", "", "test.sfv"},
+        {"\\\\server\\share\\", "\\\\server\\share\\", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+        EXPECT_EQ(LastElement(c.path), c.last) << c.path;
+    }
+    EXPECT_EQ(LastSeparator("a\\b:c"), 1u);
+    EXPECT_EQ(LastSeparator("a\\b:c", true), 3u);
+    EXPECT_EQ(LastSeparator("abc"), std::string::npos);
+}
+
+TEST(PathSplitTest, TrailByteOfADoubleByteCharacterIsNoSeparator) {
+    test::FaultyFileSystem fs;
+    fs.leadBytes = [](uint8_t byte) { return byte >= 0x81 && byte <= 0xFE; };
+    ScopedFileSystem installed(fs);
+    // 0x81 0x5C is one character whose trail byte is a backslash.
+    EXPECT_EQ(FolderOf("C:\\a\\x\x81\\.sfv"), "C:\\a\\");
+    EXPECT_EQ(LastElement("C:\\a\\x\x81\\.sfv"), "x\x81\\.sfv");
+    EXPECT_EQ(FolderOf("C:\\\x81\\\\b.sfv"), "C:\\\x81\\\\");
+    // A lead byte at the very end has no trail byte to swallow.
+    EXPECT_EQ(LastSeparator("a\\\x81"), 1u);
+}
+
+TEST(Hex8Test, EightUpperCaseDigitsWithLeadingZeros) {
+    EXPECT_EQ(Hex8(0), "00000000");
+    EXPECT_EQ(Hex8(0x0000ABCDu), "0000ABCD");
+    EXPECT_EQ(Hex8(0xCBF43926u), "CBF43926");
+    EXPECT_EQ(Hex8(0xFFFFFFFFu), "FFFFFFFF");
+}
+
+}  // namespace
+}  // namespace tarnel

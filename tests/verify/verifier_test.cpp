@@ -1,1 +1,473 @@
-// placeholder
+#include "verify/verifier.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "verify/check_bench.h"
+#include "verify/faulty_file_system.h"
+#include "verify/test_files.h"
+
+namespace tarnel {
+namespace {
+
+using test::CheckBench;
+using test::FaultyFileSystem;
+using test::FileRows;
+using test::FolderNames;
+using test::FsOp;
+using test::kBadColour;
+using test::kGoodColour;
+using test::kMissingColour;
+using test::Names;
+using test::SfvRows;
+using Calls = std::vector<std::string>;
+using Sounds = std::vector<SoundEvent>;
+
+const char* const kUserGaveUp = "用户放弃..";
+const char* const kSkippingSfv = "正在跳过 Sfv 文档..";
+const char* const kQueueCleared = "队列已清除..";
+
+class VerifierTest : public ::testing::Test, public CheckBench {};
+
+TEST_F(VerifierTest, GoodBadAndMissingFileGiveTheirRowsThenSeparatorAndCounts) {
+    WriteSfv({GoodEntry("good.bin", std::string(1500, 'g')), BadEntry("bad.bin", std::string(20, 'b')),
+              MissingEntry("gone.bin")});
+    run.BytesDone = 99;
+    run.BytesTotal = 99;
+    Check();
+    EXPECT_EQ(host.fileRows, (FileRows{Row("good.bin", kStatusGood, "1.500", kGoodColour),
+                                       Row("bad.bin", kStatusBad, "20", kBadColour),
+                                       Row("gone.bin", kStatusMissing, "", kMissingColour), Separator()}));
+    EXPECT_EQ(host.sfvRows, SfvRows{Counts(3, 1, 1, 1)});
+    EXPECT_EQ(host.calls,
+              (Calls{"busy", "started", "file", "file", "file", "file", "sfv", "idle", "finished"}));
+    EXPECT_EQ(run.LastCheckedSfv(), SfvPath());
+    EXPECT_EQ(run.BytesTotal, 1520u);
+    EXPECT_EQ(run.BytesDone, 1520u);
+    // With both options off nothing appears beside the files and the bad file stays.
+    EXPECT_EQ(FolderNames(dir.path()), (Names{"bad.bin", "good.bin", "set.sfv"}));
+}
+
+TEST(VerifierSoundTest, BadAndMissingSoundsOnlyWhenSoundsAreOn) {
+    for (const bool on : {false, true}) {
+        CheckBench b;
+        b.WriteSfv(
+            {b.BadEntry("bad.bin", "b"), b.GoodEntry("good.bin", "g"), CheckBench::MissingEntry("gone.bin")});
+        b.ctx.soundsOn = on;
+        b.Check();
+        EXPECT_EQ(b.host.sounds, on ? (Sounds{SoundEvent::Bad, SoundEvent::Missing}) : Sounds{}) << on;
+    }
+}
+
+TEST_F(VerifierTest, ChecksumFieldAloneDecides) {
+    // Contents whose checksum has a letter in it, so that the lower-case case means something.
+    std::string bytes = "payload";
+    while (AsciiLower(test::ChecksumOf(bytes)) == test::ChecksumOf(bytes)) bytes += "+";
+    const std::string crc = test::ChecksumOf(bytes);
+    const std::string wrong = test::WrongChecksumOf(bytes);
+    struct Case {
+        std::string name, field, status;
+    };
+    const Case cases[] = {
+        {"upper.bin", crc, kStatusGood},
+        {"lower.bin", AsciiLower(crc), kStatusGood},
+        {crc + ".bin", wrong, kStatusBad},  // the name holds the file's own checksum
+        {"x " + crc, wrong, kStatusBad},    // so does this one, after a space
+    };
+    std::vector<std::string> lines;
+    for (const Case& c : cases) {
+        dir.Write(c.name, bytes);
+        lines.push_back(c.name + " " + c.field);
+    }
+    WriteSfv(lines);
+    Check();
+    ASSERT_EQ(host.fileRows.size(), std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(host.fileRows[i].name, cases[i].name);
+        EXPECT_EQ(host.fileRows[i].status, cases[i].status) << cases[i].name;
+    }
+}
+
+TEST(VerifierMissingTest, EntriesThatNameNoFileAreMissing) {
+    struct Case {
+        const char* what;
+        std::string line, name;
+    };
+    const Case cases[] = {
+        {"eight digits alone: empty name", "1A2B3C4D", ""},
+        {"a folder", "sub 1A2B3C4D", "sub"},
+        {"a wildcard name", "?.bin 1A2B3C4D", "?.bin"},
+        {"a wildcard name", "*.bin 1A2B3C4D", "*.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckBench b;
+        b.dir.Write("a.bin", "present");
+        b.dir.MakeFolder("sub");
+        b.WriteSfv({c.line});
+        b.Check();
+        EXPECT_EQ(b.host.fileRows,
+                  (FileRows{b.Row(c.name, kStatusMissing, "", kMissingColour), b.Separator()}));
+        EXPECT_EQ(b.host.sfvRows, SfvRows{b.Counts(1, 0, 0, 1)});
+        EXPECT_EQ(b.run.BytesTotal, 0u);
+    }
+}
+
+TEST_F(VerifierTest, MarkersComeAndGoWithTheFiles) {
+    options.MakeDummyofBadRars1 = true;
+    WriteSfv({GoodEntry("good.bin", "good"), test::EntryLine("bad.bin", "intact"),
+              test::EntryLine("gone.bin", "x")});
+    dir.Write("bad.bin", "damaged");
+    Check();
+    EXPECT_EQ(host.Statuses(), (Names{kStatusGood, kStatusBad, kStatusMissing, ""}));
+    EXPECT_EQ(FolderNames(dir.path()),
+              (Names{"bad.bin", "bad.bin_BAD_OR_INCOMPLETE", "gone.bin_MISSING", "good.bin", "set.sfv"}));
+    EXPECT_EQ(test::ReadAll(dir / "bad.bin_BAD_OR_INCOMPLETE"), "");
+    EXPECT_EQ(test::ReadAll(dir / "gone.bin_MISSING"), "");
+    EXPECT_EQ(test::ReadAll(dir / "bad.bin"), "damaged");
+
+    // A good copy replaces the damaged file; the missing file turns up, damaged.
+    dir.Write("bad.bin", "intact");
+    dir.Write("gone.bin", "damaged");
+    host = test::RecordingHost();
+    Check();
+    EXPECT_EQ(host.Statuses(), (Names{kStatusGood, kStatusGood, kStatusBad, ""}));
+    EXPECT_EQ(FolderNames(dir.path()),
+              (Names{"bad.bin", "gone.bin", "gone.bin_BAD_OR_INCOMPLETE", "good.bin", "set.sfv"}));
+}
+
+TEST(VerifierBadFileTest, RenameAndMarkerNeverLoseContents) {
+    struct Case {
+        const char* what;
+        bool rename, marker;
+        const char* earlier;  // a file already under the marker's name, or null
+        const char* atPath;   // what the listed name holds afterwards, null: nothing
+        const char* atMarker;
+    };
+    const Case cases[] = {
+        {"rename", true, false, nullptr, nullptr, "damaged"},
+        {"marker", false, true, nullptr, "damaged", ""},
+        {"both: the renamed file keeps its contents", true, true, nullptr, nullptr, "damaged"},
+        {"rename refused by an earlier marker", true, false, "", "damaged", ""},
+        {"marker leaves an earlier renamed file alone", false, true, "older copy", "damaged", "older copy"},
+        {"both with an earlier renamed file", true, true, "older copy", "damaged", "older copy"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CheckBench b;
+        b.WriteSfv({b.BadEntry("bad.bin", "damaged")});
+        if (c.earlier) b.dir.Write("bad.bin_BAD_OR_INCOMPLETE", c.earlier);
+        b.options.RenameBadRars1 = c.rename;
+        b.options.MakeDummyofBadRars1 = c.marker;
+        b.Check();
+        EXPECT_EQ(b.host.Statuses(), (Names{kStatusBad, ""}));
+        if (c.atPath) {
+            EXPECT_EQ(test::ReadAll(b.dir / "bad.bin"), c.atPath);
+        } else {
+            EXPECT_FALSE(test::Exists(b.dir / "bad.bin"));
+        }
+        EXPECT_EQ(test::ReadAll(b.dir / "bad.bin_BAD_OR_INCOMPLETE"), c.atMarker);
+    }
+}
+
+TEST_F(VerifierTest, RenamedBadFileIsMissingAtTheNextCheck) {
+    options.RenameBadRars1 = true;
+    WriteSfv({BadEntry("bad.bin", "damaged")});
+    Check();
+    host = test::RecordingHost();
+    Check();
+    EXPECT_EQ(host.fileRows, (FileRows{Row("bad.bin", kStatusMissing, "", kMissingColour), Separator()}));
+}
+
+// Snapshot of a folder: every name with its size and last-write time.
+std::vector<std::string> Snapshot(const std::string& folder) {
+    std::vector<DirEntry> entries;
+    Fs().ListFolder(folder, &entries);
+    std::vector<std::string> lines;
+    for (const DirEntry& e : entries) {
+        lines.push_back(e.name + " " + std::to_string(e.size) + " " + std::to_string(e.lastWrite));
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+TEST_F(VerifierTest, EntriesLeavingTheFolderAreMissingAndNeverTouched) {
+    // The SFV file sits in "set\"; every entry below would reach a real file with a wrong
+    // checksum if the name were joined to the folder and used.
+    dir.Write("outside.bin", "outside");
+    dir.Write("set\\x.bin", "inside");  // "\x.bin" and "/x.bin" joined to the folder name this
+    dir.MakeFolder("set\\sub");
+#ifndef _WIN32
+    dir.Write("set\\C:x.bin", "colon");  // a plain file name on Linux
+#endif
+    const Names names = {"..\\outside.bin", "../outside.bin", "sub\\..\\..\\outside.bin",
+                         "\\x.bin",         "/x.bin",         "C:x.bin"};
+    std::string sfv;
+    for (const std::string& name : names) sfv += name + " 00000001\r\n";
+    dir.Write("set\\set.sfv", sfv);
+    options.RenameBadRars1 = true;
+    options.MakeDummyofBadRars1 = true;
+    ctx.soundsOn = true;
+    ctx.skipKnownGood = true;
+    const auto before = std::make_pair(Snapshot(dir.path()), Snapshot(dir / "set\\"));
+
+    FaultyFileSystem fs;
+    {
+        ScopedFileSystem installed(fs);
+        VerifySfvFile("ALL$" + dir / "set\\set.sfv", ctx);
+    }
+    FileRows expected;
+    for (const std::string& name : names)
+        expected.push_back({name, dir / "set\\", kStatusMissing, "", kMissingColour});
+    expected.push_back(Separator());
+    EXPECT_EQ(host.fileRows, expected);
+    EXPECT_EQ(host.sfvRows, (SfvRows{{dir / "set\\set.sfv", "6", "0", "0", "6"}}));
+    EXPECT_EQ(host.sounds, Sounds(names.size(), SoundEvent::Missing));
+    EXPECT_EQ(run.BytesTotal, 0u);
+    EXPECT_EQ(std::make_pair(Snapshot(dir.path()), Snapshot(dir / "set\\")), before);
+    EXPECT_EQ(test::ReadAll(dir / "outside.bin"), "outside");
+    EXPECT_EQ(test::ReadAll(dir / "set\\x.bin"), "inside");
+    // Not even looked up: no call of any kind reached a path that ends in one of the names.
+    for (const FaultyFileSystem::Call& call : fs.calls()) {
+        EXPECT_EQ(call.path.find("x.bin"), std::string::npos) << call.path;
+        EXPECT_EQ(call.path.find("outside"), std::string::npos) << call.path;
+    }
+}
+
+TEST(VerifierUnreadableTest, ExistingFileThatCannotBeOpenedIsBadEvenWhenListedAsZero) {
+    enum class Way { HeldOpen, OpenFault, NoPermission };
+    std::vector<Way> ways = {Way::HeldOpen, Way::OpenFault};
+    if (test::PermissionsStopReads()) ways.push_back(Way::NoPermission);
+    for (const Way way : ways) {
+        SCOPED_TRACE(static_cast<int>(way));
+        CheckBench b;
+        const std::vector<std::string> lines = {b.GoodEntry("empty.bin", ""),
+                                                b.GoodEntry("data.bin", "data")};
+        ASSERT_EQ(lines[0], "empty.bin 00000000");
+        b.WriteSfv(lines);
+        std::vector<std::unique_ptr<OpenFile>> holders;
+        FaultyFileSystem fs;
+        std::optional<ScopedFileSystem> installed;
+        for (const char* name : {"empty.bin", "data.bin"}) {
+            IoError error;
+            switch (way) {
+                case Way::HeldOpen:
+                    holders.push_back(Fs().Open(b.dir / name, Access::Read, Share::None,
+                                                Disposition::OpenExisting, &error));
+                    ASSERT_TRUE(holders.back()) << error.text;
+                    break;
+                case Way::OpenFault:
+                    fs.Fail(FsOp::Open, name);
+                    break;
+                case Way::NoPermission:
+                    test::SetReadable(b.dir / name, false);
+                    break;
+            }
+        }
+        if (way == Way::OpenFault) installed.emplace(fs);
+        b.Check();
+        EXPECT_EQ(b.host.fileRows, (FileRows{b.Row("empty.bin", kStatusBad, "0", kBadColour),
+                                             b.Row("data.bin", kStatusBad, "4", kBadColour), b.Separator()}));
+        EXPECT_EQ(b.host.sfvRows, SfvRows{b.Counts(2, 0, 2, 0)});
+        if (way == Way::NoPermission) {
+            for (const char* name : {"empty.bin", "data.bin"}) test::SetReadable(b.dir / name, true);
+        }
+    }
+}
+
+TEST_F(VerifierTest, ReadErrorInsideAFileMakesItBadAndTheRunGoesOn) {
+    WriteSfv({GoodEntry("big.bin", test::RandomBytes(200000, 4)), GoodEntry("next.bin", "next")});
+    FaultyFileSystem fs;
+    fs.Fail(FsOp::Read, "big.bin", 2);
+    ScopedFileSystem installed(fs);
+    Check();
+    EXPECT_EQ(host.fileRows, (FileRows{Row("big.bin", kStatusBad, "200.000", kBadColour),
+                                       Row("next.bin", kStatusGood, "4", kGoodColour), Separator()}));
+    EXPECT_EQ(host.sfvRows, SfvRows{Counts(2, 1, 1, 0)});
+}
+
+TEST(VerifierInUseTest, SfvFileOpenElsewhereGivesOnlyTheInUseRow) {
+    // Any other open counts, a reader that lets everyone in as well as an exclusive one.
+    for (const Share share : {Share::None, Share::ReadWrite}) {
+        SCOPED_TRACE(static_cast<int>(share));
+        CheckBench b;
+        b.ctx.skipKnownGood = true;
+        b.WriteSfv({b.GoodEntry("a.bin", "a")});
+        b.program.Write("Progress\\" + KnownGoodFileName(b.SfvPath()), "old\r\n");
+        IoError error;
+        const std::unique_ptr<OpenFile> holder =
+            Fs().Open(b.SfvPath(), Access::Read, share, Disposition::OpenExisting, &error);
+        ASSERT_TRUE(holder) << error.text;
+        b.Check();
+        EXPECT_EQ(b.host.sfvRows, (SfvRows{{b.SfvPath(), "Error", "File", "Was", "In Use"}}));
+        EXPECT_EQ(b.host.calls, Calls{"sfv"});
+        EXPECT_EQ(b.run.LastCheckedSfv(), b.SfvPath());
+        EXPECT_EQ(test::ReadAll(b.RecordPath()), "old\r\n");
+    }
+}
+
+TEST(VerifierReadSfvTest, SfvFileThatCannotBeReadGivesOnlyTheReadingRow) {
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "read error after the open" : "no such file");
+        CheckBench b;
+        FaultyFileSystem fs;
+        if (exists) {
+            std::vector<std::string> lines;
+            for (int i = 0; i < 5000; ++i) lines.push_back(CheckBench::MissingEntry("f" + std::to_string(i)));
+            b.WriteSfv(lines);  // more than one 40,000-byte block
+            fs.Fail(FsOp::Read, "set.sfv", 2);
+        }
+        ScopedFileSystem installed(fs);
+        b.Check();
+        EXPECT_EQ(b.host.sfvRows, (SfvRows{{b.SfvPath(), "Error", "While", "Reading", "File"}}));
+        EXPECT_EQ(b.host.calls, Calls{"sfv"});
+        EXPECT_EQ(b.run.LastCheckedSfv(), b.SfvPath());
+    }
+}
+
+TEST(VerifierPickTest, SpecificModeChecksThePickedLinesOnly) {
+    const std::string a = test::EntryLine("a.bin", "a"), b = test::EntryLine("b.bin", "b"),
+                      c = test::EntryLine("c.bin", "c");
+    const std::string all = a + "\r\n" + b + "\r\n" + c + "\r\n";
+    struct Case {
+        const char* what;
+        std::string prefix;
+        std::string answer;
+        Names checked;
+        bool picked;
+    };
+    const Case cases[] = {
+        {"cancel", "SPE$", "", {}, true},
+        {"two of three", "SPE$", a + "\r\n" + c + "\r\n", {"a.bin", "c.bin"}, true},
+        {"one, without a final line end", "SPE$", b, {"b.bin"}, true},
+        {"all entries", "ALL$", "", {"a.bin", "b.bin", "c.bin"}, false},
+        {"any other prefix checks all entries", "XYZ$", "", {"a.bin", "b.bin", "c.bin"}, false},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        CheckBench bench;
+        for (const char* name : {"a", "b", "c"}) bench.dir.Write(std::string(name) + ".bin", name);
+        bench.WriteSfv({a, b, c});
+        bench.host.picker = [&](const std::string&, bool) { return t.answer; };
+        bench.Check(t.prefix);
+        if (t.picked) {
+            ASSERT_EQ(bench.host.pickCalls.size(), 1u);
+            EXPECT_EQ(bench.host.pickCalls[0].lines, all);
+            EXPECT_TRUE(bench.host.pickCalls[0].hideChecksum);
+        } else {
+            EXPECT_TRUE(bench.host.pickCalls.empty());
+        }
+        FileRows expected;
+        for (const std::string& name : t.checked) {
+            expected.push_back(bench.Row(name, kStatusGood, "1", kGoodColour));
+        }
+        expected.push_back(CheckBench::Separator());
+        EXPECT_EQ(bench.host.fileRows, expected);
+        const int n = static_cast<int>(t.checked.size());
+        EXPECT_EQ(bench.host.sfvRows, SfvRows{bench.Counts(n, n, 0, 0)});
+    }
+}
+
+TEST(VerifierRunControlTest, SkipAndStopDuringTheSecondOfFiveEntries) {
+    struct Case {
+        bool skip, stop;
+        Names messages;
+    };
+    const Case cases[] = {
+        {true, false, {kSkippingSfv}},
+        {false, true, {kQueueCleared}},
+        {true, true, {kSkippingSfv, kQueueCleared}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("skip ") + (c.skip ? "on" : "off") + ", stop " + (c.stop ? "on" : "off"));
+        CheckBench b;
+        std::vector<std::string> lines;
+        for (int i = 1; i <= 5; ++i) lines.push_back(b.GoodEntry("f" + std::to_string(i) + ".bin", "x"));
+        b.WriteSfv(lines);
+        b.run.SkipSfvFlag = true;  // left over from the file before: cleared at the start
+        b.host.onFileRow = [&](const FileRow&) {
+            if (b.host.fileRows.size() != 2) return;
+            if (c.skip) b.run.SkipSfvFlag = true;
+            if (c.stop) b.run.StopFlag = true;
+        };
+        b.Check();
+        FileRows expected = {b.Row("f1.bin", kStatusGood, "1", kGoodColour),
+                             b.Row("f2.bin", kStatusGood, "1", kGoodColour)};
+        for (const std::string& folderText : c.messages) {
+            expected.push_back({kUserGaveUp, folderText, "", "", kBadColour});
+        }
+        expected.push_back(CheckBench::Separator());
+        EXPECT_EQ(b.host.fileRows, expected);
+        EXPECT_EQ(b.host.sfvRows, SfvRows{b.Counts(5, 2, 0, 0)});
+    }
+}
+
+TEST_F(VerifierTest, BadFileFinishedAfterAStopIsNeitherRenamedNorMarkedNorSounded) {
+    options.RenameBadRars1 = true;
+    options.MakeDummyofBadRars1 = true;
+    ctx.soundsOn = true;
+    WriteSfv({BadEntry("bad.bin", test::RandomBytes(100000, 1)), GoodEntry("next.bin", "n")});
+    FaultyFileSystem fs;
+    fs.AfterRead("bad.bin", [&](int n) {
+        if (n == 1) run.StopFlag = true;
+    });
+    {
+        ScopedFileSystem installed(fs);
+        Check();
+    }
+    EXPECT_EQ(host.fileRows, (FileRows{Row("bad.bin", kStatusBad, "100.000", kBadColour),
+                                       {kUserGaveUp, kQueueCleared, "", "", kBadColour},
+                                       Separator()}));
+    EXPECT_EQ(host.sfvRows, SfvRows{Counts(2, 0, 1, 0)});
+    EXPECT_TRUE(host.sounds.empty());
+    EXPECT_EQ(FolderNames(dir.path()), (Names{"bad.bin", "next.bin", "set.sfv"}));
+    EXPECT_TRUE(fs.ReadOpens("next.bin").empty());
+}
+
+TEST(VerifierHaltTest, EntryWhoseReadTheHaltCutShortGetsNoVerdict) {
+    constexpr uint64_t kTime = 0x01D9000000000000ull;
+    for (const bool listedRight : {true, false}) {
+        SCOPED_TRACE(listedRight ? "listed checksum right" : "listed checksum wrong");
+        CheckBench b;
+        b.options.RenameBadRars1 = true;
+        b.options.MakeDummyofBadRars1 = true;
+        b.ctx.soundsOn = true;
+        b.ctx.skipKnownGood = true;
+        const std::string big = test::RandomBytes(200000, 9);
+        b.WriteSfv({b.GoodEntry("a.bin", "a"),
+                    listedRight ? b.GoodEntry("big.bin", big) : b.BadEntry("big.bin", big),
+                    b.GoodEntry("c.bin", "c")});
+        test::SetLastWriteTime(b.dir / "a.bin", kTime);
+        FaultyFileSystem fs;
+        fs.AfterRead("big.bin", [&](int n) {
+            if (n != 1) return;
+            b.run.HaltFlag = true;
+            b.run.StopFlag = true;
+        });
+        {
+            ScopedFileSystem installed(fs);
+            b.Check();
+        }
+        EXPECT_EQ(b.host.fileRows, (FileRows{b.Row("a.bin", kStatusGood, "1", kGoodColour),
+                                             b.Row("big.bin", "", "200.000", kMissingColour),
+                                             {kUserGaveUp, kQueueCleared, "", "", kBadColour},
+                                             CheckBench::Separator()}));
+        EXPECT_EQ(b.host.sfvRows, SfvRows{b.Counts(3, 1, 0, 0)});
+        EXPECT_TRUE(b.host.sounds.empty());
+        EXPECT_EQ(FolderNames(b.dir.path()), (Names{"a.bin", "big.bin", "c.bin", "set.sfv"}));
+        EXPECT_EQ(test::ReadAll(b.dir / "big.bin"), big);
+        EXPECT_TRUE(fs.ReadOpens("c.bin").empty());
+        // Only the file that was checked to its end is recorded as known good.
+        EXPECT_EQ(test::ReadAll(b.RecordPath()), "<$01D9000000000000$>a.bin\r\n");
+    }
+}
+
+}  // namespace
+}  // namespace tarnel

@@ -1,0 +1,194 @@
+// A FileSystem that forwards to the platform's own and makes chosen operations fail: the faults
+// real files cannot show (a read error in the middle of a file, a record that cannot be written).
+// It also logs every call with its path, so a test can tell which files were opened or touched,
+// and can run a hook after a read (to set run flags at a block boundary). Install it for one
+// test with ScopedFileSystem. Calls may come from several threads (a worker, the second reader
+// of a long file); the rules and the log are guarded, hooks run outside the lock.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace tarnel::test {
+
+enum class FsOp { Open, Read, Write, Attributes, Find, List, Delete, Rename, Replace, CreateFolder };
+
+class FaultyFileSystem : public FileSystem {
+public:
+    struct Call {
+        FsOp op;
+        std::string path;
+        Access access;  // for Open
+    };
+
+    // The n-th `op` (counted from 1) on a path that contains `pathPart` fails; n = 0 fails
+    // every one. For Read and Write the path is the one the file was opened with.
+    void Fail(FsOp op, std::string pathPart, int n = 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        rules_.push_back({op, std::move(pathPart), n, 0});
+    }
+
+    // Runs after every successful read of a file whose path contains `pathPart`, with the number
+    // of such reads so far.
+    void AfterRead(std::string pathPart, std::function<void(int)> hook) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hooks_.push_back({std::move(pathPart), std::move(hook), 0});
+    }
+
+    // When set, answers IsLeadByte in place of the platform.
+    std::function<bool(uint8_t)> leadBytes;
+
+    // Read these once the calls are over.
+    const std::vector<Call>& calls() const { return calls_; }
+
+    // Paths containing `pathPart` that were opened for reading, in order.
+    std::vector<std::string> ReadOpens(const std::string& pathPart) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::string> paths;
+        for (const Call& call : calls_) {
+            if (call.op == FsOp::Open && call.access == Access::Read && Contains(call.path, pathPart)) {
+                paths.push_back(call.path);
+            }
+        }
+        return paths;
+    }
+
+    // Calls of any kind on paths containing `pathPart`.
+    std::vector<Call> CallsOn(const std::string& pathPart) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<Call> found;
+        for (const Call& call : calls_) {
+            if (Contains(call.path, pathPart)) found.push_back(call);
+        }
+        return found;
+    }
+
+    // True (with `error` filled) when this call is to fail; every call is logged.
+    bool Faulted(FsOp op, const std::string& path, IoError* error, Access access = Access::Read) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        calls_.push_back({op, path, access});
+        bool fail = false;
+        for (Rule& rule : rules_) {
+            if (rule.op != op || !Contains(path, rule.pathPart)) continue;
+            ++rule.seen;
+            if (rule.n == 0 || rule.seen == rule.n) fail = true;
+        }
+        if (fail && error) {
+            error->code = 5;
+            error->text = "injected fault";
+        }
+        return fail;
+    }
+
+    void ReadDone(const std::string& path) {
+        std::vector<std::pair<std::function<void(int)>, int>> due;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (Hook& hook : hooks_) {
+                if (Contains(path, hook.pathPart)) due.emplace_back(hook.run, ++hook.seen);
+            }
+        }
+        for (const auto& [run, n] : due) run(n);
+    }
+
+    std::unique_ptr<OpenFile> Open(const std::string& path, Access access, Share share,
+                                   Disposition disposition, IoError* error) override;
+
+    uint32_t Attributes(const std::string& path) override {
+        if (Faulted(FsOp::Attributes, path, nullptr)) return kInvalidAttributes;
+        return PlatformFileSystem().Attributes(path);
+    }
+    std::optional<DirEntry> FindEntry(const std::string& path) override {
+        if (Faulted(FsOp::Find, path, nullptr)) return std::nullopt;
+        return PlatformFileSystem().FindEntry(path);
+    }
+    bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
+        if (Faulted(FsOp::List, folder, nullptr)) return false;
+        return PlatformFileSystem().ListFolder(folder, entries);
+    }
+    bool DeleteFile(const std::string& path, IoError* error) override {
+        if (Faulted(FsOp::Delete, path, error)) return false;
+        return PlatformFileSystem().DeleteFile(path, error);
+    }
+    bool RenameFile(const std::string& from, const std::string& to, IoError* error) override {
+        if (Faulted(FsOp::Rename, from, error) || Faulted(FsOp::Rename, to, error)) return false;
+        return PlatformFileSystem().RenameFile(from, to, error);
+    }
+    bool ReplaceFile(const std::string& from, const std::string& to, IoError* error) override {
+        if (Faulted(FsOp::Replace, from, error) || Faulted(FsOp::Replace, to, error)) return false;
+        return PlatformFileSystem().ReplaceFile(from, to, error);
+    }
+    bool CreateFolder(const std::string& path, IoError* error) override {
+        if (Faulted(FsOp::CreateFolder, path, error)) return false;
+        return PlatformFileSystem().CreateFolder(path, error);
+    }
+    std::string ShortPathName(const std::string& path) override {
+        return PlatformFileSystem().ShortPathName(path);
+    }
+    bool IsLeadByte(uint8_t byte) override {
+        return leadBytes ? leadBytes(byte) : PlatformFileSystem().IsLeadByte(byte);
+    }
+
+private:
+    struct Rule {
+        FsOp op;
+        std::string pathPart;
+        int n;
+        int seen;
+    };
+    struct Hook {
+        std::string pathPart;
+        std::function<void(int)> run;
+        int seen;
+    };
+
+    static bool Contains(const std::string& path, const std::string& part) {
+        return path.find(part) != std::string::npos;
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<Rule> rules_;
+    std::vector<Hook> hooks_;
+    std::vector<Call> calls_;
+};
+
+// An open file of the faulty file system: reads and writes pass its rules first.
+class FaultyOpenFile : public OpenFile {
+public:
+    FaultyOpenFile(FaultyFileSystem& fs, std::string path, std::unique_ptr<OpenFile> inner)
+        : fs_(fs), path_(std::move(path)), inner_(std::move(inner)) {}
+
+    std::optional<size_t> Read(void* buffer, size_t size, IoError* error) override {
+        if (fs_.Faulted(FsOp::Read, path_, error)) return std::nullopt;
+        const std::optional<size_t> got = inner_->Read(buffer, size, error);
+        if (got) fs_.ReadDone(path_);
+        return got;
+    }
+    bool Write(const void* buffer, size_t size, IoError* error) override {
+        if (fs_.Faulted(FsOp::Write, path_, error)) return false;
+        return inner_->Write(buffer, size, error);
+    }
+    bool Close(IoError* error) override { return inner_->Close(error); }
+
+private:
+    FaultyFileSystem& fs_;
+    std::string path_;
+    std::unique_ptr<OpenFile> inner_;
+};
+
+inline std::unique_ptr<OpenFile> FaultyFileSystem::Open(const std::string& path, Access access, Share share,
+                                                        Disposition disposition, IoError* error) {
+    if (Faulted(FsOp::Open, path, error, access)) return nullptr;
+    std::unique_ptr<OpenFile> inner = PlatformFileSystem().Open(path, access, share, disposition, error);
+    if (!inner) return nullptr;
+    return std::make_unique<FaultyOpenFile>(*this, path, std::move(inner));
+}
+
+}  // namespace tarnel::test
