@@ -1,0 +1,288 @@
+#!/bin/sh
+# The Explorer verbs, the sounds and the about and disclaimer boxes under Wine on a private Xvfb
+# display, driven through shell_extras_e2e.exe:
+#   - the verbs: item combinations synchronised with the Windows registry, read back with
+#     reg query (the user's own classes, HKCU\Software\Classes), the ".sfv" round trips included;
+#   - the sounds: the MCI command strings as Wine's +mci trace shows them, on a null sound device;
+#   - the boxes: shown, checked, photographed (SCREENS_DIR/disclaimer.png and about.png), then
+#     closed as a user does (Enter for the disclaimer, the close box for the about box).
+#
+#   shell_extras_e2e.sh SHELL_EXTRAS_E2E_EXE BUILD_DIR SCREENS_DIR
+#
+# The Wine prefix lives in BUILD_DIR/e2e-extras-wine and is made once (about 30 s); its wine
+# server is ended when the script ends. Exit status 77 when Xvfb, Wine, xdotool or iconv is
+# missing (a skip).
+set -eu
+exe="$1"
+build="$2"
+screens="$3"
+
+for tool in Xvfb wine xdotool iconv; do
+    command -v "$tool" >/dev/null 2>&1 || {
+        echo "$tool is missing: skipped"
+        exit 77
+    }
+done
+
+prefix="$build/e2e-extras-wine"
+work="$build/e2e/extras-run"
+rm -rf "$work"
+mkdir -p "$prefix" "$work" "$screens"
+
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+    export LC_ALL=zh_CN.UTF-8
+fi
+
+# Xvfb picks a free display and writes its number to descriptor 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+cleanup() {
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 1 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+
+if [ ! -f "$prefix/.tarnel-ready" ]; then
+    wineboot -i </dev/null >/dev/null 2>&1 || true
+    wineserver -w
+    # Caption buttons need Wine's own fonts; with Managed=N Wine draws the window frames itself,
+    # so no window manager is needed and screenshots show the captions.
+    cp /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    wineserver -w
+    touch "$prefix/.tarnel-ready"
+fi
+# A persistent server, warmed up with every stream redirected (services inherit them).
+wineserver -p </dev/null >/dev/null 2>&1 || true
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+
+failures=0
+ok() { echo "ok: $*"; }
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+expect() { # WHAT EXPECTED ACTUAL
+    if [ "$2" = "$3" ]; then ok "$1"; else fail "$1: expected [$2], got [$3]"; fi
+}
+
+# ---- Explorer verbs --------------------------------------------------------------------------
+
+classes='HKCU\Software\Classes'
+program='C:\Program Files\Tarnel\Tarnel.exe'
+
+# A key below the user's classes with everything below it, one line per key and value:
+# "Directory\Shell\SFVTest", "@=SFV 检查文件夹" (the default value), "name=value"; "<missing>"
+# when the key does not exist. reg prints GBK under code page 936.
+dump() {
+    if ! wine reg query "$classes\\$1" /s </dev/null >"$work/query" 2>/dev/null; then
+        echo "<missing>"
+        return
+    fi
+    iconv -f GBK -t UTF-8 <"$work/query" | tr -d '\r' | sed -e '/^$/d' \
+        -e 's/^HKEY_CURRENT_USER\\Software\\Classes\\//' \
+        -e 's/^    ([^)]*)    REG_SZ    /@=/' -e 's/^    \([^ ]*\)    REG_SZ    /\1=/'
+}
+# One value of a key ("" for the default value); "<missing>" when it or its key does not exist.
+value() {
+    if [ -z "$2" ]; then set -- "$1" /ve; else set -- "$1" /v "$2"; fi
+    if ! wine reg query "$classes\\$1" "$2" ${3:+"$3"} </dev/null >"$work/query" 2>/dev/null; then
+        echo "<missing>"
+        return
+    fi
+    iconv -f GBK -t UTF-8 <"$work/query" | tr -d '\r' | sed -n 's/^    .*    REG_SZ    //p' | head -n 1
+}
+verb() { # KEY MENU_TEXT OPTION [PROGRAM]: the dump of a registered verb
+    printf '%s\n@=%s\n%s\\Command\n@="%s" %s "%%1"' "$1" "$2" "$1" "${4:-$program}" "$3"
+}
+sync() { # FLAGS [PROGRAM]
+    out=$(wine "$exe" sync "$1" "${2:-$program}" </dev/null 2>&1 | iconv -f GBK -t UTF-8 | tr -d '\r') || true
+    expect "sync $1 runs" "ok" "$out"
+}
+forget() {
+    for key in 'Directory\Shell\SFVTest' 'Directory\Shell\SFVTestSpe' 'Directory\Shell\SFVCreate' \
+        'Directory\Shell\SFVCreateSpe' '.sfv' 'SFV.File'; do
+        wine reg delete "$classes\\$key" /f </dev/null >/dev/null 2>&1 || true
+    done
+}
+
+test_verb=$(verb 'Directory\Shell\SFVTest' 'SFV 检查文件夹' -TestFolder)
+test_spe_verb=$(verb 'Directory\Shell\SFVTestSpe' '在文件夹中检查指定的 SFV' -TestFolderS)
+create_verb=$(verb 'Directory\Shell\SFVCreate' '在文件夹中创建 SFV' -CreateSFVFile)
+create_spe_verb=$(verb 'Directory\Shell\SFVCreateSpe' '在文件夹中创建指定的 SFV' -CreateSFVFileS)
+check_verb=$(verb 'SFV.File\Shell\CheckFile' '检查 SFV 文件' -TestFile)
+check_spe_verb=$(verb 'SFV.File\Shell\CheckSFile' 'SFV 检查指定文件' -TestFileS)
+
+forget
+echo "-- a first start without settings: check and create on folders"
+sync 101000
+expect "SFVTest" "$test_verb" "$(dump 'Directory\Shell\SFVTest')"
+expect "SFVCreate" "$create_verb" "$(dump 'Directory\Shell\SFVCreate')"
+expect "no SFVTestSpe" "<missing>" "$(dump 'Directory\Shell\SFVTestSpe')"
+expect "no SFVCreateSpe" "<missing>" "$(dump 'Directory\Shell\SFVCreateSpe')"
+expect ".sfv untouched" "<missing>" "$(dump '.sfv')"
+expect "no SFV.File" "<missing>" "$(dump 'SFV.File')"
+if wine reg query 'HKLM\Software\Classes\Directory\Shell\SFVTest' </dev/null >/dev/null 2>&1; then
+    fail "the machine's classes were written"
+else
+    ok "only the user's own classes were written"
+fi
+before=$(dump 'Directory\Shell')
+sync 101000
+expect "a second run changes nothing" "$before" "$(dump 'Directory\Shell')"
+
+echo "-- all four folder verbs, then none"
+sync 111100
+expect "SFVTestSpe" "$test_spe_verb" "$(dump 'Directory\Shell\SFVTestSpe')"
+expect "SFVCreateSpe" "$create_spe_verb" "$(dump 'Directory\Shell\SFVCreateSpe')"
+sync 000000
+for key in SFVTest SFVTestSpe SFVCreate SFVCreateSpe; do
+    expect "$key removed" "<missing>" "$(dump "Directory\\Shell\\$key")"
+done
+
+echo "-- .sfv of another program: kept in SfvBac, the default verb moves, put back"
+wine reg add "$classes\\.sfv" /ve /d OtherTool.sfv /f </dev/null >/dev/null 2>&1
+sync 000010
+expect ".sfv is ours" "SFV.File" "$(value .sfv '')"
+expect "SfvBac keeps the earlier class" "OtherTool.sfv" "$(value .sfv SfvBac)"
+expect "the icon" "$program" "$(value 'SFV.File\DefaultIcon' '')"
+expect "the default verb" "CheckFile" "$(value 'SFV.File\Shell' '')"
+expect "CheckFile" "$check_verb" "$(dump 'SFV.File\Shell\CheckFile')"
+sync 000011
+expect "the first verb stays the default" "CheckFile" "$(value 'SFV.File\Shell' '')"
+expect "CheckSFile" "$check_spe_verb" "$(dump 'SFV.File\Shell\CheckSFile')"
+sync 000001
+expect "CheckFile removed" "<missing>" "$(dump 'SFV.File\Shell\CheckFile')"
+expect "the default verb moved" "CheckSFile" "$(value 'SFV.File\Shell' '')"
+expect "SfvBac still there" "OtherTool.sfv" "$(value .sfv SfvBac)"
+sync 000000
+expect ".sfv back to the other program" "OtherTool.sfv" "$(value .sfv '')"
+expect "SfvBac gone" "<missing>" "$(value .sfv SfvBac)"
+expect "SFV.File gone" "<missing>" "$(dump 'SFV.File')"
+sync 000000
+expect "verbs off leave the other program's .sfv alone" "OtherTool.sfv" "$(value .sfv '')"
+
+echo "-- .sfv without an earlier class"
+wine reg delete "$classes\\.sfv" /f </dev/null >/dev/null 2>&1 || true
+sync 000010
+expect ".sfv is ours" "SFV.File" "$(value .sfv '')"
+expect "no SfvBac" "<missing>" "$(value .sfv SfvBac)"
+sync 000000
+expect ".sfv removed" "<missing>" "$(dump '.sfv')"
+
+echo "-- the program moved"
+sync 100010
+sync 100010 'D:\Moved\Tarnel.exe'
+expect "SFVTest names the new place" "$(verb 'Directory\Shell\SFVTest' 'SFV 检查文件夹' -TestFolder 'D:\Moved\Tarnel.exe')" \
+    "$(dump 'Directory\Shell\SFVTest')"
+expect "CheckFile names the new place" \
+    "$(verb 'SFV.File\Shell\CheckFile' '检查 SFV 文件' -TestFile 'D:\Moved\Tarnel.exe')" \
+    "$(dump 'SFV.File\Shell\CheckFile')"
+expect "the icon names the new place" 'D:\Moved\Tarnel.exe' "$(value 'SFV.File\DefaultIcon' '')"
+sync 000000
+forget
+
+# ---- Sounds ----------------------------------------------------------------------------------
+
+echo "-- sounds"
+mkdir -p "$work/sounds"
+# One playback device that plays into nothing, so "play ... wait" plays to the end.
+printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$work/asound.conf"
+status=0
+ALSA_CONFIG_PATH="$work/asound.conf" WINEDEBUG=+mci \
+    wine "$exe" sounds "$(winepath -w "$work/sounds")" </dev/null >"$work/sounds.out" 2>"$work/mci.trace" || status=$?
+iconv -f GBK -t UTF-8 <"$work/sounds.out" | tr -d '\r'
+expect "the sounds' own checks" 0 "$status"
+# The command strings as MCI received them (the trace escapes quotes and backslashes), the
+# wave paths replaced by <path>.
+sed -n 's/^.*trace:mci:mciSendStringW (L"\(.*\)", [0-9a-f]*, [0-9]*, [0-9a-f]*)$/\1/p' "$work/mci.trace" |
+    sed -e 's/^open \\".*\\" type waveaudio/open "<path>" type waveaudio/' \
+        -e 's/^open [^"]* type waveaudio alias PROBE$/open <unquoted path> type waveaudio alias PROBE/' \
+        >"$work/mci.commands"
+cat >"$work/mci.expected" <<'EOF'
+open "<path>" type waveaudio alias PLAY_SOUND_BAD
+open "<path>" type waveaudio alias PLAY_SOUND_MISSING
+play PLAY_SOUND_BAD from 1
+play PLAY_SOUND_MISSING from 1
+play PLAY_SOUND_DONE from 1 wait
+close PLAY_SOUND_BAD
+close PLAY_SOUND_MISSING
+close PLAY_SOUND_DONE
+open "<path>" type waveaudio alias PLAY_SOUND_BAD
+open "<path>" type waveaudio alias PLAY_SOUND_MISSING
+open "<path>" type waveaudio alias PLAY_SOUND_DONE
+play PLAY_SOUND_DONE from 1 wait
+close PLAY_SOUND_BAD
+close PLAY_SOUND_MISSING
+close PLAY_SOUND_DONE
+open <unquoted path> type waveaudio alias PROBE
+close PROBE
+EOF
+if cmp -s "$work/mci.expected" "$work/mci.commands"; then
+    ok "MCI received the command strings in order"
+else
+    fail "MCI's command strings differ:"
+    diff "$work/mci.expected" "$work/mci.commands" || true
+fi
+if grep -q 'open \\"[^ ]*\\\\my sounds\\\\missing one.wav\\" type waveaudio alias PLAY_SOUND_MISSING' "$work/mci.trace"; then
+    ok "the path with blanks went quoted"
+else
+    fail "no quoted open of the path with blanks in the trace"
+fi
+
+# ---- The about and disclaimer boxes ----------------------------------------------------------
+
+# Shows a box, waits for it, photographs it, closes it the way $3 says, and waits for the end.
+show_box() { # WHICH TITLE CLOSE(enter|closebox)
+    which=$1
+    title=$2
+    how=$3
+    info="$work/$which.info"
+    rm -f "$info"
+    wine "$exe" show "$which" "$(winepath -w "$info")" </dev/null >"$work/$which.out" 2>&1 &
+    pid=$!
+    for _ in $(seq 1 600); do
+        [ -f "$info" ] && break
+        sleep 0.1
+    done
+    if [ ! -f "$info" ]; then
+        fail "the $which box did not show"
+    else
+        sleep 0.5 # the last paint reaches the X server
+        if command -v import >/dev/null 2>&1; then
+            import -window root "$screens/$which.png" && echo "screenshot: $screens/$which.png"
+        fi
+        if [ "$how" = enter ]; then
+            window=$(xdotool search --name "$title" | head -n 1)
+            xdotool windowfocus --sync "$window" key Return
+        else
+            # The info file's line "closebox X Y": a point of the frame's close box.
+            x=$(tr -d '\r' <"$info" | sed -n 's/^closebox \([0-9-]*\) .*/\1/p')
+            y=$(tr -d '\r' <"$info" | sed -n 's/^closebox [0-9-]* \([0-9-]*\)$/\1/p')
+            xdotool mousemove "$x" "$y" click 1
+        fi
+    fi
+    status=0
+    wait "$pid" || status=$?
+    iconv -f GBK -t UTF-8 <"$work/$which.out" | tr -d '\r'
+    expect "the $which box's own checks, closed as a user does" 0 "$status"
+}
+
+echo "-- the disclaimer, closed with Enter"
+show_box disclaimer '免责声明' enter
+echo "-- the about box, closed with its close box"
+show_box about '关于这个小程序' closebox
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "all checks passed"
