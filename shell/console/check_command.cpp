@@ -65,26 +65,6 @@ RunSettings LoadRunSettings(const std::string& settingsPath) {
     return settings;
 }
 
-// Drops "." elements and doubled slashes, which would otherwise show in every row; ".." stays,
-// since only the file system knows where it leads. "." itself becomes "" (the current folder
-// for ToEnginePath).
-std::string CleanNativePath(const std::string& path) {
-    if (path.empty()) return path;
-    std::string clean = path[0] == '/' ? "/" : "";
-    size_t at = 0;
-    while (at < path.size()) {
-        size_t end = path.find('/', at);
-        if (end == std::string::npos) end = path.size();
-        const std::string element = path.substr(at, end - at);
-        if (!element.empty() && element != ".") {
-            if (!clean.empty() && clean.back() != '/') clean += '/';
-            clean += element;
-        }
-        at = end + 1;
-    }
-    if (path.back() == '/' && !clean.empty() && clean.back() != '/') clean += '/';
-    return clean;
-}
 
 }  // namespace
 
@@ -170,7 +150,7 @@ int RunCheckCommand(const Arguments& args) {
         return kept;
     };
 
-    const std::string path = ToEnginePath(CleanNativePath(args.path));
+    const std::string path = ToEnginePath(args.path);
     {
         const ConsoleEvents::SignalsStayHere signalsStayHere;
         session.StartCheckRun(path, mode->folder, mode->specific);

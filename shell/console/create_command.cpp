@@ -18,30 +18,6 @@ namespace {
 constexpr int kExitDone = 0;
 constexpr int kExitIncomplete = 1;
 
-// The folder as the run should see it: without "." elements and doubled slashes, and resolved
-// by the file system when it holds "..", so that the folder's own name (which may name its SFV
-// file) is a real name.
-std::string CleanFolder(const std::string& path) {
-    std::string clean = path.empty() || path[0] != '/' ? "" : "/";
-    bool upward = false;
-    size_t at = 0;
-    while (at < path.size()) {
-        size_t end = path.find('/', at);
-        if (end == std::string::npos) end = path.size();
-        const std::string element = path.substr(at, end - at);
-        if (!element.empty() && element != ".") {
-            if (!clean.empty() && clean.back() != '/') clean += '/';
-            clean += element;
-            upward = upward || element == "..";
-        }
-        at = end + 1;
-    }
-    if (upward || clean.empty()) {
-        char resolved[PATH_MAX];
-        if (realpath(clean.empty() ? "." : clean.c_str(), resolved) != nullptr) return resolved;
-    }
-    return clean;
-}
 
 }  // namespace
 
@@ -52,7 +28,7 @@ int RunCreateCommand(const Arguments& args) {
     ConsoleCreationUi ui(output, stdin, stdout, stderr);
 
     CreationStart start;
-    start.arguments = {args.option, ToEnginePath(CleanFolder(args.path))};
+    start.arguments = {args.option, ToEnginePath(args.path)};
     start.settingsPath = ProgramFolder() + "Dovel.dat";
     start.isNtPlatform = true;
     CreationRun run(ui, start);

@@ -1,6 +1,7 @@
 #include "shell/console/native_path.h"
 
 #include <limits.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,14 +9,37 @@
 
 namespace tarnel::console {
 
+std::string CleanNativePath(const std::string& path) {
+    std::string clean = path.empty() || path[0] != '/' ? "" : "/";
+    bool upward = false;
+    size_t at = 0;
+    while (at < path.size()) {
+        size_t end = path.find('/', at);
+        if (end == std::string::npos) end = path.size();
+        const std::string element = path.substr(at, end - at);
+        if (!element.empty() && element != ".") {
+            if (!clean.empty() && clean.back() != '/') clean += '/';
+            clean += element;
+            upward = upward || element == "..";
+        }
+        at = end + 1;
+    }
+    if (upward || clean.empty()) {
+        char resolved[PATH_MAX];
+        if (realpath(clean.empty() ? "." : clean.c_str(), resolved) != nullptr) return resolved;
+    }
+    if (!path.empty() && path.back() == '/' && !clean.empty() && clean.back() != '/') clean += '/';
+    return clean;
+}
+
 std::string ToEnginePath(const std::string& nativePath) {
-    std::string absolute = nativePath;
+    std::string absolute = CleanNativePath(nativePath);
     if (absolute.empty() || absolute[0] != '/') {
         std::vector<char> cwd(PATH_MAX);
         if (getcwd(cwd.data(), cwd.size()) != nullptr) {
             std::string base = cwd.data();
             if (base.back() != '/') base += '/';
-            absolute = base + nativePath;
+            absolute = base + absolute;
         }
     }
     std::replace(absolute.begin(), absolute.end(), '/', '\\');

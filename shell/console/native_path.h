@@ -6,7 +6,10 @@
 
 namespace tarnel::console {
 
-// Makes `path` absolute (against the current folder) and writes it in Windows syntax.
+// Drops "." elements and doubled slashes; a path holding ".." (or naming the current folder) is
+// resolved by the file system, so that the last element is a real name.
+std::string CleanNativePath(const std::string& path);
+// Cleans `path`, makes it absolute (against the current folder) and writes it in Windows syntax.
 std::string ToEnginePath(const std::string& nativePath);
 // The native form of an engine path; a path without the Z: drive comes back unchanged.
 std::string ToNativePath(const std::string& enginePath);
