@@ -1,0 +1,30 @@
+// The main window's private messages. The worker's hand-offs and the posted end of a run come
+// as kMsgSyncCall / kMsgPostedCall; the progress notifications are WM_USER with wParam 3.
+#pragma once
+
+#include <windows.h>
+
+namespace tarnel::win32 {
+
+// The main window's class name: a second start finds the running window by it.
+inline constexpr const char* kMainWindowClass = "DIderive";
+
+// lParam: a WindowCalls call to run now; the sender waits (SendMessage).
+constexpr UINT kMsgSyncCall = WM_APP + 1;
+// lParam: a heap-allocated call to run and free (PostMessage).
+constexpr UINT kMsgPostedCall = WM_APP + 2;
+// wParam: the control id of a list whose header was dragged; its new order is read now.
+constexpr UINT kMsgColumnDragged = WM_APP + 3;
+
+// The progress notifications the verifier sends while it checks one SFV file.
+constexpr WPARAM kProgressNotification = 3;
+constexpr LPARAM kSfvStartedCode = 127;
+constexpr LPARAM kSfvFinishedCode = 129;
+
+// The copy-data code of dropped paths handed in by the end-to-end tests (test hook): the
+// payload is a list of zero-terminated paths ended by one more zero byte. The window turns it
+// into its own dropped-file list and runs the drop handler on it, since a dropped-file list
+// cannot be handed to another process.
+constexpr ULONG_PTR kTestDropCode = 0x54440001;
+
+}  // namespace tarnel::win32

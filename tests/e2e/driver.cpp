@@ -1,0 +1,389 @@
+// The end-to-end tests' driver: a small Windows program, run under Wine beside Tarnel.exe, that
+// finds the main window by its class, sends it menu commands and forwarded requests as a
+// second start does, drops files on it, reads its list rows, caption and menus across
+// processes, and works the file picker's buttons.
+//
+// Usage: tarnel_e2e_driver COMMAND ARGS... Prints what it reads to standard output (texts in
+// the system code page, rows as tab-separated lines) and exits 0, or exits 1 with a message on
+// standard error. Every wait ends after a time-out (milliseconds, default 20000).
+#include <windows.h>
+// After windows.h, which they need.
+#include <commctrl.h>
+#include <fcntl.h>
+#include <io.h>
+#include <shlobj.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/win32/picker_dialog.h"
+#include "shell/win32/window_messages.h"
+
+namespace {
+
+using tarnel::win32::kMainWindowClass;
+
+constexpr DWORD kDefaultTimeout = 20000;
+
+[[noreturn]] void Fail(const std::string& message) {
+    std::fprintf(stderr, "driver: %s\n", message.c_str());
+    std::exit(1);
+}
+
+bool WaitFor(DWORD timeout, const std::function<bool()>& done) {
+    const DWORD start = GetTickCount();
+    while (!done()) {
+        if (GetTickCount() - start > timeout) return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+HWND MainWindow(DWORD timeout = kDefaultTimeout) {
+    HWND window = nullptr;
+    WaitFor(timeout, [&] { return (window = FindWindowA(kMainWindowClass, nullptr)) != nullptr; });
+    if (window == nullptr) Fail("no main window");
+    return window;
+}
+
+// Memory in the main window's process, for messages whose pointers that process reads.
+class RemoteBuffer {
+public:
+    RemoteBuffer(HWND window, size_t size) : size_(size) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(window, &pid);
+        process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+        if (process_ == nullptr) Fail("cannot open the window's process");
+        address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+        if (address_ == nullptr) Fail("cannot allocate in the window's process");
+    }
+    ~RemoteBuffer() {
+        VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+        CloseHandle(process_);
+    }
+    char* Address() const { return static_cast<char*>(address_); }
+    void Write(size_t offset, const void* data, size_t size) {
+        if (!WriteProcessMemory(process_, Address() + offset, data, size, nullptr)) Fail("write failed");
+    }
+    void Read(size_t offset, void* data, size_t size) const {
+        if (!ReadProcessMemory(process_, Address() + offset, data, size, nullptr)) Fail("read failed");
+    }
+
+private:
+    size_t size_;
+    HANDLE process_ = nullptr;
+    void* address_ = nullptr;
+};
+
+HWND ListOf(HWND main, const std::string& which) {
+    const int id = which == "archive" ? 10 : which == "status" ? 11 : 0;
+    if (id == 0) Fail("a list is 'archive' or 'status'");
+    HWND list = GetDlgItem(main, id);
+    if (list == nullptr) Fail("no list " + which);
+    return list;
+}
+
+int RowCount(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+int ColumnCount(HWND list) {
+    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+    return static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
+}
+
+// The text of one cell (subitem = column index), read through the window's own memory.
+std::string CellText(HWND list, RemoteBuffer& remote, int row, int column) {
+    constexpr size_t kTextSize = 4096;
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = remote.Address() + sizeof(LVITEMA);
+    item.cchTextMax = kTextSize;
+    remote.Write(0, &item, sizeof item);
+    const char zero = 0;
+    remote.Write(sizeof(LVITEMA), &zero, 1);
+    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(remote.Address()));
+    std::vector<char> text(kTextSize + 1, '\0');
+    remote.Read(sizeof(LVITEMA), text.data(), kTextSize);
+    return text.data();
+}
+
+// Each row as its cells by column index, tab separated, one line each; then the column order.
+void PrintRows(HWND list) {
+    RemoteBuffer remote(list, sizeof(LVITEMA) + 4096 + 1);
+    const int rows = RowCount(list);
+    const int columns = ColumnCount(list);
+    for (int row = 0; row < rows; ++row) {
+        std::string line;
+        for (int column = 0; column < columns; ++column) {
+            if (column > 0) line += '\t';
+            line += CellText(list, remote, row, column);
+        }
+        std::printf("%s\n", line.c_str());
+    }
+}
+
+void PrintColumns(HWND list) {
+    const int columns = ColumnCount(list);
+    RemoteBuffer remote(list, static_cast<size_t>(columns) * sizeof(int) + sizeof(LVCOLUMNA) + 256);
+    std::vector<int> order(static_cast<size_t>(columns));
+    SendMessageA(list, LVM_GETCOLUMNORDERARRAY, static_cast<WPARAM>(columns),
+                 reinterpret_cast<LPARAM>(remote.Address()));
+    remote.Read(0, order.data(), order.size() * sizeof(int));
+    // Per display position: the column's caption and width.
+    const size_t columnAt = order.size() * sizeof(int);
+    for (const int index : order) {
+        LVCOLUMNA column{};
+        column.mask = LVCF_TEXT | LVCF_WIDTH;
+        column.pszText = remote.Address() + columnAt + sizeof(LVCOLUMNA);
+        column.cchTextMax = 255;
+        remote.Write(columnAt, &column, sizeof column);
+        SendMessageA(list, LVM_GETCOLUMNA, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(remote.Address() + columnAt));
+        remote.Read(columnAt, &column, sizeof column);
+        char caption[256] = {};
+        remote.Read(columnAt + sizeof(LVCOLUMNA), caption, 255);
+        std::printf("%d\t%s\t%d\n", index, caption, column.cx);
+    }
+}
+
+std::string WindowText(HWND window) {
+    char text[1024] = {};
+    // WM_GETTEXT is marshalled between processes; GetWindowTextA of another process's window
+    // would not ask it.
+    SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+void SendCopyData(HWND main, ULONG_PTR code, const std::string& payload) {
+    COPYDATASTRUCT data{};
+    data.dwData = code;
+    data.cbData = static_cast<DWORD>(payload.size());
+    data.lpData = const_cast<char*>(payload.data());
+    SendMessageA(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+}
+
+// A dropped-file list (DROPFILES and the zero-terminated paths, one more zero at the end).
+std::string DropList(int argc, char** argv, int first) {
+    std::string paths;
+    for (int i = first; i < argc; ++i) {
+        paths += argv[i];
+        paths.push_back('\0');
+    }
+    paths.push_back('\0');
+    return paths;
+}
+
+HWND Picker(DWORD timeout) {
+    HWND picker = nullptr;
+    WaitFor(timeout, [&] {
+        picker = FindWindowA(tarnel::win32::kPickerWindowClass, nullptr);
+        return picker != nullptr && IsWindowVisible(picker);
+    });
+    if (picker == nullptr) Fail("no picker");
+    return picker;
+}
+
+DWORD TimeoutArg(int argc, char** argv, int at) {
+    return argc > at ? static_cast<DWORD>(std::strtoul(argv[at], nullptr, 10)) : kDefaultTimeout;
+}
+
+int Run(int argc, char** argv) {
+    if (argc < 2) Fail("no command");
+    const std::string command = argv[1];
+    const auto need = [&](int count) {
+        if (argc < 2 + count) Fail(command + ": too few arguments");
+    };
+
+    if (command == "find") {  // find [TIMEOUT]: waits for the main window
+        MainWindow(TimeoutArg(argc, argv, 2));
+        return 0;
+    }
+    if (command == "gone") {  // gone [TIMEOUT]: waits until no main window runs
+        if (!WaitFor(TimeoutArg(argc, argv, 2),
+                     [] { return FindWindowA(kMainWindowClass, nullptr) == nullptr; })) {
+            Fail("the main window is still there");
+        }
+        return 0;
+    }
+    if (command == "command" || command == "post-command") {  // command ID: WM_COMMAND
+        need(1);
+        const WPARAM id = static_cast<WPARAM>(std::strtoul(argv[2], nullptr, 10));
+        if (command == "command") {
+            SendMessageA(MainWindow(), WM_COMMAND, id, 0);
+        } else {
+            PostMessageA(MainWindow(), WM_COMMAND, id, 0);
+        }
+        return 0;
+    }
+    if (command == "copydata") {  // copydata CODE PATH: as a second start forwards it
+        need(2);
+        std::string payload = argv[3];
+        payload.push_back('\0');
+        SendCopyData(MainWindow(), std::strtoul(argv[2], nullptr, 10), payload);
+        return 0;
+    }
+    if (command == "drop") {  // drop PATH...: WM_DROPFILES with a dropped-file list of its own
+        need(1);
+        const std::string paths = DropList(argc, argv, 2);
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + paths.size());
+        auto* header = static_cast<DROPFILES*>(GlobalLock(block));
+        header->pFiles = sizeof(DROPFILES);
+        std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), paths.data(), paths.size());
+        GlobalUnlock(block);
+        if (!PostMessageA(MainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0))
+            Fail("drop not posted");
+        return 0;
+    }
+    if (command == "test-drop") {  // test-drop PATH...: the drop through the window's test hook
+        need(1);
+        SendCopyData(MainWindow(), tarnel::win32::kTestDropCode, DropList(argc, argv, 2));
+        return 0;
+    }
+    if (command == "count") {  // count LIST
+        need(1);
+        std::printf("%d\n", RowCount(ListOf(MainWindow(), argv[2])));
+        return 0;
+    }
+    if (command == "wait-rows") {  // wait-rows LIST N [TIMEOUT]: until the list holds N rows or more
+        need(2);
+        HWND list = ListOf(MainWindow(), argv[2]);
+        const int want = std::atoi(argv[3]);
+        if (!WaitFor(TimeoutArg(argc, argv, 4), [&] { return RowCount(list) >= want; })) {
+            Fail("the list holds " + std::to_string(RowCount(list)) + " rows, not " + argv[3]);
+        }
+        return 0;
+    }
+    if (command == "rows") {  // rows LIST
+        need(1);
+        PrintRows(ListOf(MainWindow(), argv[2]));
+        return 0;
+    }
+    if (command == "columns") {  // columns LIST: index, caption, width per display position
+        need(1);
+        PrintColumns(ListOf(MainWindow(), argv[2]));
+        return 0;
+    }
+    if (command == "select") {  // select LIST ROW: selects and focuses one row
+        need(2);
+        HWND list = ListOf(MainWindow(), argv[2]);
+        RemoteBuffer remote(list, sizeof(LVITEMA));
+        LVITEMA item{};
+        item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        item.state = LVIS_SELECTED | LVIS_FOCUSED;
+        remote.Write(0, &item, sizeof item);
+        SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(std::atoi(argv[3])),
+                     reinterpret_cast<LPARAM>(remote.Address()));
+        return 0;
+    }
+    if (command == "caption") {  // caption: the main window's caption
+        std::printf("%s\n", WindowText(MainWindow()).c_str());
+        return 0;
+    }
+    if (command == "app-title") {  // app-title: the title on the task bar (the owner window's)
+        std::printf("%s\n", WindowText(GetWindow(MainWindow(), GW_OWNER)).c_str());
+        return 0;
+    }
+    if (command == "wait-caption") {  // wait-caption TEXT [TIMEOUT]: until the caption holds TEXT
+        need(1);
+        HWND main = MainWindow();
+        if (!WaitFor(TimeoutArg(argc, argv, 3),
+                     [&] { return WindowText(main).find(argv[2]) != std::string::npos; })) {
+            Fail("caption is '" + WindowText(main) + "'");
+        }
+        return 0;
+    }
+    if (command == "wait-caption-gone") {  // wait-caption-gone TEXT [TIMEOUT]: until it does not
+        need(1);
+        HWND main = MainWindow();
+        if (!WaitFor(TimeoutArg(argc, argv, 3),
+                     [&] { return WindowText(main).find(argv[2]) == std::string::npos; })) {
+            Fail("caption is '" + WindowText(main) + "'");
+        }
+        return 0;
+    }
+    if (command == "input") {  // input TEXT|--cancel [TIMEOUT]: answers the open input prompt
+        need(1);
+        HWND box = nullptr;
+        WaitFor(TimeoutArg(argc, argv, 3), [&] {
+            box = FindWindowA("TarnelInputBox", nullptr);
+            return box != nullptr && IsWindowVisible(box);
+        });
+        if (box == nullptr) Fail("no input prompt");
+        if (std::strcmp(argv[2], "--cancel") == 0) {
+            PostMessageA(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
+            return 0;
+        }
+        SendMessageA(GetDlgItem(box, 100), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[2]));
+        PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        return 0;
+    }
+    if (command == "header-rect") {  // header-rect LIST POSITION: screen rectangle of a header
+        need(2);
+        HWND list = ListOf(MainWindow(), argv[2]);
+        HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+        const int position = std::atoi(argv[3]);
+        const int index =
+            static_cast<int>(SendMessageA(header, HDM_ORDERTOINDEX, static_cast<WPARAM>(position), 0));
+        RemoteBuffer remote(list, sizeof(RECT));
+        SendMessageA(header, HDM_GETITEMRECT, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(remote.Address()));
+        RECT rect{};
+        remote.Read(0, &rect, sizeof rect);
+        MapWindowPoints(header, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+        std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+        return 0;
+    }
+    if (command == "window-rect") {  // window-rect: the main window's screen rectangle
+        RECT rect{};
+        GetWindowRect(MainWindow(), &rect);
+        std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+        return 0;
+    }
+    if (command == "picker") {  // picker ok|cancel|uncheck-all [TIMEOUT]: works the open picker
+        need(1);
+        HWND picker = Picker(TimeoutArg(argc, argv, 3));
+        const std::string action = argv[2];
+        const int id = action == "ok"            ? tarnel::win32::kPickerButtonOkId
+                       : action == "cancel"      ? tarnel::win32::kPickerButtonCcId
+                       : action == "uncheck-all" ? tarnel::win32::kPickerButtonUaId
+                                                 : 0;
+        if (id == 0) Fail("picker: ok, cancel or uncheck-all");
+        HWND button = GetDlgItem(picker, id);
+        if (button == nullptr) Fail("no picker button");
+        PostMessageA(button, BM_CLICK, 0, 0);
+        return 0;
+    }
+    if (command == "picker-items") {  // picker-items [TIMEOUT]: the picker list's item count
+        HWND picker = Picker(TimeoutArg(argc, argv, 2));
+        HWND list = GetDlgItem(picker, tarnel::win32::kPickerListId);
+        std::printf("%d\n", RowCount(list));
+        return 0;
+    }
+    if (command == "syscommand") {  // syscommand main|app CODE: a title-bar or task-bar command
+        need(2);
+        HWND main = MainWindow();
+        HWND target = std::strcmp(argv[2], "app") == 0 ? GetWindow(main, GW_OWNER) : main;
+        SendMessageA(target, WM_SYSCOMMAND, static_cast<WPARAM>(std::strtoul(argv[3], nullptr, 0)), 0);
+        return 0;
+    }
+    if (command == "visible") {  // visible: 1 when the main window shows, else 0
+        std::printf("%d\n", IsWindowVisible(MainWindow()) ? 1 : 0);
+        return 0;
+    }
+    if (command == "close") {  // close: as the close box does
+        PostMessageA(MainWindow(), WM_CLOSE, 0, 0);
+        return 0;
+    }
+    Fail("unknown command " + command);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    _setmode(_fileno(stdout), _O_BINARY);
+    return Run(argc, argv);
+}

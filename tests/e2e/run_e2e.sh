@@ -1,0 +1,441 @@
+#!/bin/sh
+# End-to-end tests of Tarnel.exe under Wine on a private Xvfb display. The program is started as
+# a user starts it, on demo sets with good, bad and missing files; a test driver (a small Windows
+# program in the same Wine prefix) sends it what a user's actions and second starts send, reads
+# its rows, caption and title back, and works the file picker and the input prompts; keys and
+# header drags come through xdotool. Screenshots go to SCREENS_DIR for people to look at.
+#
+#   run_e2e.sh TARNEL_EXE DRIVER_EXE BUILD_DIR SCREENS_DIR [WINDOW_PARTS_TESTS_EXE]
+#
+# The window parts' unit tests (result lists, hand-offs, forwarding) need a display as well and
+# run first, when given.
+# The Wine prefix lives in BUILD_DIR/e2e/wine-main and is made once (about 30 s). Every wait has
+# a time-out that fails the test. Exit status 77 when Xvfb, Wine or xdotool is missing (a skip).
+set -eu
+exe="$1"
+driver="$2"
+build="$3"
+screens="$4"
+parts_tests="${5:-}"
+
+for tool in Xvfb wine wineserver xdotool import iconv python3; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing: skipped"; exit 77; }
+done
+
+prefix="$build/e2e/wine-main"
+work="$build/e2e/main-run"
+rm -rf "$work"
+mkdir -p "$prefix" "$work" "$screens"
+
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+if locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+    export LC_ALL=zh_CN.UTF-8  # code page 936, the program's GBK texts
+else
+    echo "the zh_CN.UTF-8 locale is missing (scripts/install-deps.sh makes it)"
+    exit 1
+fi
+
+# ---- Display, prefix, clean-up -------------------------------------------------------------------
+
+# Xvfb picks a free display and writes its number to descriptor 3.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+xvfb=$!
+tarnel_pid=""
+cleanup() {
+    [ -n "$tarnel_pid" ] && kill "$tarnel_pid" 2>/dev/null || true
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+for _ in $(seq 1 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+
+if [ ! -f "$prefix/.tarnel-main-ready" ]; then
+    wineboot -i </dev/null >/dev/null 2>&1 || true
+    wineserver -w
+    # Wine's own fonts draw the caption buttons; with Managed=N Wine draws the frames itself, so
+    # no window manager is needed and screenshots show the captions. The program asks for the
+    # font 宋体 (SimSun), which a Debian machine lacks: WenQuanYi Micro Hei stands in for it.
+    cp /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+    for face in 宋体 SimSun; do
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "WenQuanYi Micro Hei" /f \
+            </dev/null >/dev/null 2>&1
+    done
+    wineserver -w
+    touch "$prefix/.tarnel-main-ready"
+fi
+# A persistent server, warmed up with every stream redirected (services inherit them).
+wineserver -p </dev/null >/dev/null 2>&1 || true
+wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+
+# ---- Helpers -------------------------------------------------------------------------------------
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+die() {
+    echo "FAIL: $*"
+    [ -f "$work/tarnel.log" ] && tail -20 "$work/tarnel.log"
+    exit 1
+}
+pass() { echo "ok: $*"; }
+
+# A Linux path as the program sees it.
+winpath() { printf 'Z:%s' "$1" | sed 's|/|\\|g'; }
+
+# The driver; its output is GBK, turned into UTF-8 here.
+drv() { timeout 90 wine "$driver" "$@" </dev/null 2>>"$work/driver.log" | iconv -f GBK -t UTF-8; }
+drv_ok() { timeout 90 wine "$driver" "$@" </dev/null >/dev/null 2>>"$work/driver.log"; }
+
+expect_eq() {  # expect_eq WHAT EXPECTED ACTUAL
+    if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: expected '$2', got '$3'"; fi
+}
+
+# Compares a list's rows with a file of expected rows (tab-separated cells by column index).
+expect_rows() {  # expect_rows WHAT LIST EXPECTED_FILE [FIRST_ROW]
+    drv rows "$2" >"$work/rows.txt"
+    if [ -n "${4:-}" ]; then
+        tail -n +"$4" "$work/rows.txt" | head -n "$(wc -l <"$3")" >"$work/rows-part.txt"
+    else
+        cp "$work/rows.txt" "$work/rows-part.txt"
+    fi
+    if diff "$3" "$work/rows-part.txt" >"$work/rows.diff"; then
+        pass "$1"
+    else
+        fail "$1"
+        cat "$work/rows.diff"
+    fi
+}
+
+# One row of a list, by number from 1.
+row() { drv rows "$1" | sed -n "$2p"; }
+cell() { row "$1" "$2" | cut -f "$3"; }
+
+start_tarnel() {  # start_tarnel ARGS...: as a user starts it, from its folder
+    (cd "$prog" && exec wine "$prog/Tarnel.exe" "$@" </dev/null >>"$work/tarnel.log" 2>&1) &
+    tarnel_pid=$!
+    drv_ok find 30000 || die "the main window did not open"
+    drv_ok wait-caption "Tarnel v" 30000 || die "the main window did not reach its first activation"
+    window=$(xdotool search --name 'Tarnel v' | head -n 1)
+}
+
+wait_exit() {  # wait_exit PID SECONDS: true when the process ended in time
+    for _ in $(seq 1 $(($2 * 10))); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+close_tarnel() {
+    drv_ok close
+    wait_exit "$tarnel_pid" 60 || die "Tarnel.exe did not end after closing"
+    tarnel_pid=""
+}
+
+# A second start of the program, which hands its request over and ends.
+second_start() {  # second_start ARGS...
+    (cd "$prog" && exec wine "$prog/Tarnel.exe" "$@" </dev/null >>"$work/tarnel.log" 2>&1) &
+    second=$!
+    if wait_exit "$second" 60; then pass "second start $1 ended"; else fail "second start $1 still runs"; kill "$second"; fi
+}
+
+key() {  # key KEYS...: typed into the main window
+    xdotool windowfocus --sync "$window" 2>/dev/null || true
+    xdotool key "$@"
+}
+
+shot() {
+    sleep 0.6  # the lists draw their newest rows at most five times a second
+    import -window root "$screens/$1"
+    echo "screenshot: $screens/$1"
+}
+
+# The value of a settings key ("" when absent), and how often the key occurs.
+setting() { tr -d '\r' <"$prog/Dovel.dat" | sed -n "s/^$1=//p" | head -n 1; }
+setting_count() { tr -d '\r' <"$prog/Dovel.dat" | grep -c "^$1=" || true; }
+
+# ---- The window parts' unit tests ----------------------------------------------------------------
+
+if [ -n "$parts_tests" ]; then
+    echo "== window parts"
+    timeout 300 wine "$parts_tests" </dev/null >"$work/window-parts.log" 2>&1 || {
+        cat "$work/window-parts.log"
+        die "the window parts' tests failed"
+    }
+    grep -E '^\[  (PASSED|FAILED) ' "$work/window-parts.log" || true
+fi
+
+# ---- Demo sets -----------------------------------------------------------------------------------
+
+prog="$work/program"
+mkdir -p "$prog"
+cp "$exe" "$prog/Tarnel.exe"
+set_dir="$work/sets"
+python3 "$(dirname "$0")/make_demo_sets.py" "$set_dir"
+demo=$(winpath "$set_dir/demo/demo.sfv")
+demo_dir=$(winpath "$set_dir/demo/")
+clean=$(winpath "$set_dir/clean/clean.sfv")
+tree=$(winpath "$set_dir/tree")
+slow1=$(winpath "$set_dir/slow/slow1.sfv")
+slow2=$(winpath "$set_dir/slow/slow2.sfv")
+
+# A settings file of an older run: the read-only keys and a key of nobody's must stay as they are.
+printf '[System]\r\nRClickOnFolders=0\r\nRClickOnFiles=1\r\nKeptByNobody=yes\r\n' >"$prog/Dovel.dat"
+
+tab=$(printf '\t')
+good_row() { printf '65280\t%s\t%s\t - 好 -\n' "$1" "$2"; }
+bad_row() { printf '255\t%s\t%s\t -!坏!-\n' "$1" "$2"; }
+missing_row() { printf '12632256\t%s\t%s\t  缺少\n' "$1" "$2"; }
+separator_row() { printf '65280\t\t\t\n'; }
+
+# ---- 1. A start with a check option ----------------------------------------------------------------
+
+echo "== start with -TestFile"
+start_tarnel -TestFile "$demo"
+drv_ok wait-rows status 1 30000 || die "the demo set was not checked"
+{
+    good_row "影片.part1.rar" "$demo_dir"
+    bad_row "影片.part2.rar" "$demo_dir"
+    missing_row "影片.part3.rar" "$demo_dir"
+    good_row "说明.txt" "$demo_dir"
+    separator_row
+} >"$work/expect-demo.txt"
+expect_rows "file rows of the demo set, in their colours" archive "$work/expect-demo.txt"
+printf ' \t%s\t4\t2\t1\t1\n' "$demo" >"$work/expect-demo-count.txt"
+expect_rows "count row of the demo set" status "$work/expect-demo-count.txt"
+expect_eq "idle caption" "Tarnel v" "$(drv caption | cut -c 1-8)"
+expect_eq "application title" "Tarnel" "$(drv app-title)"
+drv columns archive >"$work/columns.txt"
+expect_eq "upper list columns" "颜色 名称 路径 状态" "$(cut -f 2 "$work/columns.txt" | tr '\n' ' ' | sed 's/ $//')"
+expect_eq "automatic widths at 520 pixels" "0 138 269 80" "$(cut -f 3 "$work/columns.txt" | tr '\n' ' ' | sed 's/ $//')"
+shot main-after-check.png
+
+# ---- 2. Second starts -----------------------------------------------------------------------------
+
+echo "== second starts"
+second_start -TestFile "$clean"
+drv_ok wait-rows status 2 30000 || die "the forwarded file was not checked"
+expect_eq "forwarded file, every entry good: empty caption" "$(printf '\t%s\t2\t2\t0\t0' "$clean")" "$(row status 2)"
+expect_eq "one main window only" "1" "$(xdotool search --name 'Tarnel v' | wc -l | tr -d ' ')"
+
+second_start -TestFolder "$tree"
+drv_ok wait-rows status 4 30000 || die "the forwarded folder was not checked"
+expect_eq "folder tree, breadth-first: top folder first" "$tree\\top.sfv" "$(cell status 3 2)"
+expect_eq "folder tree, breadth-first: subfolder next" "$tree\\sub\\deeper.sfv" "$(cell status 4 2)"
+
+# Three arguments: nothing is handed over. The next request shows that nothing came in between.
+second_start -TestFile "$clean" extra
+second_start -TestFile "$clean"
+drv_ok wait-rows status 5 30000 || die "the forwarded file was not checked"
+expect_eq "three arguments hand nothing over" "5 $clean" "$(drv count status) $(cell status 5 2)"
+
+echo "== the picker"
+second_start -TestFileS "$demo"
+drv_ok picker-items 30000 >/dev/null || die "the picker did not open"
+expect_eq "the picker lists every entry" "4" "$(drv picker-items)"
+shot main-picker.png
+drv_ok picker ok
+drv_ok wait-rows status 6 30000 || die "the picked check did not end"
+expect_eq "picker OK keeps every entry" "$(printf ' \t%s\t4\t2\t1\t1' "$demo")" "$(row status 6)"
+drv_ok copydata 65 "$demo"
+drv_ok picker cancel
+drv_ok wait-rows status 7 30000 || die "the cancelled check did not end"
+expect_eq "picker Cancel checks nothing" "$(printf '\t%s\t0\t0\t0\t0' "$demo")" "$(row status 7)"
+
+echo "== checking again"
+key F5  # ReCheckLast1: the last file, every entry, no picker
+drv_ok wait-rows status 8 30000 || die "F5 did not check the last file again"
+expect_eq "F5 checks the last file again, every entry" "$(printf ' \t%s\t4\t2\t1\t1' "$demo")" "$(row status 8)"
+drv_ok select status 1
+drv_ok command 504  # ReCheckSFV1 of the lower list's popup menu, on its second row
+drv_ok wait-rows status 9 30000 || die "the popup menu's check did not run"
+expect_eq "the popup menu checks the selected SFV file again" "$clean" "$(cell status 9 2)"
+
+echo "== checking from the menu"
+drv_ok post-command 101  # Test1: the open dialog
+dialog=""
+for _ in $(seq 1 100); do
+    dialog=$(xdotool search --name '^打开$' 2>/dev/null | head -n 1) && [ -n "$dialog" ] && break
+    sleep 0.2
+done
+[ -n "$dialog" ] || die "the open dialog did not open"
+xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+xdotool type --delay 20 "$clean"
+xdotool key Return
+drv_ok wait-rows status 10 30000 || die "the file chosen in the open dialog was not checked"
+expect_eq "the chosen file is checked" "$clean" "$(cell status 10 2)"
+expect_eq "the chosen file's folder is kept" "$(winpath "$set_dir/clean/")" "$(setting LastSfvPath)"
+
+# ---- 3. Dropped files and folders ------------------------------------------------------------------
+
+echo "== dropped files"
+long="Z:\\tmp\\$(python3 -c 'print("x" * 300 + "\\" + "y" * 300)').sfv"
+drv_ok command 104  # ClearList1
+expect_eq "the lists are cleared" "0 0" "$(drv count archive) $(drv count status)"
+drv_ok test-drop "$demo" "$tree" "$(winpath "$set_dir/demo/说明.txt")" "$long"
+drv_ok wait-rows status 4 60000 || die "the dropped items were not checked"
+expect_eq "dropped SFV file" "$demo" "$(cell status 1 2)"
+expect_eq "dropped folder, first file" "$tree\\top.sfv" "$(cell status 2 2)"
+expect_eq "dropped folder, second file" "$tree\\sub\\deeper.sfv" "$(cell status 3 2)"
+expect_eq "a path over 500 characters is taken whole" "$(printf '%s\tError\tWhile\tReading\tFile' "$long")" \
+    "$(row status 4 | cut -f 2-)"
+sleep 1
+expect_eq "the text file was not taken" "4" "$(drv count status)"
+set -- $(drv header-rect status 1)
+xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)) click 1  # sorts by the SFV column
+sleep 0.5
+expect_eq "a header click sorts by its column's text" \
+    "$demo $tree\sub\deeper.sfv $tree\top.sfv $long" "$(drv rows status | cut -f 2 | tr '\n' ' ' | sed 's/ $//')"
+
+# ---- 4. Pause, skip, stop and halt by keys ---------------------------------------------------------
+
+echo "== run control by keys"
+drv_ok command 104
+drv_ok test-drop "$slow1" "$slow2"
+drv_ok wait-rows archive 5 30000 || die "the slow run did not start"
+key space
+drv_ok wait-caption "!暂停!" 10000 || fail "the paused caption did not show"
+drv app-title | grep -q '^[0-9]*% - Tarnel$' && pass "the task bar shows the percentage" ||
+    fail "task bar title '$(drv app-title)'"
+before=$(drv count archive)
+sleep 1.5
+expect_eq "no rows come while paused" "$before" "$(drv count archive)"
+shot main-paused.png
+key space
+drv_ok wait-caption-gone "!暂停!" 10000 || fail "the run did not go on"
+key ctrl+s
+drv_ok wait-rows status 1 60000 || die "skipping did not end the first SFV file"
+expect_eq "skipped file counted with its total" "2000" "$(cell status 1 3)"
+[ "$(cell status 1 4)" -lt 2000 ] && pass "skipped file not checked to its end" || fail "skipped file was checked whole"
+drv rows archive | grep -q "$(printf '用户放弃..\t正在跳过 Sfv 文档..')" && pass "the skip row" || fail "no skip row"
+drv_ok wait-rows archive "$(($(drv count archive) + 5))" 30000 || die "the second SFV file did not start"
+key Escape
+drv_ok wait-rows status 2 60000 || die "stopping did not end the run"
+expect_eq "the second file was taken after the skip" "$slow2" "$(cell status 2 2)"
+[ "$(cell status 2 4)" -lt 2000 ] && pass "stopped file not checked to its end" || fail "stopped file was checked whole"
+drv rows archive | grep -q "$(printf '用户放弃..\t队列已清除..')" && pass "the stop row" || fail "no stop row"
+drv_ok wait-caption-gone "正在检查" 30000 || fail "the caption did not return to idle"
+expect_eq "application title after the run" "Tarnel" "$(drv app-title)"
+
+drv_ok command 104
+drv_ok test-drop "$slow1" "$slow2"
+drv_ok wait-rows archive 5 30000 || die "the run for the halt did not start"
+key ctrl+h
+drv_ok wait-rows status 1 60000 || die "halting did not end the run"
+sleep 1
+expect_eq "a halt drops the queued file" "1 $slow1" "$(drv count status) $(cell status 1 2)"
+
+# ---- 5. Options, prompts and a header drag ----------------------------------------------------------
+
+echo "== options"
+for id in 201 203 204 212 241 261 262 301 305; do drv_ok command "$id"; done
+expect_eq "options saved at once" "1 0 0 0 0 1 1 1 1" \
+    "$(for k in RenameRAR TestSubFolders SkipKnownGoodFiles AutoColumnResize ThreadPriority ShowETASpeed \
+        ShowColumnFSize IncludeFileInfo ListFilesCreated; do printf '%s ' "$(setting "$k")"; done | sed 's/ $//')"
+drv_ok command 202  # MakeDummyofBadRars1 clears RenameBadRars1
+expect_eq "the two bad-file options exclude each other" "0 1" "$(setting RenameRAR) $(setting MakeDummyRAR)"
+drv_ok post-command 303
+drv_ok input '#?.BAK#?.TMP'
+sleep 0.5
+expect_eq "file types to exclude" "#?.BAK#?.TMP" "$(setting ExcludeTypes)"
+drv_ok post-command 304
+drv_ok input 'check'
+sleep 0.5
+expect_eq "default SFV file name gets its extension" "check.sfv" "$(setting DefaultFileName)"
+drv_ok post-command 304
+drv_ok input --cancel
+sleep 0.5
+expect_eq "a cancelled prompt changes nothing" "check.sfv" "$(setting DefaultFileName)"
+drv columns archive >"$work/columns.txt"
+expect_eq "the size column shows between path and status" "颜色 名称 路径 文件大小 状态" \
+    "$(cut -f 2 "$work/columns.txt" | tr '\n' ' ' | sed 's/ $//')"
+
+# Drags the status header (position 4 now) in front of the name header. It is taken near its
+# left edge: in manual mode the columns are wider than the list, and its right part is out of
+# view. The lists are emptied first, so that no vertical scroll bar covers it.
+drv_ok command 104
+set -- $(drv header-rect archive 4)
+from_x=$(($1 + 10)); from_y=$((($2 + $4) / 2))
+set -- $(drv header-rect archive 1)
+to_x=$(($1 + 4)); to_y=$((($2 + $4) / 2))
+# The header follows the pointer only through a run of small moves, as a hand makes them.
+xdotool mousemove "$from_x" "$from_y"
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+for x in $(seq "$from_x" -10 "$to_x"); do
+    xdotool mousemove "$x" "$to_y"
+    sleep 0.02
+done
+xdotool mousemove "$to_x" "$to_y"
+sleep 0.3
+xdotool mouseup 1
+sleep 0.5
+drv columns archive >"$work/columns.txt"
+expect_eq "the dragged header stands first" "颜色 状态 名称 路径 文件大小" \
+    "$(cut -f 2 "$work/columns.txt" | tr '\n' ' ' | sed 's/ $//')"
+
+# ---- 6. Closing during a paused run, and the settings file --------------------------------------
+
+echo "== closing during a paused run"
+drv_ok test-drop "$slow1"
+drv_ok wait-caption "正在检查" 30000 || die "the run before closing did not start"
+key space
+drv_ok wait-caption "!暂停!" 10000 || fail "the run before closing did not pause"
+close_tarnel
+pass "closing resumed, halted and waited for the paused run"
+
+for key_name in RenameRAR MakeDummyRAR UseSound TestSubFolders SkipKnownGoodFiles LastSfvPath ThreadPriority \
+    AutoColumnResize ShowColumnFSize AColumnOrder SColumnOrder RClickOnFoldersCheck RClickOnFoldersCheckSpe \
+    RClickOnFoldersCreate RClickOnFoldersCreateSpe RClickOnFileCheck RClickOnFileCheckSpe ShowETASpeed \
+    WinPosX WinPosY WinSizeX WinSizeY TopColumn1 TopColumn2 TopColumn3 TopColumn4 LowColumn1 LowColumn2 \
+    LowColumn3 LowColumn4 LowColumn5 ChkBoxPosX ChkBoxPosY ChkBoxSizeX ChkBoxSizeY Wav_Bad Wav_Missing \
+    Wav_Done ColorBagground ColorOK ColorBad ColorMissing IncludeFileInfo IncludeNFO IncludeFile ExcludeTypes \
+    DefaultFileName ListFilesCreated; do
+    [ "$(setting_count "$key_name")" = 1 ] || fail "settings key $key_name written $(setting_count "$key_name") times"
+done
+pass "every settings key written once"
+expect_eq "read-only keys untouched" "0 1 1 1 yes" \
+    "$(setting RClickOnFolders) $(setting RClickOnFiles) $(setting_count RClickOnFolders) $(setting_count RClickOnFiles) $(setting KeptByNobody)"
+expect_eq "folder verbs default to the read-only key" "0 0 1" \
+    "$(setting RClickOnFoldersCheck) $(setting RClickOnFoldersCreate) $(setting RClickOnFileCheck)"
+expect_eq "the dragged order" "3124" "$(setting AColumnOrder)"
+expect_eq "window bounds" "520 376" "$(setting WinSizeX) $(setting WinSizeY)"
+[ "$(setting ChkBoxSizeX)" -ge 250 ] && pass "the picker's bounds" || fail "picker bounds not kept: $(setting ChkBoxSizeX)"
+cp "$prog/Dovel.dat" "$work/settings-first.dat"
+
+# ---- 7. A restart finds every option again ---------------------------------------------------------
+
+echo "== restart"
+start_tarnel
+drv columns archive >"$work/columns.txt"
+expect_eq "column order and size column after the restart" "颜色 状态 名称 路径 文件大小" \
+    "$(cut -f 2 "$work/columns.txt" | tr '\n' ' ' | sed 's/ $//')"
+drv_ok syscommand main 0xF020  # minimize: the main window goes, the task bar button stays
+expect_eq "minimized, the main window is hidden" "0" "$(drv visible)"
+drv_ok syscommand app 0xF120  # restore from the task bar
+expect_eq "restored from the task bar, the main window shows" "1" "$(drv visible)"
+set -- $(drv window-rect)
+xdotool mousemove $(($1 + 60)) $(($2 + 31)) click 1  # the options menu
+sleep 0.5
+shot main-options-menu.png
+key Escape
+key Escape
+key ctrl+q  # Exit1
+wait_exit "$tarnel_pid" 60 && pass "Ctrl+Q ends the program" || die "Ctrl+Q did not end the program"
+tarnel_pid=""
+tr -d '\r' <"$work/settings-first.dat" | grep -v '^Win' >"$work/first.txt"
+tr -d '\r' <"$prog/Dovel.dat" | grep -v '^Win' >"$work/second.txt"
+if diff "$work/first.txt" "$work/second.txt"; then pass "the restart kept every setting"; else fail "settings changed over a restart"; fi
+
+echo "== $failures failure(s)"
+[ "$failures" -eq 0 ]

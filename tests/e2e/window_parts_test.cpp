@@ -1,0 +1,304 @@
+// The main window's parts on a real window system (Wine with Xvfb, run by run_e2e.sh): the
+// result lists (row caps, texts by tag, the size column, column order, sorting, colours, the
+// hidden column's width limit), the worker's hand-offs through window messages, and the
+// forwarding of a second start.
+#include <windows.h>
+// After windows.h, which they need.
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "shell/result_layout.h"
+#include "shell/win32/forwarding.h"
+#include "shell/win32/result_lists.h"
+#include "shell/win32/window_host.h"
+#include "shell/win32/window_messages.h"
+
+namespace tarnel::win32 {
+namespace {
+
+// A top-level window that is never shown, as the lists' parent; its procedure runs the calls
+// of `calls` the way the main window's does.
+class HostWindow {
+public:
+    explicit HostWindow(const char* className = "TarnelTestHost", WindowCalls* calls = nullptr)
+        : calls_(calls) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &HostWindow::Proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = className;
+        RegisterClassA(&wc);
+        window_ = CreateWindowExA(0, className, "host", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), this);
+    }
+    ~HostWindow() { DestroyWindow(window_); }
+    HWND Handle() const { return window_; }
+
+    std::vector<std::pair<ULONG_PTR, std::string>> copies;  // WM_COPYDATA received: code, path
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE) {
+            SetWindowLongPtrA(
+                window, GWLP_USERDATA,
+                reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+        }
+        auto* self = reinterpret_cast<HostWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (self != nullptr) {
+            if (message == kMsgSyncCall && self->calls_) self->calls_->RunSent(lParam);
+            if (message == kMsgPostedCall && self->calls_) self->calls_->RunPosted(lParam);
+            if (message == WM_COPYDATA) {
+                const auto& data = *reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+                if (const std::optional<ForwardedRequest> request = ReadForwardedRequest(data)) {
+                    self->copies.emplace_back(data.dwData, request->path);
+                }
+                return 0;
+            }
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+
+    HWND window_ = nullptr;
+    WindowCalls* calls_;
+};
+
+std::string CellText(HWND list, int row, int column) {
+    char text[512] = {};
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return text;
+}
+
+ListRow FileRowOf(const std::string& name, const std::string& caption = "65280") {
+    return {caption, {"", name, "C:\\set\\", " - 好 -", "1.234", ""}};
+}
+
+class ResultListTest : public ::testing::Test {
+protected:
+    ResultListTest() {
+        archive.Create(host.Handle(), 10, kArchiveColumns, nullptr, kArchiveRowCap,
+                       RowColouring::ByRowColour);
+        status.Create(host.Handle(), 11, kStatusColumns, nullptr, kStatusRowCap, RowColouring::ByCounts);
+    }
+
+    std::vector<std::string> Captions(const ResultListView& list) {
+        std::vector<std::string> captions;
+        for (int position = 0; position < list.ColumnCount(); ++position)
+            captions.push_back(list.CaptionAt(position));
+        return captions;
+    }
+
+    HostWindow host;
+    ResultListView archive;
+    ResultListView status;
+};
+
+TEST_F(ResultListTest, RowCapsDropTheTopRowAboveTheirLimits) {
+    struct Case {
+        ResultListView* list;
+        int cap;
+    };
+    for (const Case& c : {Case{&archive, kArchiveRowCap}, Case{&status, kStatusRowCap}}) {
+        SCOPED_TRACE(c.cap);
+        for (int i = 0; i < c.cap + 2; ++i) c.list->AddRow(FileRowOf("row" + std::to_string(i)), c.cap);
+        EXPECT_EQ(c.cap + 1, c.list->RowCount());
+        EXPECT_EQ("row1", c.list->RowAt(0)->data[1]);
+        EXPECT_EQ("row" + std::to_string(c.cap + 1), c.list->RowAt(c.cap)->data[1]);
+        c.list->Clear();
+        EXPECT_EQ(0, c.list->RowCount());
+        EXPECT_EQ(nullptr, c.list->RowAt(0));
+    }
+}
+
+TEST_F(ResultListTest, CellsShowTheDataOfTheirColumnsTags) {
+    archive.AddRow(FileRowOf("a.rar", "255"), kArchiveRowCap);
+    EXPECT_EQ("255", CellText(archive.Handle(), 0, 0));
+    EXPECT_EQ("a.rar", CellText(archive.Handle(), 0, 1));
+    EXPECT_EQ("C:\\set\\", CellText(archive.Handle(), 0, 2));
+    EXPECT_EQ(" - 好 -", CellText(archive.Handle(), 0, 3));
+    // Moving columns changes where they show, never what.
+    archive.ApplyColumnOrder("321");
+    EXPECT_EQ("321", archive.OrderText());
+    EXPECT_EQ("a.rar", CellText(archive.Handle(), 0, 1));
+}
+
+TEST_F(ResultListTest, TheSizeColumnComesAndGoesAtItsPlaceAndKeepsItsData) {
+    archive.AddRow(FileRowOf("a.rar"), kArchiveRowCap);
+    EXPECT_EQ(0, archive.FindColumnByTag(kSizeColumnTag));
+    EXPECT_TRUE(ShowSizeColumn(archive, true, "1243"));
+    EXPECT_EQ((std::vector<std::string>{".", "名称", "路径", "文件大小", "状态"}), Captions(archive));
+    EXPECT_EQ("1243", archive.OrderText());
+    EXPECT_EQ("1.234", CellText(archive.Handle(), 0, 4));  // the row kept its size while hidden
+    EXPECT_FALSE(ShowSizeColumn(archive, true, "1243"));   // shown already
+    EXPECT_TRUE(ShowSizeColumn(archive, false, "1243"));
+    EXPECT_EQ("123", archive.OrderText());
+    EXPECT_EQ(0, archive.FindColumnByTag(kSizeColumnTag));
+    archive.ApplyColumnOrder("3124");
+    EXPECT_TRUE(ShowSizeColumn(archive, true, "3124"));
+    EXPECT_EQ("3124", archive.OrderText());
+    EXPECT_EQ("1.234", CellText(archive.Handle(), 0, 4));
+}
+
+TEST_F(ResultListTest, WidthsGoByTagAndAnUnknownTagReadsFifty) {
+    archive.SetColumnWidth(2, 201);
+    EXPECT_EQ(201, archive.GetColumnWidth(2));
+    EXPECT_EQ(50, archive.GetColumnWidth(kSizeColumnTag));
+    EXPECT_EQ(50, archive.GetColumnWidth(0));  // the hidden column is not among positions 1 and up
+    status.SetColumnWidth(1, 233);
+    EXPECT_EQ(233, status.GetColumnWidth(1));
+    EXPECT_EQ(75, status.GetColumnWidth(2));
+}
+
+TEST_F(ResultListTest, TheHiddenColumnCannotBeMadeWiderThanOnePixel) {
+    SendMessageA(archive.Handle(), LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(120, 0));
+    EXPECT_LE(SendMessageA(archive.Handle(), LVM_GETCOLUMNWIDTH, 0, 0), kHiddenColumnMaxWidth);
+    archive.SetHiddenCaption("颜色");
+    EXPECT_EQ("颜色", archive.CaptionAt(0));
+}
+
+TEST_F(ResultListTest, SortingComparesTextOfOneDataFieldOnce) {
+    const char* const goods[] = {"9", "10", "100", "11"};
+    for (const char* good : goods)
+        status.AddRow({" ", {"", std::string("x") + good, "20", good, "0", "0"}}, kStatusRowCap);
+    status.SortBy(3);
+    std::vector<std::string> order;
+    for (int i = 0; i < status.RowCount(); ++i) order.push_back(status.RowAt(i)->data[3]);
+    EXPECT_EQ((std::vector<std::string>{"10", "100", "11", "9"}), order);
+    EXPECT_EQ("10", CellText(status.Handle(), 0, 3));  // the items moved with their rows
+    status.AddRow({"", {"", "a", "1", "1", "0", "0"}}, kStatusRowCap);
+    EXPECT_EQ("a", status.RowAt(4)->data[1]);  // a later row goes at the end
+}
+
+TEST_F(ResultListTest, CustomDrawColoursCellsByTheRowsCaption) {
+    ListColors colors;
+    colors.background = 0x112233;
+    archive.AddRow(FileRowOf("bad", "255"), kArchiveRowCap);
+    archive.AddRow(FileRowOf("odd", "not a number"), kArchiveRowCap);
+    status.AddRow({" ", {"", "x.sfv", "3", "2", "1", "0"}}, kStatusRowCap);
+    status.AddRow({"", {"", "y.sfv", "3", "3", "0", "0"}}, kStatusRowCap);
+    struct Case {
+        ResultListView* list;
+        int row;
+        COLORREF text;
+    };
+    const Case cases[] = {
+        {&archive, 0, RGB(255, 0, 0)},
+        {&archive, 1, RGB(0, 255, 0)},  // a caption that is not a number: the good colour
+        {&status, 0, RGB(255, 0, 0)},
+        {&status, 1, RGB(0, 255, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        NMLVCUSTOMDRAW draw{};
+        draw.nmcd.lItemlParam = reinterpret_cast<LPARAM>(c.list->RowAt(c.row));
+        draw.nmcd.dwDrawStage = CDDS_PREPAINT;
+        EXPECT_EQ(CDRF_NOTIFYITEMDRAW, c.list->CustomDraw(draw, colors));
+        draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+        EXPECT_NE(0, c.list->CustomDraw(draw, colors) & CDRF_NOTIFYSUBITEMDRAW);
+        draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT | CDDS_SUBITEM;
+        c.list->CustomDraw(draw, colors);
+        EXPECT_EQ(c.text, draw.clrText);
+        EXPECT_EQ(RGB(0x33, 0x22, 0x11), draw.clrTextBk);
+    }
+}
+
+// Pumps the calling thread's messages until `done`, for at most ten seconds.
+template <typename Done>
+bool PumpUntil(Done done) {
+    const DWORD start = GetTickCount();
+    MSG msg;
+    while (!done()) {
+        if (GetTickCount() - start > 10000) return false;
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    return true;
+}
+
+TEST(WindowCallsTest, SentCallsRunOnTheWindowThreadAndPostedOnesAfter) {
+    WindowCalls calls;
+    HostWindow window("TarnelTestCalls", &calls);
+    calls.Attach(window.Handle());
+    const DWORD windowThread = GetCurrentThreadId();
+    DWORD ranOn = 0;
+    bool posted = false;
+    bool thrown = false;
+    bool finished = false;
+    std::thread worker([&] {
+        calls.Send([&] { ranOn = GetCurrentThreadId(); });
+        try {
+            calls.Send([] { throw std::runtime_error("from the window"); });
+        } catch (const std::runtime_error&) {
+            thrown = true;
+        }
+        calls.Post([&] { posted = true; });
+        finished = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return finished && posted; }));
+    worker.join();
+    EXPECT_EQ(windowThread, ranOn);
+    EXPECT_TRUE(thrown);
+    // On the window thread itself a call runs at once.
+    bool direct = false;
+    calls.Send([&] { direct = true; });
+    EXPECT_TRUE(direct);
+}
+
+TEST(WindowCallsTest, AMessageThatCarriesNoCallOfOursIsIgnored) {
+    WindowCalls calls;
+    HostWindow window("TarnelTestStray", &calls);
+    calls.Attach(window.Handle());
+    int stray = 12345;
+    SendMessageA(window.Handle(), kMsgSyncCall, 0, reinterpret_cast<LPARAM>(&stray));
+    PostMessageA(window.Handle(), kMsgPostedCall, 0, reinterpret_cast<LPARAM>(&stray));
+    SendMessageA(window.Handle(), kMsgSyncCall, 0, 0);
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    EXPECT_EQ(12345, stray);
+}
+
+TEST(ForwardingTest, ASecondStartsRequestReachesTheWindowOfTheClass) {
+    HostWindow main(kMainWindowClass);
+    ASSERT_EQ(main.Handle(), FindMainWindow());
+    // Sent from another thread, as another process sends it: the window handles it on its own.
+    bool sent = false;
+    std::thread second([&] {
+        ForwardCheckRequest(FindMainWindow(), 66, "C:\\集\\");
+        ForwardCheckRequest(FindMainWindow(), 70, "C:\\ignored");
+        sent = true;
+    });
+    EXPECT_TRUE(PumpUntil([&] { return sent; }));
+    second.join();
+    ASSERT_EQ(1u, main.copies.size());
+    EXPECT_EQ(66u, main.copies[0].first);
+    EXPECT_EQ("C:\\集\\", main.copies[0].second);
+}
+
+TEST(ForwardingTest, RequestsAreReadByCodeAndTheTextUpToItsZero) {
+    char payload[] = "C:\\a.sfv\0tail";
+    COPYDATASTRUCT data{};
+    data.cbData = sizeof payload;
+    data.lpData = payload;
+    for (const ULONG_PTR code : {64u, 65u, 66u, 67u}) {
+        data.dwData = code;
+        const std::optional<ForwardedRequest> request = ReadForwardedRequest(data);
+        ASSERT_TRUE(request.has_value()) << code;
+        EXPECT_EQ("C:\\a.sfv", request->path);
+        EXPECT_EQ(code >= 66, request->request.folder);
+        EXPECT_EQ(code == 65 || code == 67, request->request.specific);
+    }
+    data.dwData = 63;
+    EXPECT_FALSE(ReadForwardedRequest(data).has_value());
+    data.dwData = kTestDropCode;
+    EXPECT_FALSE(ReadForwardedRequest(data).has_value());
+}
+
+}  // namespace
+}  // namespace tarnel::win32
