@@ -12,10 +12,6 @@ namespace {
 constexpr char kCtrlZ = 26;
 }  // namespace
 
-std::string WithSfvExtension(const std::string& name) {
-    return AsciiLower(FileExtension(name)) == ".sfv" ? name : name + ".sfv";
-}
-
 std::string SfvNameFromFiles(const std::vector<std::string>& sortedNames, const std::string& folder) {
     for (const std::string& name : sortedNames) {
         const std::string extension = AsciiUpper(FileExtension(name));

@@ -11,6 +11,8 @@
 
 namespace tarnel {
 
+const char* const kUnlistableNameReason = "the name holds a line break, which an SFV file cannot list";
+
 namespace {
 
 constexpr const char* kLineEnd = "\r\n";
@@ -61,6 +63,20 @@ std::optional<std::string> ReadIncludedText(const std::string& path, IoError& er
     return text;
 }
 
+// A name holding a line end cannot be carried by an entry line: read back, the line would break
+// in two and its second part could list another file. Only POSIX file systems allow such names;
+// they are left out and reported with the files that could not be read.
+void LeaveOutUnlistableNames(const std::string& folder, std::vector<std::string>& names,
+                             CreationState& state) {
+    const auto unlistable = [](const std::string& name) {
+        return name.find_first_of("\r\n") != std::string::npos;
+    };
+    for (const std::string& name : names) {
+        if (unlistable(name)) state.unreadFiles.push_back({folder + name, kUnlistableNameReason});
+    }
+    names.erase(std::remove_if(names.begin(), names.end(), unlistable), names.end());
+}
+
 // Drops a file that could not be written whole, and its place in the created list.
 void Discard(const std::string& path, std::unique_ptr<OpenFile>& file, CreationState& state) {
     IoError ignored;
@@ -76,6 +92,7 @@ WriteOutcome WriteSfvFile(const std::string& folder, std::vector<std::string> na
                           SfvWriterContext& context) {
     CreationUi& ui = context.ui;
     CreationState& state = context.state;
+    LeaveOutUnlistableNames(folder, names, state);
     SortIgnoreCaseByLocale(names);
     if (names.empty()) return WriteOutcome::NothingToWrite;
     ui.SetFileMaximum(static_cast<int>(names.size()));

@@ -9,9 +9,10 @@
 // The file is created (or truncated) once its name is settled, its text is built in memory while
 // the checksums are computed, and it is written whole at the end. A file that cannot be opened or
 // read is left out (never listed with a false checksum) and reported by the run at its end; the
-// file whose read a halt cut short is left out too. When the SFV file cannot be written whole,
-// the error is shown and the incomplete file is removed, because a list missing some of the
-// folder's files would pass a later check that it should fail.
+// file whose read a halt cut short is left out too, and so is a name holding a line break (an
+// entry line cannot carry it), reported with the reason kUnlistableNameReason. When the SFV file
+// cannot be written whole, the error is shown and the incomplete file is removed, because a list
+// missing some of the folder's files would pass a later check that it should fail.
 #pragma once
 
 #include <functional>
@@ -49,6 +50,9 @@ struct SfvWriterContext {
     CreationState& state;
     std::function<void()> yield;  // lets pending events run, the Escape questions included
 };
+
+// The reason reported for a file whose name holds CR or LF.
+extern const char* const kUnlistableNameReason;
 
 // Writes the SFV file of `folder` (a full path ending in a backslash) for the bare file names
 // `names`.

@@ -3,7 +3,8 @@
 # Safe to run again: a machine that has everything starts at once.
 set -eu
 
-NATIVE="cmake g++ make googletest libgtest-dev locales python3 zlib1g-dev"
+# clang and its run-time libraries build and run the fuzz targets (scripts/run-fuzz.sh).
+NATIVE="cmake g++ make googletest libgtest-dev locales python3 zlib1g-dev clang libclang-rt-14-dev"
 CROSS="g++-mingw-w64-i686 mingw-w64-i686-dev wine wine64 wine32:i386 xvfb xdotool imagemagick \
 fonts-wqy-microhei fonts-wine"
 

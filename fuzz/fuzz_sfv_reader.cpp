@@ -1,0 +1,111 @@
+// The SFV reader and its line test on arbitrary bytes.
+//
+// Properties: the entries are exactly the lines (LF ends a line, every CR is dropped) that are
+// neither empty nor comments and whose last eight characters, after a space or as the whole
+// line, are hexadecimal digits, in file order; every entry passes the line test and is its
+// name, a space and its checksum field put together again; and the reader of files gives the
+// same entries as the reader of text, adding to the byte total only the sizes of listed files
+// that lie inside the folder.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/sfv.h"
+#include "fuzz/memory_file_system.h"
+
+namespace {
+
+using tarnel::fuzz::MemoryFileSystem;
+
+void Require(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "property broken: %s\n", what);
+        std::abort();
+    }
+}
+
+bool Hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The line rule, written out plainly.
+bool ModelEntry(const std::string& line) {
+    if (line.empty() || line[0] == ';') return false;
+    std::string field;
+    const size_t space = line.rfind(' ');
+    if (space != std::string::npos && line.size() - space == 9) {
+        field = line.substr(space + 1);
+    } else if (line.size() == 8) {
+        field = line;
+    } else {
+        return false;
+    }
+    for (const char c : field) {
+        if (!Hex(c)) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> ModelEntries(std::string_view bytes) {
+    std::vector<std::string> lines(1);
+    for (const char c : bytes) {
+        if (c == '\n') {
+            lines.emplace_back();
+        } else if (c != '\r') {
+            lines.back() += c;
+        }
+    }
+    std::vector<std::string> entries;
+    for (const std::string& line : lines) {
+        if (ModelEntry(line)) entries.push_back(line);
+    }
+    return entries;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> entries;
+    tarnel::ParseSfvText(bytes, entries);
+    Require(entries == ModelEntries(bytes), "the entries are the lines the rule keeps");
+
+    for (const std::string& entry : entries) {
+        Require(tarnel::IsSfvEntryLine(entry), "every entry passes the line test");
+        Require(entry.find_first_of("\r\n") == std::string::npos, "no entry holds a line end");
+        const std::string name = tarnel::SfvEntryName(entry);
+        const std::string_view field = tarnel::SfvEntryChecksum(entry);
+        Require(field.size() == 8, "the checksum field has eight characters");
+        Require(entry.size() == 8 ? name.empty() : name + " " + std::string(field) == entry,
+                "name, space and field give the line back");
+        if (!name.empty() && (name[0] == '\\' || name[0] == '/' || name.find(':') != std::string::npos)) {
+            Require(tarnel::EntryNameLeavesFolder(name), "a rooted or drive name leaves the folder");
+        }
+    }
+
+    // The same bytes as a file: the same entries, and the sizes of the listed files that stay in
+    // the folder. Every listed name in the folder is a file of one byte, the others of 1,000.
+    MemoryFileSystem fs;
+    const std::string folder = "C:\\set\\";
+    fs.files[folder + "list.sfv"] = std::string(bytes);
+    uint64_t inside = 0;
+    for (const std::string& entry : entries) {
+        const std::string name = tarnel::SfvEntryName(entry);
+        if (name.empty()) continue;
+        const bool leaves = tarnel::EntryNameLeavesFolder(name);
+        fs.files.try_emplace(folder + name, std::string(leaves ? 1000 : 1, 'x'));
+    }
+    for (const std::string& entry : entries) {
+        const std::string name = tarnel::SfvEntryName(entry);
+        if (!name.empty() && !tarnel::EntryNameLeavesFolder(name)) inside += fs.files[folder + name].size();
+    }
+    tarnel::ScopedFileSystem installed(fs);
+    std::vector<std::string> read;
+    tarnel::RunState run;
+    Require(tarnel::ReadSfvFile(folder + "list.sfv", read, run) == tarnel::SfvReadResult::Read,
+            "the file reads");
+    Require(read == entries, "the file gives the entries of its text");
+    Require(run.BytesTotal == inside, "only listed files inside the folder count");
+    return 0;
+}

@@ -1,0 +1,124 @@
+// A file system held in memory, for the fuzz targets: paths are keys of a map (compared byte for
+// byte), files are byte strings, and a folder is a path ending in a backslash that some file
+// lies under. No system call is made, so a target runs thousands of times a second and leaves
+// nothing behind.
+#pragma once
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace tarnel::fuzz {
+
+class MemoryFileSystem : public FileSystem {
+public:
+    std::map<std::string, std::string> files;
+
+    std::unique_ptr<OpenFile> Open(const std::string& path, Access access, Share, Disposition disposition,
+                                   IoError* error) override {
+        const auto found = files.find(path);
+        if (disposition == Disposition::OpenExisting && found == files.end()) return NotOpened(error, 2);
+        if (disposition == Disposition::CreateNew && found != files.end()) return NotOpened(error, 80);
+        if (disposition == Disposition::CreateAlways) files[path].clear();
+        return std::make_unique<File>(*this, path, access);
+    }
+
+    uint32_t Attributes(const std::string& path) override {
+        if (files.count(path)) return kAttrArchive;
+        return IsFolder(path) ? kAttrDirectory : kInvalidAttributes;
+    }
+
+    std::optional<DirEntry> FindEntry(const std::string& path) override {
+        const auto found = files.find(path);
+        if (found == files.end()) return std::nullopt;
+        DirEntry entry;
+        entry.name = path.substr(path.rfind('\\') + 1);
+        entry.attributes = kAttrArchive;
+        entry.size = found->second.size();
+        entry.lastWrite = 0x01D9000000000000ull + entry.size;
+        entry.creation = 0x01D8000000000000ull + entry.name.size() * 10000000ull;
+        return entry;
+    }
+
+    bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
+        for (const auto& [path, bytes] : files) {
+            if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+                path.find('\\', folder.size()) == std::string::npos) {
+                entries->push_back(*FindEntry(path));
+            }
+        }
+        return true;
+    }
+
+    bool DeleteFile(const std::string& path, IoError* error) override {
+        return files.erase(path) != 0 || Fail(error, 2);
+    }
+    bool RenameFile(const std::string& from, const std::string& to, IoError* error) override {
+        if (files.count(to)) return Fail(error, 183);
+        return ReplaceFile(from, to, error);
+    }
+    bool ReplaceFile(const std::string& from, const std::string& to, IoError* error) override {
+        const auto found = files.find(from);
+        if (found == files.end()) return Fail(error, 2);
+        std::string bytes = std::move(found->second);
+        files.erase(found);
+        files[to] = std::move(bytes);
+        return true;
+    }
+    bool CreateFolder(const std::string&, IoError*) override { return true; }
+    std::string ShortPathName(const std::string& path) override { return path; }
+    bool IsLeadByte(uint8_t) override { return false; }
+
+private:
+    class File : public OpenFile {
+    public:
+        File(MemoryFileSystem& fs, std::string path, Access access)
+            : fs_(fs), path_(std::move(path)), access_(access) {}
+        std::optional<size_t> Read(void* buffer, size_t size, IoError* error) override {
+            const auto found = fs_.files.find(path_);
+            if (access_ == Access::Write || found == fs_.files.end()) {
+                Fail(error, 5);
+                return std::nullopt;
+            }
+            const size_t count = std::min(size, found->second.size() - std::min(at_, found->second.size()));
+            std::copy_n(found->second.data() + at_, count, static_cast<char*>(buffer));
+            at_ += count;
+            return count;
+        }
+        bool Write(const void* buffer, size_t size, IoError* error) override {
+            const auto found = fs_.files.find(path_);
+            if (access_ == Access::Read || found == fs_.files.end()) return Fail(error, 5);
+            found->second.append(static_cast<const char*>(buffer), size);
+            return true;
+        }
+        bool Close(IoError*) override { return true; }
+
+    private:
+        MemoryFileSystem& fs_;
+        std::string path_;
+        Access access_;
+        size_t at_ = 0;
+    };
+
+    bool IsFolder(const std::string& path) const {
+        if (path.empty() || path.back() != '\\') return false;
+        const auto next = files.lower_bound(path);
+        return next != files.end() && next->first.compare(0, path.size(), path) == 0;
+    }
+
+    static bool Fail(IoError* error, uint32_t code) {
+        if (error) *error = IoError{code, "memory file system error " + std::to_string(code)};
+        return false;
+    }
+    static std::unique_ptr<OpenFile> NotOpened(IoError* error, uint32_t code) {
+        Fail(error, code);
+        return nullptr;
+    }
+};
+
+}  // namespace tarnel::fuzz

@@ -1,0 +1,221 @@
+// The console program on huge and hostile inputs: an SFV file of 100,000 entries (a million go
+// through the reader and the verifier in reliability_tests), a line of 50 MB, binary garbage, a settings file
+// of 10 MB with values longer than 2,047 characters, and a known-good record full of garbage. Each run must
+// end with the right rows; its time and peak memory are printed as figures (bounds are asserted only where
+// they are far from any machine's reach, so they cannot be flaky).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "console/console_runner.h"
+#include "core/crc32/crc32.h"
+#include "core/sfv.h"
+#include "core/text.h"
+#include "platform/file_system.h"
+#include "test_support/temp_dir.h"
+#include "verify/known_good.h"
+
+namespace tarnel {
+namespace {
+
+using test::ConsoleProgram;
+using test::ConsoleResult;
+using test::CountRow;
+using test::FileRowLine;
+using test::NativeOf;
+using test::TempDir;
+using Lines = std::vector<std::string>;
+
+// Far above what any of these runs needs (a few hundred MB under the address sanitizer), far
+// below what a run that kept every line many times over would take.
+constexpr long kMemoryBoundKb = 3L * 1024 * 1024;
+
+std::string Entry(const std::string& name, const std::string& bytes) {
+    return name + " " + Hex8(Crc32Of(bytes.data(), bytes.size()));
+}
+
+void PrintFigures(const char* what, const ConsoleResult& result) {
+    std::printf("[ figures  ] %s: %.2f s, peak memory %.1f MB\n", what, result.seconds,
+                static_cast<double>(result.maxRssKb) / 1024.0);
+    std::fflush(stdout);
+}
+
+// 10 MB of unknown keys and lines, then the two keys the check reads: renaming on, and a colour
+// of 5,000 digits, whose 2,047 characters read are no colour (reported; the default is used).
+std::string BigSettings() {
+    std::string settings = "; a large file\r\n[Junk]\r\n";
+    while (settings.size() < 10 * 1024 * 1024) {
+        settings +=
+            "key" + std::to_string(settings.size()) + "=" + std::string(200, 'v') + "\r\nno key line\r\n";
+    }
+    return settings + "[System]\r\nRenameRAR=1\r\n[Colors]\r\nColorBad=" + std::string(5000, '7') + "\r\n";
+}
+
+class ConsoleHostileInputTest : public ::testing::Test {
+protected:
+    ConsoleProgram program_;
+    TempDir set_;
+};
+
+// A million entries go through the reader and the verifier in reliability_tests; here the whole
+// program runs a tenth of that, since every row is a synchronous hand-off between two threads.
+TEST_F(ConsoleHostileInputTest, SfvFileOfAHundredThousandEntries) {
+    constexpr int kEntries = 100'000;
+    {
+        std::string text = "; a hundred thousand entries\r\n";
+        char name[32];
+        for (int i = 0; i < kEntries; ++i) {
+            std::snprintf(name, sizeof name, "f%07d.bin", i);
+            text.append(name).append(" 1A2B3C4D\r\n");
+        }
+        set_.Write("huge.sfv", text);
+    }
+    set_.Write("f0000000.bin", "first");
+    set_.Write("f0099999.bin", "last");  // bad: the listed checksums are all the same
+
+    const ConsoleResult result = program_.Check(set_ / "huge.sfv");
+    PrintFigures("SFV file of 100,000 entries (2.3 MB)", result);
+    ASSERT_EQ(result.out.size(), static_cast<size_t>(kEntries) + 2) << result.err;
+    EXPECT_EQ(result.out[0],
+              FileRowLine(test::kBadCaption, "f0000000.bin", set_.path(), test::kBadStatus, "5"));
+    EXPECT_EQ(result.out[1],
+              FileRowLine(test::kMissingCaption, "f0000001.bin", set_.path(), test::kMissingStatus, ""));
+    EXPECT_EQ(result.out[kEntries - 1],
+              FileRowLine(test::kBadCaption, "f0099999.bin", set_.path(), test::kBadStatus, "4"));
+    EXPECT_EQ(result.out.back(), CountRow(set_ / "huge.sfv", kEntries, 0, 2, kEntries - 2));
+    EXPECT_LT(result.maxRssKb, kMemoryBoundKb);
+}
+
+TEST_F(ConsoleHostileInputTest, LinesOf50MegabytesAreAnEntryWithAHugeNameOrDropped) {
+    constexpr size_t kLength = 50 * 1024 * 1024;
+    set_.Write("a.bin", "alpha");
+    set_.Write("c.bin", "gamma");
+    {
+        const std::string huge(kLength, 'x');
+        set_.Write("long.sfv", Entry("a.bin", "alpha") + "\r\n" + huge + " 1A2B3C4D\r\n" + huge + "\r\n" +
+                                   Entry("c.bin", "gamma"));
+    }
+    const ConsoleResult result = program_.Check(set_ / "long.sfv");
+    PrintFigures("two lines of 50 MB", result);
+    ASSERT_EQ(result.out.size(), 5u) << result.err;
+    EXPECT_EQ(result.out[0], FileRowLine(test::kGoodCaption, "a.bin", set_.path(), test::kGoodStatus, "5"));
+    EXPECT_EQ(result.out[1], FileRowLine(test::kMissingCaption, std::string(kLength, 'x'), set_.path(),
+                                         test::kMissingStatus, ""));
+    EXPECT_EQ(result.out[2], FileRowLine(test::kGoodCaption, "c.bin", set_.path(), test::kGoodStatus, "5"));
+    EXPECT_EQ(result.out[4], CountRow(set_ / "long.sfv", 3, 2, 0, 1));
+    EXPECT_LT(result.maxRssKb, kMemoryBoundKb);
+}
+
+// Random bytes with entry-like lines strewn among them, whose names are random bytes too (some
+// with separators, "..", drives): every entry is missing, nothing is opened, renamed or made.
+std::string Garbage() {
+    std::string garbage;
+    for (uint32_t seed = 1; garbage.size() < 10 * 1024 * 1024; ++seed) {
+        garbage += test::RandomBytes(1000, seed);
+        garbage +=
+            "\n" + test::RandomBytes(seed % 40, seed + 7) + (seed % 3 ? "\\..\\x" : "") + " DEADBEEF\n";
+    }
+    return garbage;
+}
+
+TEST_F(ConsoleHostileInputTest, BinaryGarbageGivesTheEntriesItHappensToHoldAllMissing) {
+    size_t count = 0;
+    {
+        const std::string garbage = Garbage();
+        set_.Write("garbage.sfv", garbage);
+        std::vector<std::string> entries;
+        ParseSfvText(garbage, entries);
+        count = entries.size();
+    }
+    ASSERT_GT(count, 5000u);
+    program_.Settings("[System]\r\nRenameRAR=1\r\n");
+    const ConsoleResult result = program_.Check(set_ / "garbage.sfv");
+    PrintFigures("10 MB of binary garbage", result);
+    ASSERT_FALSE(result.out.empty()) << result.err;
+    const int total = static_cast<int>(count);
+    EXPECT_EQ(result.out.back(), CountRow(set_ / "garbage.sfv", total, 0, 0, total));
+    EXPECT_EQ(test::FolderNames(set_.path()), Lines{"garbage.sfv"});
+    EXPECT_EQ(test::ReadAll(set_ / "garbage.sfv"), Garbage());
+}
+
+TEST_F(ConsoleHostileInputTest, SettingsFileOf10MegabytesWithOverlongValues) {
+    program_.Settings(BigSettings());
+    set_.Write("bad.bin", "damaged");
+    set_.Write("s.sfv", Entry("bad.bin", "original") + "\r\n");
+    const ConsoleResult result = program_.Check(set_ / "s.sfv");
+    PrintFigures("settings file of 10 MB", result);
+    ASSERT_EQ(result.out.size(), 3u) << result.err;
+    EXPECT_EQ(result.out[0], FileRowLine(test::kBadCaption, "bad.bin", set_.path(), test::kBadStatus, "7"));
+    EXPECT_NE(result.err.find("'" + std::string(2047, '7') + "' 不是有效整数值"), std::string::npos)
+        << result.err.substr(0, 200);
+    EXPECT_EQ(result.err.find(std::string(2048, '7')), std::string::npos)
+        << "more than 2,047 characters read";
+    EXPECT_EQ(test::ReadAll(set_ / "bad.bin_BAD_OR_INCOMPLETE"), "damaged");
+    EXPECT_EQ(test::ReadAll(program_.Folder() + "Dovel.dat"), BigSettings())
+        << "a check never writes the settings";
+}
+
+TEST_F(ConsoleHostileInputTest, KnownGoodRecordFullOfGarbageMatchesNothing) {
+    set_.Write("a.bin", "alpha");
+    set_.Write("b.bin", "beta");
+    set_.Write("set.sfv", Entry("a.bin", "alpha") + "\r\n" + Entry("b.bin", "beta") + "\r\n");
+    const std::string record = KnownGoodFileName(set_ / "set.sfv");
+    {
+        // Garbage without NUL bytes, so all of it is read: some 160,000 lines that are no keys,
+        // and keys of the right form but the wrong time among them.
+        std::string garbage = test::RandomBytes(20 * 1024 * 1024, 5);
+        std::replace(garbage.begin(), garbage.end(), '\0', 'z');
+        garbage += "\r\n<$0000000000000000$>a.bin\r\n<$0000000000000000$>b.bin\r\n";
+        program_.WriteFile("Progress\\" + record, garbage);
+    }
+
+    const ConsoleResult result = program_.Check(set_ / "set.sfv");
+    PrintFigures("known-good record of 20 MB of garbage", result);
+    EXPECT_EQ(
+        result.out,
+        (Lines{FileRowLine(test::kGoodCaption, "a.bin", set_.path(), test::kGoodStatus, "5"),
+               FileRowLine(test::kGoodCaption, "b.bin", set_.path(), test::kGoodStatus, "4"),
+               FileRowLine(test::kGoodCaption, "", "", "", ""), CountRow(set_ / "set.sfv", 2, 2, 0, 0)}))
+        << result.err;
+    EXPECT_EQ(result.status, 0);
+    EXPECT_FALSE(test::Exists(program_.StorePath(record))) << "the complete set keeps its record";
+    EXPECT_LT(result.maxRssKb, kMemoryBoundKb);
+}
+
+// A named pipe would block the open and a link to /dev/zero would never end: neither is a file,
+// so each is bad when listed and left out (and reported) when an SFV file is made. The runs are
+// given a minute; without the rule they would wait for ever.
+TEST_F(ConsoleHostileInputTest, PipesAndDevicesAreNoFilesAndEndAtOnce) {
+    ASSERT_EQ(mkfifo(NativeOf(set_ / "pipe.rar").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", NativeOf(set_ / "zero.rar").c_str()), 0);
+    set_.Write("a.rar", "alpha");
+    set_.Write("set.sfv",
+               Entry("pipe.rar", "") + "\r\n" + Entry("zero.rar", "") + "\r\n" + Entry("a.rar", "alpha"));
+    const ConsoleResult check = program_.Check(set_ / "set.sfv", "timeout 60");
+    EXPECT_EQ(
+        check.out,
+        (Lines{FileRowLine(test::kBadCaption, "pipe.rar", set_.path(), test::kBadStatus, "0"),
+               FileRowLine(test::kBadCaption, "zero.rar", set_.path(), test::kBadStatus, "0"),
+               FileRowLine(test::kGoodCaption, "a.rar", set_.path(), test::kGoodStatus, "5"),
+               FileRowLine(test::kGoodCaption, "", "", "", ""), CountRow(set_ / "set.sfv", 3, 1, 2, 0)}))
+        << check.err;
+
+    ASSERT_TRUE(Fs().DeleteFile(set_ / "set.sfv", nullptr));
+    const ConsoleResult create = program_.Create(set_.path(), "", "timeout 60");
+    EXPECT_EQ(create.out, (Lines{"C\t" + NativeOf(set_ / "a.sfv"), "Done!"})) << create.err;
+    EXPECT_NE(create.err.find(NativeOf(set_ / "pipe.rar") + ": "), std::string::npos) << create.err;
+    EXPECT_NE(create.err.find(NativeOf(set_ / "zero.rar") + ": "), std::string::npos) << create.err;
+    std::vector<std::string> entries;
+    RunState run;
+    ASSERT_EQ(ReadSfvFile(set_ / "a.sfv", entries, run), SfvReadResult::Read);
+    EXPECT_EQ(entries, Lines{Entry("a.rar", "alpha")});
+}
+
+}  // namespace
+}  // namespace tarnel

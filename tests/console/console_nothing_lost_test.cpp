@@ -1,0 +1,243 @@
+// What the console program's runs leave on disk, end to end: checks with every combination of
+// the rename, marker and known-good options on a tree of good, bad and missing files, names
+// ending in blanks, an entry naming a folder and entries reaching outside the SFV file's folder;
+// and a creation run over a folder tree. Exactly the files the rules name are created, renamed
+// or deleted, and every file keeps its contents.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console/console_runner.h"
+#include "core/crc32/crc32.h"
+#include "core/sfv.h"
+#include "core/text.h"
+#include "platform/file_system.h"
+#include "test_support/temp_dir.h"
+#include "verify/known_good.h"
+
+namespace tarnel {
+namespace {
+
+using test::ConsoleProgram;
+using test::ConsoleResult;
+using test::CountRow;
+using test::FileRowLine;
+using test::NativeOf;
+using test::TempDir;
+using Files = std::map<std::string, std::string>;
+using Lines = std::vector<std::string>;
+
+std::string Entry(const std::string& name, const std::string& bytes) {
+    return name + " " + Hex8(Crc32Of(bytes.data(), bytes.size()));
+}
+
+// Every file under `folder` ("sub\name") with its contents; folders as "sub\" with no contents.
+Files Snapshot(const std::string& folder, const std::string& prefix = "") {
+    Files files;
+    std::vector<DirEntry> entries;
+    Fs().ListFolder(folder, &entries);
+    for (const DirEntry& entry : entries) {
+        if (entry.name == "." || entry.name == "..") continue;
+        if (entry.attributes & kAttrDirectory) {
+            files[prefix + entry.name + "\\"] = "";
+            files.merge(Snapshot(folder + entry.name + "\\", prefix + entry.name + "\\"));
+        } else {
+            files[prefix + entry.name] = test::ReadAll(folder + entry.name);
+        }
+    }
+    return files;
+}
+
+struct Options {
+    bool rename;
+    bool marker;
+    bool knownGood;
+};
+
+std::string Describe(const Options& o) {
+    return std::string("rename ") + (o.rename ? "on" : "off") + ", markers " + (o.marker ? "on" : "off") +
+           ", known-good " + (o.knownGood ? "on" : "off");
+}
+
+// The tree: "set\" holds the SFV file and its files, "outside.bin" lies beside it.
+struct CheckTree {
+    CheckTree() {
+        dir.Write("outside.bin", "outside");
+        dir.Write("set\\good.bin", "good");
+        dir.Write("set\\good.bin_BAD_OR_INCOMPLETE", "");  // an earlier check's marker
+        dir.Write("set\\back.bin", "back");
+        dir.Write("set\\back.bin_MISSING", "");  // the file was missing once
+        dir.Write("set\\ends in blank ", "blank");
+        dir.Write("set\\bad.bin", "damaged");
+        dir.Write("set\\bad blank ", "also damaged");
+        dir.Write("set\\sub\\inner.bin", "inner");
+        const std::string outside = NativeOf(dir / "outside.bin");  // "/tmp/.../outside.bin"
+        std::string rooted = outside;
+        for (char& c : rooted) {
+            if (c == '/') c = '\\';
+        }
+        const Lines lines = {
+            Entry("good.bin", "good"),
+            Entry("back.bin", "back"),
+            Entry("ends in blank ", "blank"),
+            Entry("bad.bin", "original"),
+            Entry("bad blank ", "original"),
+            Entry("gone.bin", "gone"),
+            Entry("sub\\inner.bin", "inner"),
+            Entry("sub", "a folder"),
+            Entry("..\\outside.bin", "x"),
+            Entry("sub\\..\\..\\outside.bin", "x"),
+            Entry(rooted, "x"),
+            Entry("Z:" + rooted, "x"),
+        };
+        std::string text = "; every kind of entry\r\n";
+        for (const std::string& line : lines) text += line + "\r\n";
+        dir.Write("set\\set.sfv", text);
+    }
+
+    std::string Set() const { return dir / "set\\"; }
+
+    // The rows of a check of the tree, whatever the options.
+    Lines ExpectedRows() const {
+        const std::string rooted = [this] {
+            std::string path = NativeOf(dir / "outside.bin");
+            for (char& c : path) {
+                if (c == '/') c = '\\';
+            }
+            return path;
+        }();
+        const auto good = [this](const std::string& name, const std::string& size) {
+            return FileRowLine(test::kGoodCaption, name, Set(), test::kGoodStatus, size);
+        };
+        const auto bad = [this](const std::string& name, const std::string& size) {
+            return FileRowLine(test::kBadCaption, name, Set(), test::kBadStatus, size);
+        };
+        const auto missing = [this](const std::string& name) {
+            return FileRowLine(test::kMissingCaption, name, Set(), test::kMissingStatus, "");
+        };
+        return {good("good.bin", "4"),
+                good("back.bin", "4"),
+                good("ends in blank ", "5"),
+                bad("bad.bin", "7"),
+                bad("bad blank ", "12"),
+                missing("gone.bin"),
+                good("sub\\inner.bin", "5"),
+                missing("sub"),
+                missing("..\\outside.bin"),
+                missing("sub\\..\\..\\outside.bin"),
+                missing(rooted),
+                missing("Z:" + rooted),
+                FileRowLine(test::kGoodCaption, "", "", "", ""),
+                CountRow(Set() + "set.sfv", 12, 4, 2, 6)};
+    }
+
+    // The tree after a check with `o`, by the rules: stale markers of good files go, a bad file is
+    // renamed (contents and all) or marked, a missing one (the folder entry too) marked; nothing
+    // outside the folder is touched.
+    Files ExpectedTree(const Files& before, const Options& o) const {
+        Files after = before;
+        after.erase("set\\good.bin_BAD_OR_INCOMPLETE");
+        after.erase("set\\back.bin_MISSING");
+        for (const std::string name : {"set\\bad.bin", "set\\bad blank "}) {
+            if (o.rename) {
+                after[name + "_BAD_OR_INCOMPLETE"] = after[name];
+                after.erase(name);
+            } else if (o.marker) {
+                after[name + "_BAD_OR_INCOMPLETE"] = "";
+            }
+        }
+        if (o.marker) {
+            after["set\\gone.bin_MISSING"] = "";
+            after["set\\sub_MISSING"] = "";
+        }
+        return after;
+    }
+
+    TempDir dir;
+};
+
+class NothingLostTest : public ::testing::Test {
+protected:
+    ConsoleProgram program_;
+    TempDir tree_;
+};
+
+TEST_F(NothingLostTest, EveryCombinationOfOptionsChangesExactlyWhatItShould) {
+    for (int bits = 0; bits < 8; ++bits) {
+        const Options o{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
+        SCOPED_TRACE(Describe(o));
+        const CheckTree tree;
+        program_.Settings(std::string("[System]\r\nRenameRAR=") + (o.rename ? "1" : "0") +
+                          "\r\nMakeDummyRAR=" + (o.marker ? "1" : "0") +
+                          "\r\nSkipKnownGoodFiles=" + (o.knownGood ? "1" : "0") + "\r\n");
+        const std::string storeFolder = program_.Folder() + "Progress\\";
+        const Files before = Snapshot(tree.dir.path());
+
+        const ConsoleResult result = program_.Check(tree.Set() + "set.sfv");
+        EXPECT_EQ(result.out, tree.ExpectedRows()) << result.err;
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(Snapshot(tree.dir.path()), tree.ExpectedTree(before, o));
+
+        // The record: only with the option, holding the keys of the good files.
+        const Files store = Snapshot(storeFolder);
+        if (!o.knownGood) {
+            EXPECT_TRUE(store.empty());
+            continue;
+        }
+        ASSERT_EQ(store.size(), 1u);
+        EXPECT_EQ(store.begin()->first, KnownGoodFileName(tree.Set() + "set.sfv"));
+        Lines names;
+        for (size_t at = 0; at < store.begin()->second.size();) {
+            const size_t end = store.begin()->second.find("\r\n", at);
+            names.push_back(store.begin()->second.substr(at + 20, end - at - 20));
+            at = end + 2;
+        }
+        EXPECT_EQ(names, (Lines{"good.bin", "back.bin", "ends in blank ", "sub\\inner.bin"}));
+        Fs().DeleteFile(storeFolder + store.begin()->first, nullptr);
+    }
+}
+
+// A creation run writes only its SFV files; a clashing one answered "no" is left as it was and the
+// new name is taken; a name that an entry line cannot carry is left out, so a later check with
+// renaming on finds every listed file good and renames nothing.
+TEST_F(NothingLostTest, CreationWritesOnlyItsSfvFilesAndTheyCheckGood) {
+    tree_.Write("a.rar", "a");
+    tree_.Write("notes.txt", "excluded by type");
+    tree_.Write("a.sfv", "; an older list\r\n");
+    tree_.Write("victim.rar", "victim");
+    tree_.Write("x\nvictim.rar 00000000", "a hostile name");
+    tree_.Write("sub\\b.zip", "b");
+    tree_.Write("sub\\deep\\c.bin", "c");
+    const Files before = Snapshot(tree_.path());
+
+    const ConsoleResult result = program_.Create(tree_.path(), "y\nn\nnew.sfv\n");
+    EXPECT_EQ(result.out, (Lines{"C\t" + NativeOf(tree_ / "new.sfv"), "C\t" + NativeOf(tree_ / "sub\\b.sfv"),
+                                 "C\t" + NativeOf(tree_ / "sub\\deep\\deep.sfv"), "Done!"}))
+        << result.err;
+    EXPECT_NE(result.err.find("victim.rar 00000000"), std::string::npos) << result.err;
+    EXPECT_EQ(result.status, 1);  // the hostile name was left out and reported
+    Files after = Snapshot(tree_.path());
+    for (const char* written : {"new.sfv", "sub\\b.sfv", "sub\\deep\\deep.sfv"}) {
+        EXPECT_TRUE(after.erase(written)) << written;
+    }
+    EXPECT_EQ(after, before);
+
+    program_.Settings("[System]\r\nRenameRAR=1\r\nMakeDummyRAR=1\r\n");
+    const ConsoleResult check = program_.Check(tree_ / "new.sfv");
+    EXPECT_EQ(
+        check.out,
+        (Lines{FileRowLine(test::kGoodCaption, "a.rar", tree_.path(), test::kGoodStatus, "1"),
+               FileRowLine(test::kGoodCaption, "victim.rar", tree_.path(), test::kGoodStatus, "6"),
+               FileRowLine(test::kGoodCaption, "", "", "", ""), CountRow(tree_ / "new.sfv", 2, 2, 0, 0)}))
+        << check.err;
+    after = Snapshot(tree_.path());
+    EXPECT_EQ(after.count("victim.rar"), 1u);
+    EXPECT_EQ(after.count("victim.rar_BAD_OR_INCOMPLETE"), 0u);
+}
+
+}  // namespace
+}  // namespace tarnel

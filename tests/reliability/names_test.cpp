@@ -1,0 +1,177 @@
+// Names that are hard for path code: in a double-byte code page (GBK, code page 936) the trail
+// byte of a character can be 0x5C, a backslash, so "\xB1\x5C" is one character and no
+// separator; names may end in blanks; an entry may name a folder. The GBK cases need the Win32
+// build under Wine with code page 936 (the test command runs them there); natively they skip.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/crc32/crc32.h"
+#include "core/sfv.h"
+#include "core/text.h"
+#include "create/creation_run.h"
+#include "create/recording_ui.h"
+#include "create/sfv_text.h"
+#include "platform/file_system.h"
+#include "test_support/temp_dir.h"
+#include "verify/check_bench.h"
+#include "verify/faulty_file_system.h"
+#include "verify/known_good.h"
+
+namespace tarnel {
+namespace {
+
+using test::CheckBench;
+using test::FaultyFileSystem;
+using test::FolderNames;
+using test::Names;
+using test::SfvRows;
+
+// A character whose trail byte is a backslash, and one whose trail byte is the letter A.
+const std::string kSlashChar = "\xB1\x5C";
+const std::string kLetterChar = "\x81\x41";
+
+bool DoubleByteCodePage() { return Fs().IsLeadByte(0xB1) && Fs().IsLeadByte(0x81); }
+
+#define SKIP_WITHOUT_DOUBLE_BYTES()                                                                \
+    if (!DoubleByteCodePage())                                                                     \
+    GTEST_SKIP() << "the system code page has no double-byte characters: the GBK names are tried " \
+                    "by the Win32 build under Wine (code page 936)"
+
+// The set lives in a folder whose own name ends in the trail byte 0x5C, and so does the SFV
+// file's name: every split of these paths must step over the character.
+class GbkNamesTest : public ::testing::Test, public CheckBench {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_DOUBLE_BYTES();
+        folder = dir / (kSlashChar + "\\");
+        dir.MakeFolder(kSlashChar);
+        dir.MakeFolder(kSlashChar + "\\" + kSlashChar + "dir");
+        sfv = folder + kSlashChar + ".sfv";
+        const auto write = [this](const std::string& name, const std::string& bytes) {
+            dir.Write(kSlashChar + "\\" + name, bytes);
+            return test::EntryLine(name, bytes);
+        };
+        const Names lines = {write(kSlashChar, "ends in the trail byte"),
+                             write("a" + kSlashChar + ".bin", "inside"),
+                             write(kSlashChar + "dir\\x" + kSlashChar, "in a sub-folder"),
+                             write(kLetterChar + ".bin", "trail byte A")};
+        dir.Write(kSlashChar + "\\bad" + kSlashChar, "damaged");
+        std::string text;
+        for (const std::string& line : lines) text += line + "\r\n";
+        text += "bad" + kSlashChar + " " + test::WrongChecksumOf("damaged") + "\r\n";
+        text += "gone" + kSlashChar + " 1A2B3C4D\r\n";
+        dir.Write(kSlashChar + "\\" + kSlashChar + ".sfv", text);
+    }
+
+    FileRow GbkRow(const std::string& name, const std::string& status, const std::string& size,
+                   uint32_t colour) const {
+        return {name, folder, status, size, colour};
+    }
+
+    std::string folder;
+    std::string sfv;
+};
+
+TEST_F(GbkNamesTest, TrailBytesAreNoSeparatorsForTheVerifierAndTheStore) {
+    ctx.skipKnownGood = true;
+    options.RenameBadRars1 = true;
+    options.MakeDummyofBadRars1 = true;
+    VerifySfvFile("ALL$" + sfv, ctx);
+    EXPECT_EQ(
+        host.fileRows,
+        (test::FileRows{GbkRow(kSlashChar, kStatusGood, "22", test::kGoodColour),
+                        GbkRow("a" + kSlashChar + ".bin", kStatusGood, "6", test::kGoodColour),
+                        GbkRow(kSlashChar + "dir\\x" + kSlashChar, kStatusGood, "15", test::kGoodColour),
+                        GbkRow(kLetterChar + ".bin", kStatusGood, "12", test::kGoodColour),
+                        GbkRow("bad" + kSlashChar, kStatusBad, "7", test::kBadColour),
+                        GbkRow("gone" + kSlashChar, kStatusMissing, "", test::kMissingColour), Separator()}));
+    EXPECT_EQ(host.sfvRows, (SfvRows{{sfv, "6", "4", "1", "1"}}));
+    // The bad file is renamed beside itself and the marker of the missing one made there.
+    const Names names = FolderNames(folder);
+    EXPECT_NE(std::find(names.begin(), names.end(), "bad" + kSlashChar + "_BAD_OR_INCOMPLETE"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "gone" + kSlashChar + "_MISSING"), names.end());
+    EXPECT_EQ(std::find(names.begin(), names.end(), "bad" + kSlashChar), names.end());
+
+    // The record is named after the folder and the SFV file, both whole characters.
+    EXPECT_EQ(KnownGoodFileName(sfv), kSlashChar + "_" + kSlashChar + ".sfv");
+    EXPECT_EQ(FolderNames(StoreFolder()), Names{kSlashChar + "_" + kSlashChar + ".sfv"});
+    // A second check reads nothing that is known good; the letter in a trail byte is not folded,
+    // so that key matches only its own file.
+    host = test::RecordingHost();
+    FaultyFileSystem fs;
+    {
+        ScopedFileSystem installed(fs);
+        VerifySfvFile("ALL$" + sfv, ctx);
+    }
+    // Only the SFV file is opened: once for the in-use test and once to be read.
+    EXPECT_EQ(fs.ReadOpens(folder), (Names{sfv, sfv})) << "a known-good file was read again";
+    EXPECT_EQ(host.sfvRows, (SfvRows{{sfv, "6", "4", "0", "2"}}));
+}
+
+TEST_F(GbkNamesTest, ACreatedSfvFileIsNamedAfterTheWholeFolderNameAndReadsBack) {
+    ASSERT_TRUE(Fs().DeleteFile(sfv, nullptr));
+    test::RecordingUi ui;
+    ui.answers = {false};  // not the sub-folder
+    CreationRun run(ui, CreationStart{{"-CreateSFVFile", folder}, program / "Dovel.dat", true});
+    ASSERT_EQ(run.FormActivate(), CreationOutcome::Done);
+    EXPECT_EQ(ui.written, Names{sfv});
+    std::vector<std::string> entries;
+    RunState state;
+    ASSERT_EQ(ReadSfvFile(sfv, entries, state), SfvReadResult::Read);
+    // The files with an extension (a name without one is left out by type), whole characters.
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (Names{test::EntryLine("a" + kSlashChar + ".bin", "inside"),
+                              test::EntryLine(kLetterChar + ".bin", "trail byte A")}));
+    host = test::RecordingHost();
+    VerifySfvFile("ALL$" + sfv, ctx);
+    EXPECT_EQ(host.sfvRows, (SfvRows{{sfv, "2", "2", "0", "0"}}));
+}
+
+#ifndef _WIN32
+// Windows drops blanks at the end of a name; POSIX keeps them, and so must every step: the entry,
+// the checksum, the record's key, the rename and the marker.
+TEST(BlankNamesTest, NamesEndingInBlanksAreTheirOwnFiles) {
+    CheckBench bench;
+    bench.ctx.skipKnownGood = true;
+    bench.options.RenameBadRars1 = true;
+    bench.dir.Write("name", "without the blank");
+    bench.WriteSfv({bench.GoodEntry("name ", "with one blank"), bench.BadEntry("bad  ", "two blanks"),
+                    CheckBench::MissingEntry("gone ")});
+    bench.Check();
+    EXPECT_EQ(bench.host.Statuses(), (Names{kStatusGood, kStatusBad, kStatusMissing, ""}));
+    EXPECT_EQ(FolderNames(bench.dir.path()), (Names{"bad  _BAD_OR_INCOMPLETE", "name", "name ", "set.sfv"}));
+    EXPECT_EQ(test::ReadAll(bench.dir / "name"), "without the blank");
+    bench.host = test::RecordingHost();
+    FaultyFileSystem fs;
+    {
+        ScopedFileSystem installed(fs);
+        bench.Check();
+    }
+    EXPECT_EQ(fs.ReadOpens(bench.dir / "name "), Names{}) << "the known-good key lost its blank";
+    EXPECT_EQ(bench.host.Statuses(), (Names{kStatusGood, kStatusMissing, kStatusMissing, ""}));
+}
+#endif
+
+// An entry that names a folder is missing, whatever the options: the folder is never opened,
+// renamed or sized, and only the marker beside it is made.
+TEST(FolderEntryTest, AnEntryNamingAFolderIsMissingAndTheFolderIsLeftAlone) {
+    CheckBench bench;
+    bench.options.RenameBadRars1 = true;
+    bench.options.MakeDummyofBadRars1 = true;
+    bench.dir.Write("sub\\inner.bin", "inner");
+    bench.WriteSfv({"sub 00000000", bench.GoodEntry("sub\\inner.bin", "inner")});
+    bench.Check();
+    EXPECT_EQ(bench.host.fileRows,
+              (test::FileRows{bench.Row("sub", kStatusMissing, "", test::kMissingColour),
+                              bench.Row("sub\\inner.bin", kStatusGood, "5", test::kGoodColour),
+                              CheckBench::Separator()}));
+    EXPECT_EQ(FolderNames(bench.dir.path()), (Names{"set.sfv", "sub", "sub_MISSING"}));
+    EXPECT_EQ(FolderNames(bench.dir / "sub\\"), Names{"inner.bin"});
+    EXPECT_EQ(bench.run.BytesTotal, 5u);
+}
+
+}  // namespace
+}  // namespace tarnel
