@@ -1,5 +1,7 @@
 #include "core/file_crc32.h"
 
+#include <chrono>
+#include <deque>
 #include <memory>
 
 #include "core/crc32/crc32.h"
@@ -15,6 +17,20 @@ constexpr size_t kHalvesBlock = 65535;
 // Files longer than this many blocks are read and checksummed on two threads; shorter ones are
 // not worth starting the second for.
 constexpr int kBlocksBeforePairing = 16;
+// Pairing pays only while both threads get a processor. Every this many blocks its speed is
+// compared with the single thread's over the first blocks; when it is slower (a busy machine),
+// the rest of the file is read by the calling thread alone.
+constexpr int kPairingReviewBlocks = 64;
+
+using Clock = std::chrono::steady_clock;
+
+// Joins a block's own register (computed from 0) onto the register of the bytes before it.
+uint32_t JoinBlock(uint32_t reg, const PairedReader::Block& block, size_t blockSize,
+                   uint32_t fullBlockShift) {
+    if (!block.size || *block.size == 0) return reg;
+    const uint32_t shift = *block.size == blockSize ? fullBlockShift : Crc32ShiftFactor(*block.size);
+    return Crc32ShiftBy(reg, shift) ^ block.reg;
+}
 
 // The shared read loop: `buffer` holds at least `blockSize` bytes.
 FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool countBytes, RunState& run,
@@ -23,18 +39,20 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
     FileCrcResult result;
     uint32_t reg = 0xFFFFFFFFu;
     std::optional<PairedReader> paired;
+    std::deque<PairedReader::Block> carried;  // read ahead when pairing stopped
     const uint32_t fullBlockShift = Crc32ShiftFactor(blockSize);
+    const Clock::time_point start = Clock::now();
+    Clock::duration singleTime{};  // the first blocks, read by this thread alone
+    Clock::time_point reviewStart;
     for (;;) {
         IoError error;
         std::optional<size_t> got;
-        if (paired) {
-            PairedReader::Block block = paired->Next();
+        if (paired || !carried.empty()) {
+            PairedReader::Block block = paired ? paired->Next() : std::move(carried.front());
+            if (!paired) carried.pop_front();
             got = block.size;
             error = block.error;
-            if (got && *got > 0) {
-                const uint32_t shift = *got == blockSize ? fullBlockShift : Crc32ShiftFactor(*got);
-                reg = Crc32ShiftBy(reg, shift) ^ block.reg;
-            }
+            reg = JoinBlock(reg, block, blockSize, fullBlockShift);
         } else {
             got = file.Read(buffer, blockSize, &error);
             if (got && *got > 0) reg = kernel(reg, buffer, *got);
@@ -56,7 +74,19 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
             result.value = ~reg;
             return result;
         }
-        if (!paired && result.reads == kBlocksBeforePairing) paired.emplace(file, blockSize, buffer, kernel);
+        if (result.reads == kBlocksBeforePairing) {
+            singleTime = Clock::now() - start;
+            reviewStart = Clock::now();
+            paired.emplace(file, blockSize, buffer, kernel);
+        } else if (paired && (result.reads - kBlocksBeforePairing) % kPairingReviewBlocks == 0) {
+            const Clock::time_point now = Clock::now();
+            // The same number of blocks should take at most the single thread's time.
+            if ((now - reviewStart) / kPairingReviewBlocks > singleTime / kBlocksBeforePairing) {
+                for (PairedReader::Block& block : paired->Finish()) carried.push_back(std::move(block));
+                paired.reset();
+            }
+            reviewStart = now;
+        }
     }
     result.outcome = CrcOutcome::Complete;
     result.value = ~reg;

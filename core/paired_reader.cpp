@@ -7,7 +7,7 @@ namespace {
 // How long a waiting thread spins before it sleeps. A block takes microseconds; being put to
 // sleep and woken through the kernel costs about as much, so a short spin keeps both moving,
 // and the sleep keeps a paused or finished run from using the processor.
-constexpr int kSpinRounds = 20000;
+constexpr int kSpinRounds = 2000;
 
 uint32_t AwaitChange(const WaitableCounter& counter, uint32_t seen) {
     return counter.AwaitChange(seen, kSpinRounds);
@@ -23,12 +23,21 @@ PairedReader::PairedReader(OpenFile& file, size_t blockSize, uint8_t* ownBuffer,
       helperBuffer_(new uint8_t[blockSize]),
       helper_([this] { HelperLoop(); }) {}
 
-PairedReader::~PairedReader() {
+PairedReader::~PairedReader() { Finish(); }
+
+std::vector<PairedReader::Block> PairedReader::Finish() {
+    std::vector<Block> rest;
+    if (!helper_.joinable()) return rest;
     stop_ = true;
-    // Wakes a helper waiting for its turn or for its result slot.
+    // Wakes a helper waiting for its turn or for its result slot; a read it is in completes.
     turn_.fetch_add(1);
     taken_.fetch_add(1);
     helper_.join();
+    // The caller's even block read ahead comes first, then the helper's block not yet taken.
+    if (pending_) rest.push_back(std::move(*pending_));
+    pending_.reset();
+    if (helperDone_.load() > takenOdd_) rest.push_back(helperBlock_);
+    return rest;
 }
 
 bool PairedReader::ReadInTurn(uint32_t index, uint8_t* buffer, Block& block) {
@@ -77,6 +86,7 @@ PairedReader::Block PairedReader::Next() {
     const uint32_t wanted = index / 2 + 1;
     for (uint32_t done = helperDone_.load(); done < wanted;) done = AwaitChange(helperDone_, done);
     Block theirs = helperBlock_;
+    takenOdd_ = wanted;
     taken_.store(wanted);
     if (readMine) {
         Checksum(ownBuffer_, mine);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "core/crc32/crc32.h"
 #include "core/waitable_counter.h"
@@ -38,8 +39,12 @@ public:
     PairedReader& operator=(const PairedReader&) = delete;
 
     // The next block in file order. Not to be called again after a block of size 0 or a failed
-    // read.
+    // read, nor after Finish.
     Block Next();
+
+    // Stops the helper and returns, in file order, the blocks already read but not yet
+    // returned by Next; the caller goes on reading the file itself after them.
+    std::vector<Block> Finish();
 
 private:
     // Reads block `index` into `buffer` once it is this thread's turn; false when the file has
@@ -55,6 +60,7 @@ private:
     std::unique_ptr<uint8_t[]> helperBuffer_;
 
     uint32_t next_ = 0;               // the caller's next block
+    uint32_t takenOdd_ = 0;           // odd blocks Next has returned
     WaitableCounter turn_{0};         // the block whose read may start
     std::atomic<bool> ended_{false};  // a read returned 0 bytes or failed
     std::atomic<bool> stop_{false};

@@ -1,4 +1,6 @@
 // Long files are read and checksummed on two threads; what the caller sees must not change.
+#include "core/paired_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -99,6 +101,54 @@ TEST_P(PairedReadTest, PauseInTheMiddleResumesToTheRightChecksum) {
     resumer.join();
     EXPECT_EQ(CrcOutcome::Complete, result.outcome);
     EXPECT_EQ(ReferenceCrc(bytes, bytes.size()), result.value);
+}
+
+// Stopping the second thread part-way hands back every block it read ahead, in order, and the
+// caller's own reads carry on right after them.
+TEST(PairedReaderTest, FinishHandsBackTheBlocksReadAheadInFileOrder) {
+    TempDir dir;
+    const size_t block = 4096;
+    const size_t blocks = 12;
+    const std::string bytes = test::RandomBytes(blocks * block + 100, 9);
+    dir.Write("f.bin", bytes);
+    auto regOf = [&](size_t index) {
+        const size_t size = std::min(block, bytes.size() - index * block);
+        return Crc32UpdateTable(0, reinterpret_cast<const uint8_t*>(bytes.data()) + index * block, size);
+    };
+    for (size_t taken = 0; taken <= 5; ++taken) {
+        SCOPED_TRACE(taken);
+        IoError error;
+        std::unique_ptr<OpenFile> file =
+            Fs().Open(dir / "f.bin", Access::Read, Share::ReadWrite, Disposition::OpenExisting, &error);
+        ASSERT_TRUE(file) << error.text;
+        std::string buffer(block, '\0');
+        std::vector<uint32_t> regs;
+        std::vector<size_t> sizes;
+        {
+            PairedReader paired(*file, block, reinterpret_cast<uint8_t*>(buffer.data()), Crc32UpdateTable);
+            for (size_t i = 0; i < taken; ++i) {
+                const PairedReader::Block next = paired.Next();
+                regs.push_back(next.reg);
+                sizes.push_back(*next.size);
+            }
+            for (const PairedReader::Block& rest : paired.Finish()) {
+                regs.push_back(rest.reg);
+                sizes.push_back(*rest.size);
+            }
+        }
+        for (;;) {
+            const std::optional<size_t> got = file->Read(buffer.data(), block, &error);
+            ASSERT_TRUE(got);
+            if (*got == 0) break;
+            regs.push_back(Crc32UpdateTable(0, reinterpret_cast<const uint8_t*>(buffer.data()), *got));
+            sizes.push_back(*got);
+        }
+        ASSERT_EQ(blocks + 1, regs.size());
+        for (size_t i = 0; i < regs.size(); ++i) {
+            EXPECT_EQ(regOf(i), regs[i]) << "block " << i;
+            EXPECT_EQ(std::min(block, bytes.size() - i * block), sizes[i]) << "block " << i;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVariants, PairedReadTest,
