@@ -8,8 +8,10 @@
 
 #include "core/text.h"
 #include "shell/main_menu_tree.h"
+#include "shell/sounds.h"
 #include "shell/stored_texts.h"
 #include "shell/win32/main_menu.h"
+#include "shell/win32/shell_extras.h"
 #include "shell/win32/window_messages.h"
 
 namespace tarnel::win32 {
@@ -65,6 +67,8 @@ MainWindow::MainWindow(std::vector<std::string> args)
           // handler whoever sends them.
           [this] { SendMessageA(window_, WM_USER, kProgressNotification, kSfvStartedCode); },
           [this] { SendMessageA(window_, WM_USER, kProgressNotification, kSfvFinishedCode); },
+          // On the worker: only MCI strings, which name the window as their callback.
+          [this](SoundEvent event) { PlayEventSound(mci_, event); },
       }),
       session_(host_, calls_),
       requests_(session_, [this] { PumpPendingEvents(); }),
@@ -104,6 +108,7 @@ bool MainWindow::Create(int showCommand) {
         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN, left, top,
         kDesignWidth, kDesignHeight, application_.Handle(), menu_, GetModuleHandleA(nullptr), this);
     if (window_ == nullptr) return false;
+    mci_.SetCallbackWindow(window_);
     application_.SetMainWindow(window_);
     ShowWindow(window_, showCommand);
     UpdateWindow(window_);
@@ -264,13 +269,21 @@ void MainWindow::CreateChildren() {
 
 void MainWindow::FormActivate() {
     if (firstActivationDone_) return;
+    if (settings_.Usesounds1) {
+        // With no wave file set this turns the option off; the menu shows that at once.
+        OpenSounds(settings_, ProgramPath(), mci_);
+        ApplyToSession(settings_, session_);
+        SyncMenuChecks();
+    }
     archiveList_.SetDoubleBuffered();
     statusList_.SetDoubleBuffered();
     ApplyStartupLayout();
     firstActivationDone_ = true;
     FormResize();
-    // The Explorer verbs and the sounds come with their own module; once there, they are
-    // brought in line here, and an error there ends the activation before the command line.
+    // The Explorer verbs follow the saved states and the executable's current location. A value
+    // that cannot be written is reported, and the activation goes on, so that a check request
+    // that came with the command line (from an Explorer verb, say) is not lost.
+    if (const std::optional<std::string> error = SyncShellVerbsNow(settings_)) ShowErrorBox(*error);
     PumpPendingEvents();
     if (const std::optional<StartupRequest> startup = StartupCheckRequest(args_)) {
         requests_.CheckRequestOf(startup->request, startup->path);
@@ -296,16 +309,20 @@ void MainWindow::ApplyStartupLayout() {
 
 void MainWindow::FormClose() {
     closing_ = true;
-    // The sounds are closed here once they exist.
+    if (settings_.Usesounds1) CloseSounds(mci_);
     control_.CloseRequested();  // a paused run is resumed first, so that it sees the halt
     ShowPauseItem();
     SaveAllSettings();
-    if (session_.CheckRunning) {
+    if (update_.Running()) update_.RequestStop();
+    // Both workers need the window thread to end (the check worker's hand-offs, the update
+    // window's caption read), so messages are processed while waiting.
+    const auto busy = [this] { return session_.CheckRunning || update_.Running(); };
+    if (busy()) {
         SetWindowTextA(window_, kWaitingCaption);
         RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME | RDW_ALLCHILDREN);
-        while (session_.CheckRunning) {
+        while (busy()) {
             PumpPendingEvents();
-            if (session_.CheckRunning) MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+            if (busy()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         }
     }
 }

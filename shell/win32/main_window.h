@@ -23,7 +23,9 @@
 #include "shell/run_control.h"
 #include "shell/settings.h"
 #include "shell/win32/application_window.h"
+#include "shell/win32/mci_sender.h"
 #include "shell/win32/result_lists.h"
+#include "shell/win32/update_window.h"
 #include "shell/win32/window_host.h"
 #include "verify/check_session.h"
 
@@ -119,6 +121,12 @@ private:
     void FileTypesToExclude1Click();
     void SetDefaultSFVFileName1Click();
     void PriorityClick(int level);
+    void Usesounds1Click();
+    void ChooseWaveClick(std::string& wavePath);
+    void AssOnFolders1Click(int id);
+    void Disclaimer1Click();
+    void About1Click();
+    void Checkforupdate1Click();
 
     std::vector<std::string> args_;
     HWND window_ = nullptr;
@@ -147,6 +155,9 @@ private:
     int archiveSortColumn_ = 0;
     int statusSortColumn_ = 0;
 
+    // The sounds' MCI sender: used on the window thread and, for playing, on the check worker.
+    WinMciSender mci_;
+    UpdateCheck update_;
     WindowCalls calls_;
     MainWindowHost host_;
     CheckSession session_;

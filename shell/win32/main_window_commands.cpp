@@ -8,9 +8,11 @@
 #include <utility>
 
 #include "shell/main_menu_tree.h"
+#include "shell/sounds.h"
 #include "shell/win32/input_box.h"
 #include "shell/win32/main_menu.h"
 #include "shell/win32/main_window.h"
+#include "shell/win32/shell_extras.h"
 
 namespace tarnel::win32 {
 
@@ -46,7 +48,6 @@ constexpr CheckItem kCheckItems[] = {
 constexpr CheckItem kToggleItems[] = {
     {kCmdTestSubfolders1, &Settings::TestSubfolders1},
     {kCmdSkipKnownGoodFiles1, &Settings::SkipKnownGoodFiles1},
-    {kCmdUsesounds1, &Settings::Usesounds1},
     {kCmdShowETASpeed1, &Settings::ShowETASpeed1},
     {kCmdIncludeFileInfoInSFV1, &Settings::IncludeFileInfoInSFV1},
     {kCmdListFilesCreated1, &Settings::ListFilesCreated1},
@@ -69,7 +70,7 @@ void MainWindow::OnCommand(int id) {
     using Handler = void (MainWindow::*)();
     struct Entry {
         int id;
-        Handler handler;  // nullptr: the item does nothing yet
+        Handler handler;
     };
     static constexpr Entry kHandlers[] = {
         {kCmdTest1, &MainWindow::Test1Click},
@@ -90,30 +91,23 @@ void MainWindow::OnCommand(int id) {
         {kCmdIncludeNFOInSFV1, &MainWindow::IncludeNFOInSFV1Click},
         {kCmdFileTypesToExclude1, &MainWindow::FileTypesToExclude1Click},
         {kCmdSetDefaultSFVFileName1, &MainWindow::SetDefaultSFVFileName1Click},
-        // The sound files, the Explorer verbs, the about and disclaimer boxes and the update
-        // check come with their own modules.
-        {kCmdBadWav1, nullptr},
-        {kCmdMissingWav1, nullptr},
-        {kCmdDoneWav1, nullptr},
-        {kCmdDovelFolder1, nullptr},
-        {kCmdDovelSpecifikinFolder1, nullptr},
-        {kCmdCreateSFVinFolder1, nullptr},
-        {kCmdCreateSpecifikSFVinFolder1, nullptr},
-        {kCmdCheckSFVFile1, nullptr},
-        {kCmdCheckSpecifikFiles1, nullptr},
-        {kCmdDisclaimer1, nullptr},
-        {kCmdAbout1, nullptr},
-        {kCmdCheckforupdate1, nullptr},
+        {kCmdUsesounds1, &MainWindow::Usesounds1Click},
+        {kCmdDisclaimer1, &MainWindow::Disclaimer1Click},
+        {kCmdAbout1, &MainWindow::About1Click},
+        {kCmdCheckforupdate1, &MainWindow::Checkforupdate1Click},
     };
     for (const Entry& entry : kHandlers) {
         if (entry.id != id) continue;
-        if (entry.handler != nullptr) (this->*entry.handler)();
+        (this->*entry.handler)();
         return;
     }
+    if (id == kCmdBadWav1) return ChooseWaveClick(settings_.WavBad);
+    if (id == kCmdMissingWav1) return ChooseWaveClick(settings_.WavMissing);
+    if (id == kCmdDoneWav1) return ChooseWaveClick(settings_.WavDone);
+    if (ShellVerbItemFor(id)) return AssOnFolders1Click(id);
     for (const CheckItem& item : kToggleItems) {
         if (item.id == id) {
             settings_.*item.value = !(settings_.*item.value);
-            // With sounds, preparing and releasing them comes here once they exist.
             SettingsChanged();
             return;
         }
@@ -182,6 +176,33 @@ void MainWindow::PriorityClick(int level) {
     PriorityItemClick(settings_, level);
     SettingsChanged();  // a running worker gets the level at once
 }
+
+void MainWindow::Usesounds1Click() {
+    // Saves the flipped option, then opens or closes the sounds; opening with no wave file set
+    // turns the option off again, which the menu then shows.
+    tarnel::Usesounds1Click(settings_, ProgramPath(), mci_, [this] { SettingsChanged(); });
+    ApplyToSession(settings_, session_);
+    SyncMenuChecks();
+}
+
+void MainWindow::ChooseWaveClick(std::string& wavePath) {
+    ChooseWave(window_, wavePath, openDialogFolder_);
+    SaveAllSettings();  // also after a cancel
+}
+
+void MainWindow::AssOnFolders1Click(int id) {
+    bool handled = false;
+    if (const std::optional<std::string> error = tarnel::win32::AssOnFolders1Click(settings_, id, &handled)) {
+        ShowErrorBox(*error);
+    }
+    if (handled) SettingsChanged();
+}
+
+void MainWindow::Disclaimer1Click() { tarnel::win32::Disclaimer1Click(application_.Handle()); }
+
+void MainWindow::About1Click() { tarnel::win32::About1Click(application_.Handle()); }
+
+void MainWindow::Checkforupdate1Click() { update_.Checkforupdate1Click(window_); }
 
 void MainWindow::Background1Click(ListColorItem item) {
     CHOOSECOLORA dialog{};

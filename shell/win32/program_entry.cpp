@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shell/start_role.h"
+#include "shell/win32/creation_window.h"
 #include "shell/win32/forwarding.h"
 #include "shell/win32/main_window.h"
 
@@ -44,9 +45,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     const tarnel::StartDecision decision = tarnel::DecideStartRole(args, running != nullptr);
     switch (decision.role) {
         case tarnel::StartRole::Creation:
-            // The creation window is a module of its own; without it such a start ends here,
-            // opening nothing.
-            return 0;
+            // Also while a main window runs: the creation window is all this start shows, and
+            // nothing is handed to the running window.
+            return tarnel::win32::RunCreationStart(std::move(args), showCommand);
         case tarnel::StartRole::Forward:
             tarnel::win32::ForwardCheckRequest(running, decision.code, decision.path);
             return 0;

@@ -42,7 +42,8 @@ private:
     std::set<const void*> live_;  // calls sent or posted and not yet run
 };
 
-// What the window does for each call of the check host; runs on the window thread.
+// What the window does for each call of the check host; runs on the window thread, except
+// PlaySound, which runs on the worker (the end-of-run sound waits there until it has played).
 class MainWindowHost final : public CheckHost {
 public:
     struct Handlers {
@@ -52,6 +53,8 @@ public:
         std::function<void(bool busy)> setBusyCursor;
         std::function<void()> sfvStarted;
         std::function<void()> sfvFinished;
+        // Called on the check worker itself; sends MCI strings only, never touches a window.
+        std::function<void(SoundEvent)> playSound;
     };
 
     explicit MainWindowHost(Handlers handlers) : handlers_(std::move(handlers)) {}
@@ -64,9 +67,10 @@ public:
     void SetBusyCursor(bool busy) override { handlers_.setBusyCursor(busy); }
     void SfvStarted() override { handlers_.sfvStarted(); }
     void SfvFinished() override { handlers_.sfvFinished(); }
-    // Called on the worker itself. The sounds come with their own module; until then a check
-    // plays none.
-    void PlaySound(SoundEvent) override {}
+    // Called on the worker itself.
+    void PlaySound(SoundEvent event) override {
+        if (handlers_.playSound) handlers_.playSound(event);
+    }
 
 private:
     Handlers handlers_;

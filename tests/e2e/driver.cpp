@@ -187,6 +187,54 @@ HWND Picker(DWORD timeout) {
     return picker;
 }
 
+// A shown top-level window of `windowClass` (the about box, the update window, ...).
+HWND ShownWindowOfClass(const char* windowClass, DWORD timeout) {
+    HWND window = nullptr;
+    WaitFor(timeout, [&] {
+        window = FindWindowA(windowClass, nullptr);
+        return window != nullptr && IsWindowVisible(window);
+    });
+    if (window == nullptr || !IsWindowVisible(window)) Fail(std::string("no window of class ") + windowClass);
+    return window;
+}
+
+// The texts of a message box's static controls, joined by line breaks.
+std::string BoxText(HWND box) {
+    std::string text;
+    for (HWND child = FindWindowExA(box, nullptr, "Static", nullptr); child != nullptr;
+         child = FindWindowExA(box, child, "Static", nullptr)) {
+        const std::string part = WindowText(child);
+        if (part.empty()) continue;
+        if (!text.empty()) text += "\n";
+        text += part;
+    }
+    return text;
+}
+
+// A shown message box (of any process) whose texts hold `wanted`.
+HWND MessageBoxWith(const std::string& wanted, DWORD timeout) {
+    HWND found = nullptr;
+    WaitFor(timeout, [&] {
+        for (HWND box = FindWindowExA(nullptr, nullptr, "#32770", nullptr); box != nullptr;
+             box = FindWindowExA(nullptr, box, "#32770", nullptr)) {
+            if (IsWindowVisible(box) && BoxText(box).find(wanted) != std::string::npos) {
+                found = box;
+                return true;
+            }
+        }
+        return false;
+    });
+    if (found == nullptr) Fail("no message box with \"" + wanted + "\"");
+    return found;
+}
+
+// A click on a button of another process's window, as the button reports it.
+void PressButton(HWND window, int id) {
+    const HWND button = GetDlgItem(window, id);
+    if (button == nullptr) Fail("no button " + std::to_string(id));
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
 DWORD TimeoutArg(int argc, char** argv, int at) {
     return argc > at ? static_cast<DWORD>(std::strtoul(argv[at], nullptr, 10)) : kDefaultTimeout;
 }
@@ -372,6 +420,51 @@ int Run(int argc, char** argv) {
     }
     if (command == "visible") {  // visible: 1 when the main window shows, else 0
         std::printf("%d\n", IsWindowVisible(MainWindow()) ? 1 : 0);
+        return 0;
+    }
+    if (command == "window") {  // window CLASS [TIMEOUT]: waits for a shown window of CLASS, its caption
+        need(1);
+        const HWND window = ShownWindowOfClass(argv[2], TimeoutArg(argc, argv, 3));
+        std::printf("%s\n", WindowText(window).c_str());
+        return 0;
+    }
+    if (command == "window-gone") {  // window-gone CLASS [TIMEOUT]: until no window of CLASS exists
+        need(1);
+        if (!WaitFor(TimeoutArg(argc, argv, 3), [&] { return FindWindowA(argv[2], nullptr) == nullptr; })) {
+            Fail(std::string("a window of class ") + argv[2] + " is still there");
+        }
+        return 0;
+    }
+    if (command == "press-ok") {  // press-ok CLASS [TIMEOUT]: clicks the OK button of that window
+        need(1);
+        const HWND window = ShownWindowOfClass(argv[2], TimeoutArg(argc, argv, 3));
+        PressButton(window, IDOK);
+        return 0;
+    }
+    if (command == "child-text") {  // child-text CLASS ID [TIMEOUT]: a control's text in that window
+        need(2);
+        const HWND window = ShownWindowOfClass(argv[2], TimeoutArg(argc, argv, 4));
+        const HWND child = GetDlgItem(window, std::atoi(argv[3]));
+        if (child == nullptr) Fail("no control " + std::string(argv[3]));
+        std::printf("%s\n", WindowText(child).c_str());
+        return 0;
+    }
+    if (command == "box") {  // box TEXT [TIMEOUT]: a shown message box holding TEXT: caption, texts
+        need(1);
+        const HWND box = MessageBoxWith(argv[2], TimeoutArg(argc, argv, 3));
+        std::printf("%s\n%s\n", WindowText(box).c_str(), BoxText(box).c_str());
+        return 0;
+    }
+    if (command == "press") {  // press TEXT yes|no|ok [TIMEOUT]: answers that message box
+        need(2);
+        const std::string button = argv[3];
+        const int id = button == "yes" ? IDYES : button == "no" ? IDNO : button == "ok" ? IDOK : 0;
+        if (id == 0) Fail("unknown button " + button);
+        const DWORD timeout = TimeoutArg(argc, argv, 4);
+        const HWND box = MessageBoxWith(argv[2], timeout);
+        PressButton(box, id);
+        // Gone before the next command looks for a box, so that it cannot find this one again.
+        if (!WaitFor(timeout, [&] { return !IsWindow(box); })) Fail("the message box stays");
         return 0;
     }
     if (command == "close") {  // close: as the close box does

@@ -163,6 +163,18 @@ shot() {
 setting() { tr -d '\r' <"$prog/Dovel.dat" | sed -n "s/^$1=//p" | head -n 1; }
 setting_count() { tr -d '\r' <"$prog/Dovel.dat" | grep -c "^$1=" || true; }
 
+# A registry key of the user's own classes and everything below it, "" when absent.
+reg_tree() {
+    # reg reports a missing key on standard output, so its text counts only when it succeeds.
+    if timeout 60 wine reg query "HKCU\\Software\\Classes\\$1" /s </dev/null >"$work/reg.txt" 2>/dev/null; then
+        iconv -f GBK -t UTF-8 <"$work/reg.txt" | tr -d '\r'
+    fi
+}
+# Whether the tree of a key has a REG_SZ value ending in exactly TEXT.
+reg_has() {  # reg_has KEY TEXT
+    reg_tree "$1" | grep -F 'REG_SZ' | sed 's/^.*REG_SZ[[:space:]]*//' | grep -qxF "$2"
+}
+
 # ---- The window parts' unit tests ----------------------------------------------------------------
 
 if [ -n "$parts_tests" ]; then
@@ -218,6 +230,41 @@ drv columns archive >"$work/columns.txt"
 expect_eq "upper list columns" "颜色 名称 路径 状态" "$(cut -f 2 "$work/columns.txt" | tr '\n' ' ' | sed 's/ $//')"
 expect_eq "automatic widths at 520 pixels" "0 138 269 80" "$(cut -f 3 "$work/columns.txt" | tr '\n' ' ' | sed 's/ $//')"
 shot main-after-check.png
+
+# ---- 1a. The Explorer verbs ------------------------------------------------------------------------
+
+# The settings file above switches the folder verbs off and the file verb on; the first activation
+# has brought the registry in line with that and with the executable's location.
+echo "== Explorer verbs"
+exe_w=$(winpath "$prog/Tarnel.exe")
+if reg_has 'SFV.File\Shell\CheckFile' "\"$exe_w\" -TestFile \"%1\""; then pass "the file verb's command"; else
+    fail "the file verb's command"; reg_tree 'SFV.File'; fi
+reg_has 'SFV.File\Shell\CheckFile' "检查 SFV 文件" && pass "the file verb's menu text" || fail "the file verb's menu text"
+reg_has '.sfv' "SFV.File" && pass ".sfv names SFV.File" || fail ".sfv does not name SFV.File"
+expect_eq "no folder verb while its option is off" "" "$(reg_tree 'Directory\Shell\SFVTest')"
+drv_ok command 251  # DovelFolder1
+if reg_has 'Directory\Shell\SFVTest' "\"$exe_w\" -TestFolder \"%1\""; then pass "the folder verb's command"; else
+    fail "the folder verb's command"; reg_tree 'Directory\Shell\SFVTest'; fi
+reg_has 'Directory\Shell\SFVTest' "SFV 检查文件夹" && pass "the folder verb's menu text" || fail "the folder verb's menu text"
+expect_eq "the folder verb's option saved" "1" "$(setting RClickOnFoldersCheck)"
+drv_ok command 251  # and off again
+expect_eq "the folder verb removed again" "" "$(reg_tree 'Directory\Shell\SFVTest')"
+expect_eq "the folder verb's option saved again" "0" "$(setting RClickOnFoldersCheck)"
+
+# ---- 1b. The about and disclaimer boxes -----------------------------------------------------------
+
+echo "== about and disclaimer"
+drv_ok post-command 402  # About1: a modal window, so posted
+expect_eq "the about box opens" "关于这个小程序.." "$(drv window TTextWindow 20000)"
+shot main-about.png
+drv_ok press-ok TTextWindow
+drv_ok window-gone TTextWindow 20000 && pass "the about box closes with OK" || fail "the about box stays"
+drv_ok post-command 401  # Disclaimer1
+expect_eq "the disclaimer opens" "免责声明.." "$(drv window TTextWindow 20000)"
+shot main-disclaimer.png
+drv_ok press-ok TTextWindow
+drv_ok window-gone TTextWindow 20000 && pass "the disclaimer closes with OK" || fail "the disclaimer stays"
+expect_eq "the main window answers after the boxes" "Tarnel v" "$(drv caption | cut -c 1-8)"
 
 # ---- 2. Second starts -----------------------------------------------------------------------------
 
@@ -343,6 +390,13 @@ expect_eq "options saved at once" "1 0 0 0 0 1 1 1 1" \
         ShowColumnFSize IncludeFileInfo ListFilesCreated; do printf '%s ' "$(setting "$k")"; done | sed 's/ $//')"
 drv_ok command 202  # MakeDummyofBadRars1 clears RenameBadRars1
 expect_eq "the two bad-file options exclude each other" "0 1" "$(setting RenameRAR) $(setting MakeDummyRAR)"
+# The sound option with no wave file set: the click is saved, then opening the sounds finds
+# nothing to open and switches the option off again, which the next save stores.
+expect_eq "sounds off at first" "0" "$(setting UseSound)"
+drv_ok command 231  # Usesounds1
+expect_eq "the sound option's click is saved" "1" "$(setting UseSound)"
+drv_ok command 241  # the priority it has already: only a save
+expect_eq "no wave file: the sound option went off again" "0 0" "$(setting UseSound) $(setting ThreadPriority)"
 drv_ok post-command 303
 drv_ok input '#?.BAK#?.TMP'
 sleep 0.5
@@ -409,6 +463,7 @@ expect_eq "read-only keys untouched" "0 1 1 1 yes" \
 expect_eq "folder verbs default to the read-only key" "0 0 1" \
     "$(setting RClickOnFoldersCheck) $(setting RClickOnFoldersCreate) $(setting RClickOnFileCheck)"
 expect_eq "the dragged order" "3124" "$(setting AColumnOrder)"
+expect_eq "the sound option stored off at closing" "0" "$(setting UseSound)"
 expect_eq "window bounds" "520 376" "$(setting WinSizeX) $(setting WinSizeY)"
 [ "$(setting ChkBoxSizeX)" -ge 250 ] && pass "the picker's bounds" || fail "picker bounds not kept: $(setting ChkBoxSizeX)"
 cp "$prog/Dovel.dat" "$work/settings-first.dat"
@@ -430,12 +485,57 @@ sleep 0.5
 shot main-options-menu.png
 key Escape
 key Escape
+
+# A creation start while the main window runs: the creation window opens, nothing is handed to
+# the main window. The main window's options (default name check.sfv, the created-files list,
+# the comment lines) reach the run through the settings file.
+echo "== creation start"
+mk="$work/mkset"
+mkdir -p "$mk/inner"
+head -c 30000 /dev/urandom >"$mk/a.bin"
+printf 'hello' >"$mk/b.txt"
+head -c 5000 /dev/urandom >"$mk/inner/c.bin"
+(cd "$prog" && exec wine "$prog/Tarnel.exe" -CreateSFVFile "$(winpath "$mk")" </dev/null >>"$work/tarnel.log" 2>&1) &
+creator=$!
+expect_eq "the subfolder question" "Confirm" "$(drv box "是否也要为子文件夹创建" 30000 | sed -n 1p)"
+shot main-creation.png
+drv_ok press "是否也要为子文件夹创建" yes 30000 || fail "the subfolder question could not be answered"
+drv box "The Following File(s) Where Created.." 60000 >"$work/created.box" || fail "no created-files box"
+grep -qF "$(winpath "$mk")\\check.sfv" "$work/created.box" && pass "the top folder's SFV file is listed" ||
+    fail "the top folder's SFV file is not listed"
+grep -qF "$(winpath "$mk")\\inner\\check.sfv" "$work/created.box" && pass "the subfolder's SFV file is listed" ||
+    fail "the subfolder's SFV file is not listed"
+drv_ok press "The Following File(s) Where Created.." ok 30000 || fail "the created-files box could not be closed"
+if wait_exit "$creator" 60; then pass "the creation start ended"; else fail "the creation start still runs"; kill "$creator"; fi
+python3 "$(dirname "$0")/sfv_check.py" "$mk/check.sfv" a.bin b.txt && pass "the top folder's SFV file" ||
+    fail "the top folder's SFV file"
+python3 "$(dirname "$0")/sfv_check.py" "$mk/inner/check.sfv" c.bin && pass "the subfolder's SFV file" ||
+    fail "the subfolder's SFV file"
+expect_eq "the creation start opened no main window" "1" "$(xdotool search --name 'Tarnel v' | wc -l | tr -d ' ')"
+expect_eq "the main window still answers" "Tarnel v" "$(drv caption | cut -c 1-8)"
+
 key ctrl+q  # Exit1
 wait_exit "$tarnel_pid" 60 && pass "Ctrl+Q ends the program" || die "Ctrl+Q did not end the program"
 tarnel_pid=""
 tr -d '\r' <"$work/settings-first.dat" | grep -v '^Win' >"$work/first.txt"
 tr -d '\r' <"$prog/Dovel.dat" | grep -v '^Win' >"$work/second.txt"
 if diff "$work/first.txt" "$work/second.txt"; then pass "the restart kept every setting"; else fail "settings changed over a restart"; fi
+
+# ---- 8. The update check, and closing while it runs -----------------------------------------------
+
+# The build's update address names 127.0.0.1:8080, where nothing listens here: the check ends
+# with its refused answer. Closing the main window meanwhile stops it; the program then ends.
+echo "== update check"
+start_tarnel
+drv_ok post-command 403  # Checkforupdate1
+expect_eq "the update window opens" "正在检查更新" "$(drv window TDovelUpdateWindow 20000)"
+expect_eq "the update window's close panel" "关闭" "$(drv child-text TDovelUpdateWindow 102 20000)"
+shot main-update.png
+drv_ok close
+if wait_exit "$tarnel_pid" 60; then pass "closing during the update check ends the program"; else
+    die "Tarnel.exe did not end after closing during the update check"; fi
+tarnel_pid=""
+drv_ok window-gone TDovelUpdateWindow 10000 && pass "the update window is gone" || fail "the update window stays"
 
 echo "== $failures failure(s)"
 [ "$failures" -eq 0 ]

@@ -7,12 +7,14 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "shell/result_layout.h"
+#include "shell/sounds.h"
 #include "shell/win32/forwarding.h"
 #include "shell/win32/result_lists.h"
 #include "shell/win32/window_host.h"
@@ -298,6 +300,65 @@ TEST(ForwardingTest, RequestsAreReadByCodeAndTheTextUpToItsZero) {
     EXPECT_FALSE(ReadForwardedRequest(data).has_value());
     data.dwData = kTestDropCode;
     EXPECT_FALSE(ReadForwardedRequest(data).has_value());
+}
+
+// ---- The check host's sounds ---------------------------------------------------------------------
+
+class RecordingMci final : public MciSender {
+public:
+    uint32_t Send(const std::string& command) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        commands_.push_back(command);
+        return 0;
+    }
+    std::vector<std::string> Commands() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return commands_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> commands_;
+};
+
+MainWindowHost::Handlers NoWindowHandlers() {
+    return MainWindowHost::Handlers{
+        [](const FileRow&) {},
+        [](const SfvRow&) {},
+        [](const std::string&, bool) { return std::string(); },
+        [](bool) {},
+        [] {},
+        [] {},
+        nullptr,
+    };
+}
+
+TEST(MainWindowHostTest, SoundsOfTheWorkerBecomeMciPlayCommandsOnTheWorker) {
+    RecordingMci mci;
+    MainWindowHost::Handlers handlers = NoWindowHandlers();
+    std::thread::id playedOn;
+    handlers.playSound = [&](SoundEvent event) {
+        playedOn = std::this_thread::get_id();
+        PlayEventSound(mci, event);
+    };
+    MainWindowHost host(std::move(handlers));
+    std::thread worker([&] {
+        CheckHost& asHost = host;
+        asHost.PlaySound(SoundEvent::Bad);
+        asHost.PlaySound(SoundEvent::Missing);
+        asHost.PlaySound(SoundEvent::Done);
+    });
+    const std::thread::id workerId = worker.get_id();
+    worker.join();
+    EXPECT_EQ(playedOn, workerId);
+    EXPECT_EQ(mci.Commands(),
+              (std::vector<std::string>{"play PLAY_SOUND_BAD from 1", "play PLAY_SOUND_MISSING from 1",
+                                        "play PLAY_SOUND_DONE from 1 wait"}));
+}
+
+TEST(MainWindowHostTest, AHostWithoutASoundHandlerStaysSilent) {
+    MainWindowHost host(NoWindowHandlers());
+    EXPECT_NO_THROW(static_cast<CheckHost&>(host).PlaySound(SoundEvent::Done));
 }
 
 }  // namespace
