@@ -4,8 +4,8 @@
 
 namespace tarnel {
 
-CheckSession::CheckSession(CheckHost& windowHost, WindowThreadCalls& calls)
-    : calls_(calls), workerHost_(windowHost, calls) {}
+CheckSession::CheckSession(CheckHost& windowHost, WindowThreadCalls& calls, bool directRows)
+    : calls_(calls), workerHost_(windowHost, calls, directRows) {}
 
 CheckSession::~CheckSession() {
     if (!worker_) return;

@@ -3,10 +3,18 @@
 namespace tarnel {
 
 void WindowThreadHost::AddFileRow(const FileRow& row) {
+    if (directRows_) {
+        target_.AddFileRow(row);
+        return;
+    }
     calls_.Send([&] { target_.AddFileRow(row); });
 }
 
 void WindowThreadHost::AddSfvRow(const SfvRow& row) {
+    if (directRows_) {
+        target_.AddSfvRow(row);
+        return;
+    }
     calls_.Send([&] { target_.AddSfvRow(row); });
 }
 

@@ -12,7 +12,10 @@ namespace tarnel {
 
 class WindowThreadHost final : public CheckHost {
 public:
-    WindowThreadHost(CheckHost& windowHost, WindowThreadCalls& calls) : target_(windowHost), calls_(calls) {}
+    // With `directRows`, rows go to the window's host from the worker itself, for a host whose
+    // row calls are thread-safe and quick (the console's): a row then costs no thread switch.
+    WindowThreadHost(CheckHost& windowHost, WindowThreadCalls& calls, bool directRows = false)
+        : target_(windowHost), calls_(calls), directRows_(directRows) {}
 
     void AddFileRow(const FileRow& row) override;
     void AddSfvRow(const SfvRow& row) override;
@@ -25,6 +28,7 @@ public:
 private:
     CheckHost& target_;
     WindowThreadCalls& calls_;
+    const bool directRows_;
 };
 
 }  // namespace tarnel

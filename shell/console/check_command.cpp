@@ -92,7 +92,8 @@ int RunCheckCommand(const Arguments& args) {
 
     ConsoleEvents events(STDIN_FILENO);
     SyncCallQueue calls([&events] { events.Wake(); });
-    CheckSession session(host, calls);
+    // The console's rows are printed under a lock, so the worker prints them itself.
+    CheckSession session(host, calls, true);
     session.Options.RenameBadRars1 = settings.renameBad;
     session.Options.MakeDummyofBadRars1 = settings.makeDummy;
     session.Options.TestSubfolders1 = runSettings.testSubfolders;
