@@ -13,15 +13,17 @@ seconds="${TARNEL_FUZZ_SECONDS:-10}"
 build=build/fuzz
 
 echo "=== fuzz targets: configuring and building in $build"
+targets=""
+for source in fuzz/fuzz_*.cpp; do targets="$targets $(basename "$source" .cpp)"; done
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
     -DCMAKE_CXX_COMPILER=clang++ -DTARNEL_FUZZ=ON -DTARNEL_TESTS=OFF -DTARNEL_BENCH=OFF >/dev/null
-cmake --build "$build" --parallel 4
+# shellcheck disable=SC2086
+cmake --build "$build" --parallel 4 --target $targets
 
 mkdir -p "$build/artifacts" "$build/logs"
 summary=""
 failed=""
-for source in fuzz/fuzz_*.cpp; do
-    target="$(basename "$source" .cpp)"
+for target in $targets; do
     mkdir -p "$build/corpus/$target" "fuzz/corpus/$target"
     log="$build/logs/$target.log"
     echo "=== fuzz $target for ${seconds}s"

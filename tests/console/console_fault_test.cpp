@@ -9,8 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +34,7 @@ using test::FileRowLine;
 using test::FolderNames;
 using test::NativeOf;
 using test::ShellQuote;
+using test::Snapshot;
 using test::TempDir;
 using test::TinyDisk;
 using Lines = std::vector<std::string>;
@@ -47,22 +47,6 @@ std::string Entry(const std::string& name, const std::string& bytes) {
 std::string StoreErrorRow(const std::string& verb, const std::string& words) {
     const std::string what = verb == "Reading" ? "读取进程文件错误！！" : "写入进程文件错误！！";
     return "S\t \tError " + verb + " \xB4" + what + "\xB4 !! (" + words + ")\t\t \t\t";
-}
-
-// The names in a folder and their contents, sub-folders included ("sub/name").
-std::map<std::string, std::string> Snapshot(const std::string& folder, const std::string& prefix = "") {
-    std::map<std::string, std::string> files;
-    std::vector<DirEntry> entries;
-    Fs().ListFolder(folder, &entries);
-    for (const DirEntry& entry : entries) {
-        if (entry.name == "." || entry.name == "..") continue;
-        if (entry.attributes & kAttrDirectory) {
-            files.merge(Snapshot(folder + entry.name + "\\", prefix + entry.name + "/"));
-        } else {
-            files[prefix + entry.name] = test::ReadAll(folder + entry.name);
-        }
-    }
-    return files;
 }
 
 // The preloaded library that injects faults, with its rules.
@@ -206,6 +190,12 @@ protected:
         for (const char* name : {"a.bin", "big.bin", "c.bin", "set.sfv"}) {
             chmod(NativeOf(set_ / name).c_str(), 0666);
         }
+        const std::string probe = nobody_ + " test -r " + ShellQuote(NativeOf(Sfv())) + " -a -x " +
+                                  ShellQuote(NativeOf(program_.Folder() + "tarnel"));
+        if (!nobody_.empty() && std::system(probe.c_str()) != 0) {
+            GTEST_SKIP() << "the user nobody cannot reach the temporary folders (TMPDIR): permission faults "
+                            "are not tried";
+        }
     }
     ConsoleResult CheckAsNobody() const { return program_.Check(Sfv(), nobody_); }
     static void Deny(const std::string& path) { ASSERT_EQ(chmod(NativeOf(path).c_str(), 0), 0); }
@@ -246,7 +236,7 @@ TEST_F(ConsolePermissionTest, UnreadableRecordGivesTheReadingRowAndEveryFileIsRe
 TEST_F(ConsolePermissionTest, StoreFolderThatCannotBeMadeGivesTheWritingRow) {
     set_.Write("big.bin", "damaged");
     chmod(NativeOf(set_ / "big.bin").c_str(), 0666);
-    chmod(NativeOf(program_.Folder()).c_str(), 0755);  // the program's folder is read-only to nobody
+    chmod(NativeOf(program_.Folder()).c_str(), 0555);  // the program's folder is read-only
     const ConsoleResult result = CheckAsNobody();
     ASSERT_EQ(result.out.size(), 6u) << result.err;
     EXPECT_EQ(result.out[4], CountRow(Sfv(), 3, 2, 1, 0));
@@ -259,14 +249,14 @@ TEST_F(ConsolePermissionTest, UnreadableSettingsFileIsReportedAndTheDefaultsAppl
     Deny(program_.Folder() + "Dovel.dat");
     const ConsoleResult result = CheckAsNobody();
     EXPECT_EQ(result.out, AllGood());
-    // The console names the file in the engine's form (Z:\...) here, not natively: left to its owner.
+    // Only the file's name is asserted: the console gives its path in the engine's form (Z:\...).
     EXPECT_NE(result.err.find("Dovel.dat: Permission denied"), std::string::npos) << result.err;
 }
 
 TEST_F(ConsolePermissionTest, SfvFileThatCannotBeCreatedIsAnErrorAndNothingIsWritten) {
     TempDir folder;
     folder.Write("a.rar", "a");
-    chmod(NativeOf(folder.path()).c_str(), 0755);
+    chmod(NativeOf(folder.path()).c_str(), 0555);  // a folder nobody may write in
     const auto before = Snapshot(folder.path());
     const ConsoleResult result = program_.Create(folder.path(), "", nobody_);
     EXPECT_NE(result.err.find("tarnel: " + NativeOf(folder / "a.sfv") + ": Permission denied"),

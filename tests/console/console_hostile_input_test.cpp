@@ -136,7 +136,7 @@ TEST_F(ConsoleHostileInputTest, BinaryGarbageGivesTheEntriesItHappensToHoldAllMi
     ASSERT_GT(count, 5000u);
     program_.Settings("[System]\r\nRenameRAR=1\r\n");
     const ConsoleResult result = program_.Check(set_ / "garbage.sfv");
-    PrintFigures("10 MB of binary garbage", result);
+    PrintFigures(("10 MB of binary garbage holding " + std::to_string(count) + " entries").c_str(), result);
     ASSERT_FALSE(result.out.empty()) << result.err;
     const int total = static_cast<int>(count);
     EXPECT_EQ(result.out.back(), CountRow(set_ / "garbage.sfv", total, 0, 0, total));

@@ -27,29 +27,13 @@ using test::ConsoleResult;
 using test::CountRow;
 using test::FileRowLine;
 using test::NativeOf;
+using test::Snapshot;
 using test::TempDir;
 using Files = std::map<std::string, std::string>;
 using Lines = std::vector<std::string>;
 
 std::string Entry(const std::string& name, const std::string& bytes) {
     return name + " " + Hex8(Crc32Of(bytes.data(), bytes.size()));
-}
-
-// Every file under `folder` ("sub\name") with its contents; folders as "sub\" with no contents.
-Files Snapshot(const std::string& folder, const std::string& prefix = "") {
-    Files files;
-    std::vector<DirEntry> entries;
-    Fs().ListFolder(folder, &entries);
-    for (const DirEntry& entry : entries) {
-        if (entry.name == "." || entry.name == "..") continue;
-        if (entry.attributes & kAttrDirectory) {
-            files[prefix + entry.name + "\\"] = "";
-            files.merge(Snapshot(folder + entry.name + "\\", prefix + entry.name + "\\"));
-        } else {
-            files[prefix + entry.name] = test::ReadAll(folder + entry.name);
-        }
-    }
-    return files;
 }
 
 struct Options {

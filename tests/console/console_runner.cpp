@@ -105,6 +105,31 @@ std::vector<std::string> FolderNames(const std::string& folder) {
     return names;
 }
 
+namespace {
+
+void AddToSnapshot(const std::string& folder, const std::string& prefix,
+                   std::map<std::string, std::string>& files) {
+    std::vector<DirEntry> entries;
+    Fs().ListFolder(folder, &entries);
+    for (const DirEntry& entry : entries) {
+        if (entry.name == "." || entry.name == "..") continue;
+        if (entry.attributes & kAttrDirectory) {
+            files[prefix + entry.name + "\\"] = "";
+            AddToSnapshot(folder + entry.name + "\\", prefix + entry.name + "\\", files);
+        } else {
+            files[prefix + entry.name] = ReadAll(folder + entry.name);
+        }
+    }
+}
+
+}  // namespace
+
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    AddToSnapshot(folder, "", files);
+    return files;
+}
+
 std::string CountRow(const std::string& sfvPath, int total, int good, int bad, int missing) {
     return "S\t" + std::string(total == good ? "" : " ") + "\t" + NativeOf(sfvPath) + "\t" +
            std::to_string(total) + "\t" + std::to_string(good) + "\t" + std::to_string(bad) + "\t" +

@@ -4,6 +4,7 @@
 // figures of the run (time and peak memory).
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,9 @@ private:
 
 // The names in a folder, without "." and "..", sorted.
 std::vector<std::string> FolderNames(const std::string& folder);
+// Every file under `folder` ("sub\\name") with its contents, and every sub-folder ("sub\\")
+// with none: what a test compares before and after a run.
+std::map<std::string, std::string> Snapshot(const std::string& folder);
 
 // The check's count row: "S", caption, path, total, good, bad, missing.
 std::string CountRow(const std::string& sfvPath, int total, int good, int bad, int missing);

@@ -1,11 +1,10 @@
 // Runs the console program on real sets in temporary folders and reads its tab-separated rows.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "core/crc32/crc32.h"
 #include "core/text.h"
@@ -36,7 +35,8 @@ class ConsoleTest : public ::testing::Test {
 protected:
     void SetUp() override {
         program_.MakeFolder("bin");
-        const std::string copy = "cp " + Quote(TARNEL_CONSOLE_BINARY) + " " + Quote(Native(program_ / "bin\\tarnel"));
+        const std::string copy =
+            "cp " + Quote(TARNEL_CONSOLE_BINARY) + " " + Quote(Native(program_ / "bin\\tarnel"));
         ASSERT_EQ(0, std::system(copy.c_str()));
     }
 
@@ -47,8 +47,8 @@ protected:
 
     RunResult Run(const std::string& arguments) {
         const std::string errFile = Native(program_ / "stderr.txt");
-        const std::string command =
-            Quote(Native(program_ / "bin\\tarnel")) + " " + arguments + " 2>" + Quote(errFile) + " </dev/null";
+        const std::string command = Quote(Native(program_ / "bin\\tarnel")) + " " + arguments + " 2>" +
+                                    Quote(errFile) + " </dev/null";
         RunResult result;
         FILE* pipe = popen(command.c_str(), "r");
         if (pipe == nullptr) return result;
@@ -93,10 +93,12 @@ TEST_F(ConsoleTest, MixedSetGivesOneRowPerEntryAndTheCounts) {
     set_.Write("sub\\inner.bin", inner);
     set_.Write("bad.bin", "damaged");
     std::string lowerCase = Entry("sub\\inner.bin", inner);
-    lowerCase = lowerCase.substr(0, lowerCase.size() - 8) + AsciiLower(lowerCase.substr(lowerCase.size() - 8));
-    set_.Write("set.sfv", "; comment line\r\n" + Entry("good.bin", good) + "\r\n" + Entry("my file .bin", spaced) +
-                              "\n" + lowerCase + "\r\n\r\n" + Entry("bad.bin", bad) +
-                              "\r\nnot an entry\r\nx.bin 1234567\r\nx.bin 1234567G\r\n" + "gone.bin 00000000");
+    lowerCase =
+        lowerCase.substr(0, lowerCase.size() - 8) + AsciiLower(lowerCase.substr(lowerCase.size() - 8));
+    set_.Write("set.sfv",
+               "; comment line\r\n" + Entry("good.bin", good) + "\r\n" + Entry("my file .bin", spaced) +
+                   "\n" + lowerCase + "\r\n\r\n" + Entry("bad.bin", bad) +
+                   "\r\nnot an entry\r\nx.bin 1234567\r\nx.bin 1234567G\r\n" + "gone.bin 00000000");
 
     const RunResult result = Check(set_ / "set.sfv");
     const std::string folder = Native(set_.path());

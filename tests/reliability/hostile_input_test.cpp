@@ -6,11 +6,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #ifndef _WIN32
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 #include "core/crc32/crc32.h"
@@ -149,6 +153,38 @@ TEST(LongNameTest, NamesTooLongForTheFileSystemAreReportedAndNothingIsLost) {
     EXPECT_EQ(bench.host.sfvRows, (test::SfvRows{bench.Counts(3, 1, 1, 1)}));
     EXPECT_EQ(FolderNames(bench.dir.path()), (Names{nearLimit, "ok.bin", "set.sfv"}));
     EXPECT_EQ(test::ReadAll(bench.dir / nearLimit), "damaged");
+}
+
+// The native form of a path on drive Z:.
+std::string Native(const std::string& path) {
+    std::string native = path.substr(2);
+    for (char& c : native) {
+        if (c == '\\') c = '/';
+    }
+    return native;
+}
+
+// A named pipe would block the open until a writer comes and a link to /dev/zero would never
+// end: only regular files open as files, as in a Windows folder.
+TEST(NonFileTest, PipesAndDevicesDoNotOpenAsFiles) {
+    TempDir dir;
+    ASSERT_EQ(mkfifo(Native(dir / "pipe").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", Native(dir / "zero").c_str()), 0);
+    for (const char* name : {"zero", "pipe"}) {
+        for (const Access access : {Access::Read, Access::Write}) {
+            SCOPED_TRACE(name);
+            IoError error;
+            EXPECT_EQ(Fs().Open(dir / name, access, Share::ReadWrite, Disposition::OpenExisting, &error),
+                      nullptr);
+            EXPECT_NE(error.text, "");
+        }
+    }
+    dir.Write("file", "bytes");
+    std::unique_ptr<OpenFile> file =
+        Fs().Open(dir / "file", Access::Read, Share::Read, Disposition::OpenExisting, nullptr);
+    ASSERT_NE(file, nullptr);
+    char buffer[8];
+    EXPECT_EQ(file->Read(buffer, sizeof buffer, nullptr), std::optional<size_t>(5));
 }
 
 // A POSIX file name may hold a line break, which an entry line cannot carry: read back, the line
