@@ -27,52 +27,29 @@ work="$build/e2e/main-run"
 rm -rf "$work"
 mkdir -p "$prefix" "$work" "$screens"
 
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
-    export LC_ALL=zh_CN.UTF-8  # code page 936, the program's GBK texts
-else
-    echo "the zh_CN.UTF-8 locale is missing (scripts/install-deps.sh makes it)"
-    exit 1
-fi
+. "$(dirname "$0")/wine_session.sh"
+e2e_wine_env "$prefix"
+e2e_require_gbk
 
 # ---- Display, prefix, clean-up -------------------------------------------------------------------
 
-# Xvfb picks a free display and writes its number to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
+e2e_start_display "$work"
 tarnel_pid=""
 cleanup() {
     [ -n "$tarnel_pid" ] && kill "$tarnel_pid" 2>/dev/null || true
-    wineserver -k </dev/null >/dev/null 2>&1 || true
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
+    e2e_stop_display
 }
 trap cleanup EXIT
-for _ in $(seq 1 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
 
-if [ ! -f "$prefix/.tarnel-main-ready" ]; then
-    wineboot -i </dev/null >/dev/null 2>&1 || true
-    wineserver -w
-    # Wine's own fonts draw the caption buttons; with Managed=N Wine draws the frames itself, so
-    # no window manager is needed and screenshots show the captions. The program asks for the
-    # font 宋体 (SimSun), which a Debian machine lacks: WenQuanYi Micro Hei stands in for it.
-    cp /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+# The program asks for the font 宋体 (SimSun), which a Debian machine lacks: WenQuanYi Micro Hei
+# stands in for it.
+replace_simsun() {
     for face in 宋体 SimSun; do
         wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "WenQuanYi Micro Hei" /f \
             </dev/null >/dev/null 2>&1
     done
-    wineserver -w
-    touch "$prefix/.tarnel-main-ready"
-fi
-# A persistent server, warmed up with every stream redirected (services inherit them).
-wineserver -p </dev/null >/dev/null 2>&1 || true
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
+e2e_prepare_prefix .tarnel-main-ready replace_simsun
 
 # ---- Helpers -------------------------------------------------------------------------------------
 
@@ -325,7 +302,8 @@ expect_eq "the chosen file's folder is kept" "$(winpath "$set_dir/clean/")" "$(s
 # ---- 3. Dropped files and folders ------------------------------------------------------------------
 
 echo "== dropped files"
-long="Z:\\tmp\\$(python3 -c 'print("x" * 300 + "\\" + "y" * 300)').sfv"
+# Beside the sets' folder ("sets" < "xxx"), so the sorted order below holds wherever the build is.
+long="$(winpath "$work")\\$(python3 -c 'print("x" * 300 + "\\" + "y" * 300)').sfv"
 drv_ok command 104  # ClearList1
 expect_eq "the lists are cleared" "0 0" "$(drv count archive) $(drv count status)"
 drv_ok test-drop "$demo" "$tree" "$(winpath "$set_dir/demo/说明.txt")" "$long"
