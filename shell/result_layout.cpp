@@ -9,16 +9,16 @@ namespace tarnel {
 
 const char* const kHiddenColumnCaption = ".";
 
-const std::array<ColumnSpec, 4> kArchiveColumns{{
+const std::array<ColumnDef, 4> kArchiveColumns{{
     {kHiddenColumnCaption, 0, 0, ColumnAlign::Left},
     {"名称", 1, 128, ColumnAlign::Left},
     {"路径", 2, 280, ColumnAlign::Left},
     {"状态", 3, 80, ColumnAlign::Left},
 }};
 
-const ColumnSpec kSizeColumn{"文件大小", kSizeColumnTag, 80, ColumnAlign::Right};
+const ColumnDef kSizeColumn{"文件大小", kSizeColumnTag, 80, ColumnAlign::Right};
 
-const std::array<ColumnSpec, 6> kStatusColumns{{
+const std::array<ColumnDef, 6> kStatusColumns{{
     {kHiddenColumnCaption, 0, 0, ColumnAlign::Left},
     {"SFV", 1, 234, ColumnAlign::Left},
     {"共有文件", 2, 75, ColumnAlign::Right},

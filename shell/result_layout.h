@@ -20,7 +20,7 @@ namespace tarnel {
 
 enum class ColumnAlign { Left, Right };
 
-struct ColumnSpec {
+struct ColumnDef {
     const char* caption;
     int tag;
     int width;
@@ -32,11 +32,11 @@ extern const char* const kHiddenColumnCaption;
 constexpr int kHiddenColumnMaxWidth = 1;
 
 // The upper list's columns: hidden, name, path, status. The size column is added on demand.
-extern const std::array<ColumnSpec, 4> kArchiveColumns;
-extern const ColumnSpec kSizeColumn;
+extern const std::array<ColumnDef, 4> kArchiveColumns;
+extern const ColumnDef kSizeColumn;
 constexpr int kSizeColumnTag = 4;
 // The lower list's columns: hidden, SFV, total, good, bad, missing.
-extern const std::array<ColumnSpec, 6> kStatusColumns;
+extern const std::array<ColumnDef, 6> kStatusColumns;
 
 // Default order texts.
 extern const char* const kDefaultArchiveOrder;  // "1243"

@@ -25,7 +25,7 @@ ResultListView::~ResultListView() {
     }
 }
 
-bool ResultListView::Create(HWND parent, int controlId, std::span<const ColumnSpec> columns, HFONT font,
+bool ResultListView::Create(HWND parent, int controlId, std::span<const ColumnDef> columns, HFONT font,
                             int reservedRows, RowColouring colouring) {
     parent_ = parent;
     controlId_ = controlId;
@@ -39,7 +39,7 @@ bool ResultListView::Create(HWND parent, int controlId, std::span<const ColumnSp
     SendMessageA(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP,
                  LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
     SendMessageA(list_, LVM_SETITEMCOUNT, static_cast<WPARAM>(reservedRows), 0);
-    for (const ColumnSpec& spec : columns) AppendColumn(spec);
+    for (const ColumnDef& def : columns) AppendColumn(def);
     SetWindowLongPtrA(list_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     originalProc_ = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrA(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ResultListView::SubclassProc)));
@@ -248,18 +248,18 @@ int ResultListView::TagOfColumn(int columnIndex) const {
     return columnIndex >= 0 && static_cast<size_t>(columnIndex) < tags_.size() ? tags_[columnIndex] : -1;
 }
 
-void ResultListView::AppendColumn(const ColumnSpec& spec) {
+void ResultListView::AppendColumn(const ColumnDef& def) {
     LVCOLUMNA column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
-    column.fmt = spec.align == ColumnAlign::Right ? LVCFMT_RIGHT : LVCFMT_LEFT;
-    column.cx = spec.width;
-    column.pszText = const_cast<char*>(spec.caption);
+    column.fmt = def.align == ColumnAlign::Right ? LVCFMT_RIGHT : LVCFMT_LEFT;
+    column.cx = def.width;
+    column.pszText = const_cast<char*>(def.caption);
     column.iSubItem = ColumnCount();
     const int index = static_cast<int>(SendMessageA(
         list_, LVM_INSERTCOLUMNA, static_cast<WPARAM>(ColumnCount()), reinterpret_cast<LPARAM>(&column)));
     if (index < 0) return;
-    tags_.insert(tags_.begin() + index, spec.tag);
-    captions_.insert(captions_.begin() + index, spec.caption);
+    tags_.insert(tags_.begin() + index, def.tag);
+    captions_.insert(captions_.begin() + index, def.caption);
     if (index > 0) RefillAllTexts();
 }
 

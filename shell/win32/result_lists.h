@@ -38,7 +38,7 @@ public:
 
     // Makes the list view as a child of `parent` with the given columns (position = creation
     // order) and reserves room for `reservedRows`. False when the control cannot be made.
-    bool Create(HWND parent, int controlId, std::span<const ColumnSpec> columns, HFONT font, int reservedRows,
+    bool Create(HWND parent, int controlId, std::span<const ColumnDef> columns, HFONT font, int reservedRows,
                 RowColouring colouring);
     HWND Handle() const { return list_; }
     int ControlId() const { return controlId_; }
@@ -80,7 +80,7 @@ public:
     int TagAt(int position) const;
     // The tag of the column with a creation index (for header notifications).
     int TagOfColumn(int columnIndex) const;
-    void AppendColumn(const ColumnSpec& spec);
+    void AppendColumn(const ColumnDef& def);
     void DeleteColumnAt(int position);
     void SetHiddenCaption(const std::string& caption);
     // After the user dropped a header: the hidden column goes back to position 0 if it moved.

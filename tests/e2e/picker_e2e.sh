@@ -21,40 +21,11 @@ work="$build/e2e/picker-run"
 mkdir -p "$prefix" "$work" "$screens"
 rm -f "$work/display" "$work/ready" "$work/go"
 
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-if locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
-    export LC_ALL=zh_CN.UTF-8
-fi
-
-# Xvfb picks a free display and writes its number to descriptor 3.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-cleanup() {
-    wineserver -k </dev/null >/dev/null 2>&1 || true
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
-for _ in $(seq 1 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-
-if [ ! -f "$prefix/.tarnel-ready" ]; then
-    wineboot -i </dev/null >/dev/null 2>&1 || true
-    wineserver -w
-    # Caption buttons need Wine's own fonts; with Managed=N Wine draws the window frames itself,
-    # so no window manager is needed and screenshots show the captions.
-    cp /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
-    wineserver -w
-    touch "$prefix/.tarnel-ready"
-fi
-# A persistent server, warmed up with every stream redirected (services inherit them).
-wineserver -p </dev/null >/dev/null 2>&1 || true
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+. "$(dirname "$0")/wine_session.sh"
+e2e_wine_env "$prefix"
+e2e_start_display "$work"
+trap e2e_stop_display EXIT
+e2e_prepare_prefix .tarnel-ready
 
 status=0
 wine "$exe" </dev/null || status=$?

@@ -28,45 +28,23 @@ work="$build/e2e/update-create-run"
 rm -rf "$work"
 mkdir -p "$prefix" "$work" "$screens"
 
-export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" TARNEL_DRIVER_TIMEOUT=30000
-if locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
-    export LC_ALL=zh_CN.UTF-8  # code page 936, the program's GBK texts
-else
-    echo "the zh_CN.UTF-8 locale is missing (scripts/install-deps.sh makes it)"
-    exit 1
-fi
+. "$(dirname "$0")/wine_session.sh"
+e2e_wine_env "$prefix"
+export TARNEL_DRIVER_TIMEOUT=30000
+e2e_require_gbk
 
 # ---- Display, prefix, clean-up -------------------------------------------------------------------
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
+e2e_start_display "$work"
 server_pid=""
 host_pid=""
 cleanup() {
     [ -n "$host_pid" ] && kill "$host_pid" 2>/dev/null || true
     [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null || true
-    wineserver -k </dev/null >/dev/null 2>&1 || true
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
+    e2e_stop_display
 }
 trap cleanup EXIT
-for _ in $(seq 1 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
-
-if [ ! -f "$prefix/.tarnel-ready" ]; then
-    wineboot -i </dev/null >/dev/null 2>&1 || true
-    wineserver -w
-    cp /usr/share/wine/fonts/*.ttf "$prefix/drive_c/windows/Fonts/" 2>/dev/null || true
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
-    wineserver -w
-    touch "$prefix/.tarnel-ready"
-fi
-wineserver -p </dev/null >/dev/null 2>&1 || true
-wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+e2e_prepare_prefix .tarnel-ready
 
 # ---- Helpers -------------------------------------------------------------------------------------
 

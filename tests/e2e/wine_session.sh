@@ -1,0 +1,57 @@
+# Shared set-up of the end-to-end scripts, sourced by them: the Wine environment, a display of
+# their own under Xvfb, and a prepared Wine prefix.
+
+# e2e_wine_env PREFIX: the environment every Wine process of the test runs in.
+e2e_wine_env() {
+    export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    if locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+        export LC_ALL=zh_CN.UTF-8  # code page 936, the program's GBK texts
+    fi
+}
+
+# e2e_require_gbk: ends the test when the zh_CN locale (and with it code page 936) is missing.
+e2e_require_gbk() {
+    if [ "${LC_ALL:-}" != zh_CN.UTF-8 ]; then
+        echo "the zh_CN.UTF-8 locale is missing (scripts/install-deps.sh makes it)"
+        exit 1
+    fi
+}
+
+# e2e_start_display WORK: starts Xvfb on a free display (it writes the number to descriptor 3),
+# sets $xvfb to its pid and exports DISPLAY.
+e2e_start_display() {
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$1/display" >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 1 100); do
+        [ -s "$1/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$1/display" ] || { echo "Xvfb did not start"; exit 1; }
+    export DISPLAY=":$(cat "$1/display")"
+}
+
+# e2e_stop_display: ends the prefix's wine server and the display.
+e2e_stop_display() {
+    wineserver -k </dev/null >/dev/null 2>&1 || true
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+}
+
+# e2e_prepare_prefix MARKER [SETUP]: makes the prefix once (MARKER names the file that says it is
+# ready; SETUP is a function with more settings), then starts a persistent wine server.
+e2e_prepare_prefix() {
+    if [ ! -f "$WINEPREFIX/$1" ]; then
+        wineboot -i </dev/null >/dev/null 2>&1 || true
+        wineserver -w
+        # Caption buttons need Wine's own fonts; with Managed=N Wine draws the window frames
+        # itself, so no window manager is needed and screenshots show the captions.
+        cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts/" 2>/dev/null || true
+        wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+        if [ -n "${2:-}" ]; then "$2"; fi
+        wineserver -w
+        touch "$WINEPREFIX/$1"
+    fi
+    # A persistent server, warmed up with every stream redirected (services inherit them).
+    wineserver -p </dev/null >/dev/null 2>&1 || true
+    wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+}
