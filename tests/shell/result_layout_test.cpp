@@ -172,7 +172,7 @@ TEST(RowCaps, DropTheTopRowOnlyAboveTheCap) {
     EXPECT_TRUE(DropsTopRow(kStatusRowCap + 1, kStatusRowCap));
 }
 
-TEST(ColumnSpecs, TagsFollowPositionsAndTheSizeColumnIsRightAligned) {
+TEST(ColumnDefinitions, TagsFollowPositionsAndTheSizeColumnIsRightAligned) {
     for (size_t i = 0; i < kArchiveColumns.size(); ++i)
         EXPECT_EQ(static_cast<int>(i), kArchiveColumns[i].tag);
     for (size_t i = 0; i < kStatusColumns.size(); ++i) EXPECT_EQ(static_cast<int>(i), kStatusColumns[i].tag);
