@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "shell/color_names.h"
+#include "shell/console/native_path.h"
 #include "shell/ini_file.h"
 
 namespace tarnel::console {
@@ -27,7 +28,7 @@ CheckSettings LoadCheckSettings(const std::string& settingsPath) {
     CheckSettings settings;
     IniFile ini;
     IoError ioError;
-    if (!ini.Load(settingsPath, &ioError)) settings.error = settingsPath + ": " + ioError.text;
+    if (!ini.Load(settingsPath, &ioError)) settings.error = ToNativePath(settingsPath) + ": " + ioError.text;
     settings.renameBad = ini.ReadBool("System", "RenameRAR", false);
     settings.makeDummy = ini.ReadBool("System", "MakeDummyRAR", false);
     settings.skipKnownGood = ini.ReadBool("System", "SkipKnownGoodFiles", true);

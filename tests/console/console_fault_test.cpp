@@ -249,8 +249,8 @@ TEST_F(ConsolePermissionTest, UnreadableSettingsFileIsReportedAndTheDefaultsAppl
     Deny(program_.Folder() + "Dovel.dat");
     const ConsoleResult result = CheckAsNobody();
     EXPECT_EQ(result.out, AllGood());
-    // Only the file's name is asserted: the console gives its path in the engine's form (Z:\...).
-    EXPECT_NE(result.err.find("Dovel.dat: Permission denied"), std::string::npos) << result.err;
+    const std::string expected = "tarnel: " + NativeOf(program_.Folder() + "Dovel.dat") + ": Permission denied";
+    EXPECT_NE(result.err.find(expected), std::string::npos) << result.err;
 }
 
 TEST_F(ConsolePermissionTest, SfvFileThatCannotBeCreatedIsAnErrorAndNothingIsWritten) {
