@@ -40,7 +40,7 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
     uint32_t reg = 0xFFFFFFFFu;
     std::optional<PairedReader> paired;
     std::deque<PairedReader::Block> carried;  // read ahead when pairing stopped
-    const uint32_t fullBlockShift = Crc32ShiftFactor(blockSize);
+    uint32_t fullBlockShift = 0;  // worked out when pairing starts: most files never need it
     const Clock::time_point start = Clock::now();
     Clock::duration singleTime{};  // the first blocks, read by this thread alone
     Clock::time_point reviewStart;
@@ -77,6 +77,7 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
         if (result.reads == kBlocksBeforePairing) {
             singleTime = Clock::now() - start;
             reviewStart = Clock::now();
+            fullBlockShift = Crc32ShiftFactor(blockSize);
             paired.emplace(file, blockSize, buffer, kernel);
         } else if (paired && (result.reads - kBlocksBeforePairing) % kPairingReviewBlocks == 0) {
             const Clock::time_point now = Clock::now();
