@@ -11,6 +11,7 @@
 #include "shell/sounds.h"
 #include "shell/stored_texts.h"
 #include "shell/win32/main_menu.h"
+#include "shell/win32/picker_dialog.h"
 #include "shell/win32/shell_extras.h"
 #include "shell/win32/window_messages.h"
 
@@ -192,10 +193,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             ColumnDragged(static_cast<int>(wParam));
             return 0;
         case WM_CLOSE:
-            if (!closing_) {
-                FormClose();
-                DestroyWindow(window_);
-            }
+            OnClose();
             return 0;
         case WM_DESTROY:
             PostQuitMessage(0);
@@ -325,6 +323,21 @@ void MainWindow::FormClose() {
             if (busy()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         }
     }
+}
+
+void MainWindow::OnClose() {
+    if (closing_) return;
+    if (pickerShowing_) {
+        // The worker waits in its hand-off for the picker, whose modal loop runs beneath this
+        // handler: FormClose's wait for the worker would never end here. So the run is halted
+        // and the picker cancelled now, and the close comes again once the hand-off returned.
+        control_.CloseRequested();
+        closeAfterPicker_ = true;
+        CancelPicker(window_);
+        return;
+    }
+    FormClose();
+    DestroyWindow(window_);
 }
 
 void MainWindow::FormResize() {

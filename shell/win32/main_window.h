@@ -56,6 +56,8 @@ private:
     void FormCreate();
     void FormActivate();
     void FormClose();
+    // WM_CLOSE: FormClose and the window's end; deferred while the picker shows (see there).
+    void OnClose();
     void FormResize();
     void ApplyStartupLayout();
     void LayoutChildren();
@@ -147,6 +149,8 @@ private:
     Settings settings_;
     bool firstActivationDone_ = false;
     bool closing_ = false;
+    bool pickerShowing_ = false;     // the worker waits in its hand-off for the picker's answer
+    bool closeAfterPicker_ = false;  // a close came while it showed: it comes again afterwards
     bool isNtPlatform_ = true;
     std::string mainTitle_;
     std::string openDialogFolder_;  // where the open dialog starts; the last folder given to it

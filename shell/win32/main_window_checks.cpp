@@ -217,7 +217,16 @@ void MainWindow::AddSfvRowHandler(const SfvRow& row) {
 }
 
 std::string MainWindow::PickEntriesHandler(const std::string& lines, bool hideChecksum) {
-    return RunPickerDialog(window_, lines, hideChecksum, settings_.PickerBounds);
+    // A closing window shows no picker: no entry is kept, so nothing more is checked.
+    if (closing_ || closeAfterPicker_) return std::string();
+    pickerShowing_ = true;
+    const std::string kept = RunPickerDialog(window_, lines, hideChecksum, settings_.PickerBounds);
+    pickerShowing_ = false;
+    if (closeAfterPicker_) {
+        PostMessageA(window_, WM_CLOSE, 0, 0);  // the deferred close, now that the worker can end
+        return std::string();
+    }
+    return kept;
 }
 
 void MainWindow::SetBusyCursorHandler(bool busy) { archiveList_.SetBusy(busy); }

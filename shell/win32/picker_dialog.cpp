@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -289,6 +290,16 @@ INT_PTR CALLBACK PickerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
 }
 
+// EnumThreadWindows' visit: cancels a picker owned by the window in `owner`.
+BOOL CALLBACK CancelPickerOwnedBy(HWND window, LPARAM owner) {
+    char name[32] = {};
+    if (GetClassNameA(window, name, sizeof name) > 0 && std::strcmp(name, kPickerWindowClass) == 0 &&
+        GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner)) {
+        SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 std::string RunPickerDialog(HWND owner, const std::string& lines, bool hideChecksum, PickerBounds& bounds) {
@@ -305,6 +316,10 @@ std::string RunPickerDialog(HWND owner, const std::string& lines, bool hideCheck
     if (state.font) DeleteObject(state.font);
     if (state.okFont) DeleteObject(state.okFont);
     return shown == 1 ? state.result : std::string();
+}
+
+void CancelPicker(HWND owner) {
+    EnumThreadWindows(GetCurrentThreadId(), CancelPickerOwnedBy, reinterpret_cast<LPARAM>(owner));
 }
 
 }  // namespace tarnel::win32

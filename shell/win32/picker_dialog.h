@@ -32,4 +32,9 @@ constexpr int kPickerButtonCcId = 1006;  // cancel
 // disabled while the picker shows. Window thread only.
 std::string RunPickerDialog(HWND owner, const std::string& lines, bool hideChecksum, PickerBounds& bounds);
 
+// Cancels the open picker of the calling thread whose owner is `owner`, as its Cancel button
+// does: RunPickerDialog then returns an empty text, once the message being handled (the modal
+// loop's current one) returns. Nothing happens when no such picker shows. Window thread only.
+void CancelPicker(HWND owner);
+
 }  // namespace tarnel::win32

@@ -304,6 +304,39 @@ TEST(PickerWindowTest, TheOwnerIsDisabledWhileThePickerShows) {
     DestroyWindow(owner);
 }
 
+// An owner that cancels its picker when it is asked to close, as the main window does while its
+// check worker waits for the picker: the message reaches it through the picker's modal loop.
+LRESULT CALLBACK CancellingOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) {
+        CancelPicker(window);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST(PickerWindowTest, CancelPickerFromTheOwnersHandlerEndsItWithNothing) {
+    WNDCLASSA ownerClass{};
+    ownerClass.lpfnWndProc = CancellingOwnerProc;
+    ownerClass.hInstance = GetModuleHandleA(nullptr);
+    ownerClass.lpszClassName = "PickerTestCancellingOwner";
+    RegisterClassA(&ownerClass);
+    HWND owner = CreateWindowExA(0, ownerClass.lpszClassName, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                 200, 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(nullptr, owner);
+    PickerBounds bounds;
+    EXPECT_EQ("", RunDriven(
+                      "a\r\nb\r\n", false, bounds,
+                      [owner](HWND picker) {
+                          PostMessageA(owner, WM_CLOSE, 0, 0);
+                          for (int i = 0; i < 500 && IsWindow(picker); ++i) Sleep(10);
+                          EXPECT_FALSE(IsWindow(picker));  // gone before the driver's own cancel
+                      },
+                      owner));
+    EXPECT_TRUE(IsWindowEnabled(owner));
+    EXPECT_EQ(250, bounds.width);  // the bounds are kept, as after Cancel
+    DestroyWindow(owner);
+}
+
 // ---- Place and size --------------------------------------------------------------------------
 
 TEST(PickerWindowTest, UnsetOrTooSmallBoundsCentreAMinimumWindow) {

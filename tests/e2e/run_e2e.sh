@@ -112,9 +112,11 @@ wait_exit() {  # wait_exit PID SECONDS: true when the process ended in time
     return 1
 }
 
-close_tarnel() {
+# Closing the main window: the program must end within seconds, whatever it was doing; a hang
+# fails the test, and the clean-up ends the process.
+close_tarnel() {  # close_tarnel WHAT
     drv_ok close
-    wait_exit "$tarnel_pid" 60 || die "Tarnel.exe did not end after closing"
+    wait_exit "$tarnel_pid" 10 || die "Tarnel.exe did not end within 10 s of closing $1"
     tarnel_pid=""
 }
 
@@ -423,7 +425,7 @@ drv_ok test-drop "$slow1"
 drv_ok wait-caption "正在检查" 30000 || die "the run before closing did not start"
 key space
 drv_ok wait-caption "!暂停!" 10000 || fail "the run before closing did not pause"
-close_tarnel
+close_tarnel "during a paused run"
 pass "closing resumed, halted and waited for the paused run"
 
 for key_name in RenameRAR MakeDummyRAR UseSound TestSubFolders SkipKnownGoodFiles LastSfvPath ThreadPriority \
@@ -509,11 +511,36 @@ drv_ok post-command 403  # Checkforupdate1
 expect_eq "the update window opens" "正在检查更新" "$(drv window TDovelUpdateWindow 20000)"
 expect_eq "the update window's close panel" "关闭" "$(drv child-text TDovelUpdateWindow 102 20000)"
 shot main-update.png
-drv_ok close
-if wait_exit "$tarnel_pid" 60; then pass "closing during the update check ends the program"; else
-    die "Tarnel.exe did not end after closing during the update check"; fi
-tarnel_pid=""
+close_tarnel "during the update check"
+pass "closing during the update check ends the program"
 drv_ok window-gone TDovelUpdateWindow 10000 && pass "the update window is gone" || fail "the update window stays"
+
+# ---- 9. Closing while the picker waits --------------------------------------------------------------
+
+# The check worker waits in its hand-off for the user's choice in the picker, whose modal loop
+# runs on the window thread. Closing the main window then cancels the picker and halts the run;
+# the program ends, no entry is checked (the dummy-file option is on since section 5, so a
+# check that went on would leave marker files for the bad and the missing entry), and the
+# settings file is written whole once more.
+echo "== closing while the picker waits"
+files_of() { (cd "$1" && find . -type f -exec sha256sum {} + | LC_ALL=C sort); }
+files_of "$set_dir/demo" >"$work/demo-before.txt"
+ls -A "$prog" >"$work/program-before.txt"
+cp "$prog/Dovel.dat" "$work/settings-before-picker.dat"
+start_tarnel -TestFileS "$demo"
+expect_eq "the start's picker lists every entry" "4" "$(drv picker-items 30000)"
+close_tarnel "while the picker waits"
+pass "closing while the picker waits ends the program"
+files_of "$set_dir/demo" >"$work/demo-after.txt"
+if diff "$work/demo-before.txt" "$work/demo-after.txt"; then pass "the set's files are unchanged"; else
+    fail "closing while the picker waits changed the set's files"; fi
+ls -A "$prog" >"$work/program-after.txt"
+if diff "$work/program-before.txt" "$work/program-after.txt"; then pass "no file left beside the settings"; else
+    fail "the program folder changed"; fi
+tr -d '\r' <"$work/settings-before-picker.dat" | grep -v '^Win' >"$work/first.txt"
+tr -d '\r' <"$prog/Dovel.dat" | grep -v '^Win' >"$work/second.txt"
+if diff "$work/first.txt" "$work/second.txt"; then pass "the settings file is intact"; else
+    fail "closing while the picker waits changed the settings"; fi
 
 echo "== $failures failure(s)"
 [ "$failures" -eq 0 ]
