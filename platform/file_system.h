@@ -28,6 +28,9 @@ constexpr uint32_t kAttrSystem = 0x04;
 constexpr uint32_t kAttrDirectory = 0x10;
 constexpr uint32_t kAttrArchive = 0x20;
 constexpr uint32_t kAttrNormal = 0x80;
+// A junction, mount point or symbolic link (listings report no other kind of reparse point); on a
+// folder entry it marks a folder reached through a link.
+constexpr uint32_t kAttrReparsePoint = 0x400;
 // The attribute word "all bits set": no valid attributes.
 constexpr uint32_t kInvalidAttributes = 0xFFFFFFFFu;
 

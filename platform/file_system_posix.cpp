@@ -79,6 +79,7 @@ struct NativeInfo {
     uint64_t size = 0;
     FileTime lastWrite = 0;
     FileTime creation = 0;
+    bool folderLink = false;  // a symbolic link to a folder; the fields above are the folder's
 };
 
 // stat/lstat of `name` relative to `dir_fd`, with the birth time where the kernel reports it.
@@ -105,9 +106,17 @@ bool StatAt(int dir_fd, const char* name, bool follow, NativeInfo* info) {
     return true;
 }
 
-// stat, and lstat for a dangling symbolic link, so such a link still shows up as an entry.
+bool IsSymbolicLinkAt(int dir_fd, const char* name) {
+    struct stat st;
+    return fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+}
+
+// stat, and lstat for a dangling symbolic link, so such a link still shows up as an entry. A
+// folder is looked at once more to tell a link to it, which Windows lists as a reparse point.
 bool StatEntryAt(int dir_fd, const char* name, NativeInfo* info) {
-    return StatAt(dir_fd, name, true, info) || StatAt(dir_fd, name, false, info);
+    if (!StatAt(dir_fd, name, true, info)) return StatAt(dir_fd, name, false, info);
+    info->folderLink = S_ISDIR(info->mode) && IsSymbolicLinkAt(dir_fd, name);
+    return true;
 }
 
 // The attribute word Wine shows for a file with this mode and name.
@@ -121,7 +130,7 @@ uint32_t AttributesOf(mode_t mode, const std::string& name) {
 DirEntry EntryOf(const std::string& name, const NativeInfo& info) {
     DirEntry entry;
     entry.name = name;
-    entry.attributes = AttributesOf(info.mode, name);
+    entry.attributes = AttributesOf(info.mode, name) | (info.folderLink ? kAttrReparsePoint : 0);
     entry.size = S_ISDIR(info.mode) ? 0 : info.size;
     entry.lastWrite = info.lastWrite;
     entry.creation = info.creation;

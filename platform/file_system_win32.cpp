@@ -45,10 +45,21 @@ FileTime ToFileTime(const FILETIME& time) {
     return (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
+// The listing's attributes, with the reparse-point bit kept only for links (junctions, mount
+// points, symbolic links): Windows' own other reparse points, such as folders whose files a cloud
+// service keeps, are ordinary folders to the scans. A tag of no known kind (Wine gives none)
+// counts as a link, so a scan never follows it.
+uint32_t ListedAttributes(const WIN32_FIND_DATAA& data) {
+    const DWORD tag = data.dwReserved0;
+    const bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
+                      (IsReparseTagNameSurrogate(tag) || !IsReparseTagMicrosoft(tag));
+    return link ? data.dwFileAttributes : data.dwFileAttributes & ~kAttrReparsePoint;
+}
+
 DirEntry EntryOf(const WIN32_FIND_DATAA& data) {
     DirEntry entry;
     entry.name = data.cFileName;
-    entry.attributes = data.dwFileAttributes;
+    entry.attributes = ListedAttributes(data);
     entry.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     entry.lastWrite = ToFileTime(data.ftLastWriteTime);
     entry.creation = ToFileTime(data.ftCreationTime);

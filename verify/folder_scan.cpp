@@ -45,6 +45,7 @@ void QueueFolderSfvs(const std::string& path, bool specific, CheckQueue& queue, 
                 case EntryKind::Folder:
                     if (options.TestSubfolders1) scanQueue.push_back(folder + entry.name + "\\");
                     break;
+                case EntryKind::LinkedFolder:  // never entered: it may lead back up the tree
                 case EntryKind::Skip:
                     break;
             }

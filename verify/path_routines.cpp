@@ -7,8 +7,8 @@ namespace tarnel {
 
 EntryKind ClassifyEntry(bool listingValid, uint32_t attributes, const std::string& name) {
     if (!listingValid || name.empty() || name == "." || name == "..") return EntryKind::Skip;
-    if (attributes != kInvalidAttributes && (attributes & kAttrDirectory) != 0) return EntryKind::Folder;
-    return EntryKind::File;
+    if (attributes == kInvalidAttributes || (attributes & kAttrDirectory) == 0) return EntryKind::File;
+    return (attributes & kAttrReparsePoint) != 0 ? EntryKind::LinkedFolder : EntryKind::Folder;
 }
 
 std::string LongFileName(const std::string& path) {

@@ -7,12 +7,14 @@
 
 namespace tarnel {
 
-enum class EntryKind { Skip, Folder, File };
+enum class EntryKind { Skip, Folder, LinkedFolder, File };
 
 // What a directory-listing entry is: skip (an invalid listing, an empty name, "." or ".."),
-// folder (valid attributes with the directory bit), or file (everything else, hidden and
-// system files included). `attributes` is the listing's attribute word; all bits set means it
-// gave none.
+// folder (valid attributes with the directory bit), linked folder (a folder that also carries
+// the reparse-point bit: a junction or a symbolic link to a folder), or file (everything else,
+// hidden and system files and links to files included). `attributes` is the listing's attribute
+// word; all bits set means it gave none. The recursive scans never go into a linked folder, so
+// a link back up the tree cannot make them run without end.
 EntryKind ClassifyEntry(bool listingValid, uint32_t attributes, const std::string& name);
 
 // The last element of `path` (after its last backslash or colon) as the file system stores it:

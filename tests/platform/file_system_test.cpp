@@ -38,6 +38,8 @@ constexpr uint32_t kErrFileExists = ERROR_FILE_EXISTS;
 constexpr uint32_t kErrAlreadyExists = ERROR_ALREADY_EXISTS;
 constexpr uint32_t kErrOpenFolder = ERROR_ACCESS_DENIED;
 constexpr uint32_t kErrInUse = ERROR_SHARING_VIOLATION;
+// Windows lists a link to a file as a reparse point; the POSIX layer lists the file it leads to.
+constexpr uint32_t kFileLinkReparseBit = kAttrReparsePoint;
 #else
 constexpr uint32_t kErrNotFound = ENOENT;
 constexpr uint32_t kErrPathNotFound = ENOENT;
@@ -45,6 +47,7 @@ constexpr uint32_t kErrFileExists = EEXIST;
 constexpr uint32_t kErrAlreadyExists = EEXIST;
 constexpr uint32_t kErrOpenFolder = EISDIR;
 constexpr uint32_t kErrInUse = EBUSY;
+constexpr uint32_t kFileLinkReparseBit = 0;
 #endif
 
 #ifndef _WIN32
@@ -341,6 +344,40 @@ TEST_F(FileSystemTest, AttributesAndEntriesOfFilesFoldersAndMissingPaths) {
         EXPECT_FALSE(FileExists(dir / missing));
         EXPECT_FALSE(PathIsFolder(dir / missing));
     }
+}
+
+// A link to a folder is listed as a folder with the reparse-point bit, as Windows lists junctions
+// and folder links, and still works as the folder it leads to.
+TEST_F(FileSystemTest, FolderLinksAreListedAsReparsePoints) {
+    dir.Write("real\\inner.txt", "i");
+    dir.Write("file.txt", "f");
+    if (!test::MakeSymbolicLink(dir / "linked", dir / "real") ||
+        !test::MakeSymbolicLink(dir / "file-link", dir / "file.txt")) {
+        GTEST_SKIP() << "cannot make symbolic links here";
+    }
+    struct Case {
+        const char* name;
+        uint32_t set;      // attribute bits that must be set
+        uint32_t cleared;  // and those that must not
+    };
+    const Case cases[] = {
+        {"real", kAttrDirectory, kAttrReparsePoint},
+        {"linked", kAttrDirectory | kAttrReparsePoint, 0},
+        {"file.txt", kAttrArchive, kAttrDirectory | kAttrReparsePoint},
+        {"file-link", kAttrArchive | kFileLinkReparseBit,
+         kAttrDirectory | (kAttrReparsePoint ^ kFileLinkReparseBit)},
+    };
+    const auto listing = Listing(dir.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(listing.count(c.name), 1u);
+        const uint32_t attributes = listing.at(c.name).attributes;
+        EXPECT_EQ(attributes & c.set, c.set);
+        EXPECT_EQ(attributes & c.cleared, 0u);
+        EXPECT_EQ(fs.FindEntry(dir / c.name)->attributes, attributes);
+    }
+    EXPECT_TRUE(PathIsFolder(dir / "linked"));
+    EXPECT_EQ(Listing(dir / "linked\\").count("inner.txt"), 1u);
 }
 
 TEST_F(FileSystemTest, ListFolderGivesEveryEntryWithItsDetails) {

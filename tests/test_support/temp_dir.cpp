@@ -42,7 +42,8 @@ std::string CreateUniqueFolder() {
     throw std::runtime_error("cannot create a temporary folder in " + folder);
 }
 
-// Deletes `folder` (ending in '\') and its contents; read-only marks are cleared first.
+// Deletes `folder` (ending in '\') and its contents; read-only marks are cleared first, links
+// to folders are removed and not followed.
 void RemoveTree(const std::string& folder) {
     WIN32_FIND_DATAA data;
     HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
@@ -51,11 +52,14 @@ void RemoveTree(const std::string& folder) {
             const std::string name = data.cFileName;
             if (name == "." || name == "..") continue;
             const std::string full = folder + name;
+            const DWORD attributes = data.dwFileAttributes;
             SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-                RemoveTree(full + "\\");
-            } else {
+            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
                 DeleteFileA(full.c_str());
+            } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                RemoveDirectoryA(full.c_str());  // a link to a folder is removed, never followed
+            } else {
+                RemoveTree(full + "\\");
             }
         } while (FindNextFileA(find, &data));
         FindClose(find);
@@ -64,7 +68,29 @@ void RemoveTree(const std::string& folder) {
     RemoveDirectoryA(folder.c_str());
 }
 
+bool MakeLink(const std::string& link, const std::string& target) {
+    const DWORD flags = PathIsFolder(target) ? SYMBOLIC_LINK_FLAG_DIRECTORY : 0;
+    // Developer mode lets an account without the privilege make links. The link must then be
+    // there: a success report alone is not trusted.
+    return CreateSymbolicLinkA(link.c_str(), target.c_str(),
+                               flags | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) &&
+           Exists(link);
+}
+
 #else
+
+// "Z:\tmp\x\" is "/tmp/x/".
+std::string NativeOf(const std::string& path) {
+    std::string native = path.substr(2);
+    for (char& c : native) {
+        if (c == '\\') c = '/';
+    }
+    return native;
+}
+
+bool MakeLink(const std::string& link, const std::string& target) {
+    return symlink(NativeOf(target).c_str(), NativeOf(link).c_str()) == 0;
+}
 
 std::string CreateUniqueFolder() {
     const char* base = std::getenv("TMPDIR");
@@ -142,10 +168,8 @@ TempDir::~TempDir() {
     RemoveTree(path_);
 #else
     // "Z:\tmp\tarnel-x\" is "/tmp/tarnel-x".
-    std::string native = path_.substr(2, path_.size() - 3);
-    for (char& c : native) {
-        if (c == '\\') c = '/';
-    }
+    std::string native = NativeOf(path_);
+    native.pop_back();
     RemoveTree(native);
 #endif
 }
@@ -188,6 +212,8 @@ std::string ReadAll(const std::string& path) {
 }
 
 bool Exists(const std::string& path) { return Fs().Attributes(path) != kInvalidAttributes; }
+
+bool MakeSymbolicLink(const std::string& link, const std::string& target) { return MakeLink(link, target); }
 
 std::string RandomBytes(size_t size, uint32_t seed) {
     // xorshift32; a zero state would stay zero.

@@ -30,6 +30,9 @@ private:
 // Reads a whole file through the platform layer; fails the test when it cannot.
 std::string ReadAll(const std::string& path);
 bool Exists(const std::string& path);
+// Makes `link` a symbolic link to `target` (full paths; a folder link when `target` is a
+// folder). False where the platform or the account cannot make one.
+bool MakeSymbolicLink(const std::string& link, const std::string& target);
 
 // Deterministic pseudo-random bytes.
 std::string RandomBytes(size_t size, uint32_t seed);

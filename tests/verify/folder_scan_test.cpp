@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "test_support/temp_dir.h"
@@ -111,6 +112,35 @@ TEST_F(FolderScanTest, AFolderThatCannotBeListedIsPassedOver) {
     const std::string all = "ALL$" + dir.path();
     EXPECT_EQ((Jobs{all + "a.sfv", all + "b.SFV", all + "three\\deeper\\deepest\\w.sfv", all + "two\\z.sfv"}),
               jobs);
+}
+
+TEST_F(FolderScanTest, LinksBackUpTheTreeAreNotEnteredSoEachSfvFileIsQueuedOnce) {
+    // Two links to the top and one each from a folder to itself and to its parent: followed,
+    // they would make the tree grow without end.
+    for (const auto& [link, target] :
+         {std::pair{"loop", ""}, std::pair{"one\\deep\\up", ""}, std::pair{"two\\self", "two"},
+          std::pair{"three\\deeper\\back", "three"}}) {
+        if (!test::MakeSymbolicLink(dir / link, dir / target)) {
+            GTEST_SKIP() << "cannot make folder links here";
+        }
+    }
+    // The folder named at the top is scanned even when it is a link itself.
+    for (const std::string& top : {dir.path(), dir / "loop\\"}) {
+        SCOPED_TRACE(top);
+        queue.Clear();
+        run.StopFlag = false;
+        int rounds = 0;
+        constexpr int kRoundCap = 100;  // a scan that follows the links is stopped here
+        Jobs jobs = Scan(top, false, [&] {
+            if (++rounds == kRoundCap) run.StopFlag = true;
+        });
+        EXPECT_LT(rounds, kRoundCap);
+        std::sort(jobs.begin(), jobs.end());
+        const std::string all = "ALL$" + top;
+        EXPECT_EQ((Jobs{all + "a.sfv", all + "b.SFV", all + "one\\deep\\y.sfv", all + "one\\x.sfv",
+                        all + "three\\deeper\\deepest\\w.sfv", all + "two\\z.sfv"}),
+                  jobs);
+    }
 }
 
 TEST_F(FolderScanTest, StopOrHaltEndsTheScanBeforeTheNextFolder) {

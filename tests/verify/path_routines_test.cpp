@@ -27,6 +27,8 @@ TEST(ClassifyEntryTest, SkipFolderOrFile) {
         {true, kAttrDirectory, "..", EntryKind::Skip},
         {true, kAttrDirectory, "sub", EntryKind::Folder},
         {true, kAttrDirectory | kAttrHidden | kAttrSystem, ".hidden", EntryKind::Folder},
+        {true, kAttrDirectory | kAttrReparsePoint, "junction", EntryKind::LinkedFolder},
+        {true, kAttrArchive | kAttrReparsePoint, "file-link", EntryKind::File},
         {true, kInvalidAttributes, "sub", EntryKind::File},  // all bits set: no attributes
         {true, kAttrArchive, "a.sfv", EntryKind::File},
         {true, kAttrHidden | kAttrSystem, "...", EntryKind::File},
