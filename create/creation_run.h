@@ -51,7 +51,8 @@ public:
 private:
     void LoadCreateSettings();
     // Fills FolderQueue breadth-first from RootFolder: all of the tree, or RootFolder and its
-    // direct subfolders.
+    // direct subfolders. Subfolders reached through a link (a junction or a symbolic link) are
+    // left out, so a link back up the tree cannot make the search run without end.
     void FindFolders(bool recursive);
     // Lets the user interface run its events and hands it the keys typed meanwhile.
     void Yield();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "core/text.h"
 #include "create/sfv_text.h"
 #include "platform/date_time.h"
 #include "platform/file_system.h"
@@ -23,9 +25,15 @@ void AddLine(std::string& text, const std::string& line) {
     text += kLineEnd;
 }
 
+// The settled name of the SFV file, and whether the user agreed to replace a file of that name.
+struct SfvName {
+    std::string name;
+    bool replace = false;
+};
+
 // Settles the name of the SFV file: the chosen name, or nullopt when the user cancelled.
-std::optional<std::string> SettleName(const std::string& folder, const std::vector<std::string>& sorted,
-                                      SfvWriterContext& context) {
+std::optional<SfvName> SettleName(const std::string& folder, const std::vector<std::string>& sorted,
+                                  SfvWriterContext& context) {
     CreateSettings& settings = context.state.settings;
     std::string name;
     if (!settings.defaultFileName.empty()) {
@@ -34,14 +42,70 @@ std::optional<std::string> SettleName(const std::string& folder, const std::vect
     } else {
         name = SfvNameFromFiles(sorted, folder);
     }
-    if (!FileExists(folder + name)) return name;
-    if (context.ui.Ask({"", name + " 已经存在.. 是否覆盖？", false})) return name;
+    if (!FileExists(folder + name)) return SfvName{name, false};
+    if (context.ui.Ask({"", name + " 已经存在.. 是否覆盖？", false})) return SfvName{name, true};
     std::optional<std::string> entered = name;
     do {
         entered = context.ui.InputBox("队列", "输入一个新文件名称..", *entered);
     } while (entered && FileExists(folder + *entered));
-    return entered;
+    if (!entered) return std::nullopt;
+    return SfvName{*entered, false};
 }
+
+// The file the text is written to until it is complete and closed; only then does it take the
+// SFV file's name. So the SFV file itself is never seen incomplete: a run killed part way leaves
+// no list that misses some of the folder's files (such a list would pass a later check that it
+// should fail), and an existing file the user agreed to replace stays whole until the new one is
+// ready. The file lies beside the SFV file (a rename cannot cross volumes) under a name without
+// extension: no folder scan takes it for an SFV file, and a run that chooses files by type leaves
+// one that a killed run left behind out of its lists. Unless it was moved, the destructor closes
+// and removes it, whichever way the writer returns.
+class PendingFile {
+public:
+    PendingFile() = default;
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    ~PendingFile() {
+        if (!file_ || moved_) return;
+        IoError ignored;
+        file_->Close(&ignored);
+        Fs().DeleteFile(path_, &ignored);
+    }
+
+    // Creates the file beside `target` under the first free name of a short series, never
+    // opening a file that exists. False with the error when it cannot be created.
+    bool Create(const std::string& target, IoError& error) {
+        const std::string stem = FolderOf(target) + kPendingName;
+        for (int n = 1; n <= kPendingNames; ++n) {
+            const std::string path = n == 1 ? stem : stem + "-" + std::to_string(n);
+            if (SameTextIgnoreCase(path, target)) continue;  // a name typed to be just that
+            file_ = Fs().Open(path, Access::Write, Share::Read, Disposition::CreateNew, &error);
+            if (file_) {
+                path_ = path;
+                return true;
+            }
+            // A taken name moves on to the next one; any other failure is the one to report.
+            if (Fs().Attributes(path) == kInvalidAttributes) return false;
+        }
+        return false;
+    }
+
+    // Writes `text`, closes the file and gives it the name `target`, replacing a file there only
+    // when `replace` is set. False with the error when any step fails.
+    bool Finish(const std::string& text, const std::string& target, bool replace, IoError& error) {
+        if (!file_->Write(text.data(), text.size(), &error) || !file_->Close(&error)) return false;
+        moved_ = replace ? Fs().ReplaceFile(path_, target, &error) : Fs().RenameFile(path_, target, &error);
+        return moved_;
+    }
+
+private:
+    static constexpr const char* kPendingName = "~tarnel-sfv";
+    static constexpr int kPendingNames = 100;
+
+    std::string path_;
+    std::unique_ptr<OpenFile> file_;
+    bool moved_ = false;
+};
 
 // The whole text of the included file, nullopt when it cannot be opened (the block is left out).
 // A read error after the open is returned in `error`.
@@ -77,15 +141,6 @@ void LeaveOutUnlistableNames(const std::string& folder, std::vector<std::string>
     names.erase(std::remove_if(names.begin(), names.end(), unlistable), names.end());
 }
 
-// Drops a file that could not be written whole, and its place in the created list.
-void Discard(const std::string& path, std::unique_ptr<OpenFile>& file, CreationState& state) {
-    IoError ignored;
-    file->Close(&ignored);
-    Fs().DeleteFile(path, &ignored);
-    state.createdFiles.erase(std::remove(state.createdFiles.begin(), state.createdFiles.end(), path),
-                             state.createdFiles.end());
-}
-
 }  // namespace
 
 WriteOutcome WriteSfvFile(const std::string& folder, std::vector<std::string> names,
@@ -97,18 +152,18 @@ WriteOutcome WriteSfvFile(const std::string& folder, std::vector<std::string> na
     if (names.empty()) return WriteOutcome::NothingToWrite;
     ui.SetFileMaximum(static_cast<int>(names.size()));
 
-    const std::optional<std::string> name = SettleName(folder, names, context);
+    const std::optional<SfvName> name = SettleName(folder, names, context);
     if (!name) return WriteOutcome::Cancelled;
-    const std::string path = folder + *name;
+    const std::string path = folder + name->name;
 
+    // Created before the checksums are computed, so a name that cannot be written is reported
+    // before the work; errors are reported for the SFV file, the name the user knows.
     IoError error;
-    std::unique_ptr<OpenFile> file =
-        Fs().Open(path, Access::Write, Share::Read, Disposition::CreateAlways, &error);
-    if (!file) {
+    PendingFile pending;
+    if (!pending.Create(path, error)) {
         ui.ShowIoError(path, error.text);
         return WriteOutcome::Failed;
     }
-    state.createdFiles.push_back(path);
 
     std::string text;
     AddLine(text, FirstHeadLine(state.banner1, LocalNow()));
@@ -122,7 +177,6 @@ WriteOutcome WriteSfvFile(const std::string& folder, std::vector<std::string> na
             ReadIncludedText(state.settings.includeFile, nfoError, readFailed);
         if (readFailed) {
             ui.ShowIoError(state.settings.includeFile, nfoError.text);
-            Discard(path, file, state);
             return WriteOutcome::Failed;
         }
         if (included) {
@@ -159,11 +213,11 @@ WriteOutcome WriteSfvFile(const std::string& folder, std::vector<std::string> na
         if (context.yield) context.yield();
     }
 
-    if (!file->Write(text.data(), text.size(), &error) || !file->Close(&error)) {
+    if (!pending.Finish(text, path, name->replace, error)) {
         ui.ShowIoError(path, error.text);
-        Discard(path, file, state);
         return WriteOutcome::Failed;
     }
+    state.createdFiles.push_back(path);
     ui.SfvFileWritten(path);
     return WriteOutcome::Written;
 }

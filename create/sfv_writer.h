@@ -6,13 +6,16 @@
 // own name. An existing file of that name is overwritten only when the user says so; otherwise
 // the user types another name or cancels the folder.
 //
-// The file is created (or truncated) once its name is settled, its text is built in memory while
-// the checksums are computed, and it is written whole at the end. A file that cannot be opened or
-// read is left out (never listed with a false checksum) and reported by the run at its end; the
-// file whose read a halt cut short is left out too, and so is a name holding a line break (an
-// entry line cannot carry it), reported with the reason kUnlistableNameReason. When the SFV file
-// cannot be written whole, the error is shown and the incomplete file is removed, because a list
-// missing some of the folder's files would pass a later check that it should fail.
+// Once the name is settled a temporary file is created beside the SFV file; the text is built in
+// memory while the checksums are computed, written to that file at the end, and the closed file
+// is then renamed to the SFV file's name (replacing an existing file only when the user said so).
+// Until that rename the folder holds no new or changed SFV file, so a run killed part way never
+// leaves a list that misses some of the folder's files: such a list would pass a later check that
+// it should fail. A file that cannot be opened or read is left out (never listed with a false
+// checksum) and reported by the run at its end; the file whose read a halt cut short is left out
+// too, and so is a name holding a line break (an entry line cannot carry it), reported with the
+// reason kUnlistableNameReason. When the SFV file cannot be written whole or renamed, the error is
+// shown for the SFV file's path, the temporary file is removed and the SFV file is as it was.
 #pragma once
 
 #include <functional>

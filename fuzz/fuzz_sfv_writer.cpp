@@ -7,7 +7,8 @@
 // Properties: every line of the written file ends in CR LF; the file reads back as exactly the
 // entry lines of the files it lists, in the writer's sorted order, with their right checksums
 // (head, included text and information lines all stay comments); a name that an entry line
-// cannot carry is left out and reported, never listed.
+// cannot carry is left out and reported, never listed; the SFV file is the only file added (no
+// temporary file is left behind).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     Require(outcome == tarnel::WriteOutcome::Written && ui.errors == 0, "the file is written");
     Require(state.createdFiles.size() == 1, "one file is created");
+    Require(fs.files.size() == names.size() + 2, "the SFV file is the only file added");
     const std::string& text = fs.files[state.createdFiles[0]];
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r') Require(i + 1 < text.size() && text[i + 1] == '\n', "a CR only ends a line");

@@ -24,7 +24,7 @@ public:
         const auto found = files.find(path);
         if (disposition == Disposition::OpenExisting && found == files.end()) return NotOpened(error, 2);
         if (disposition == Disposition::CreateNew && found != files.end()) return NotOpened(error, 80);
-        if (disposition == Disposition::CreateAlways) files[path].clear();
+        if (disposition != Disposition::OpenExisting) files[path].clear();
         return std::make_unique<File>(*this, path, access);
     }
 

@@ -9,10 +9,12 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/sfv.h"
+#include "core/text.h"
 #include "create/sfv_text.h"
 #include "faulty_file_system.h"
 #include "recording_ui.h"
@@ -149,6 +151,36 @@ TEST_F(SubfolderTest, YesWritesEveryFolderWithFilesBreadthFirst) {
     EXPECT_GT(searching - std::find(ui.log.begin(), ui.log.end(), std::string("ask:") + kSubfolderQuestion),
               0);
     EXPECT_NE(std::find(ui.log.begin(), ui.log.end(), "status:找到 5 文件夹.."), ui.log.end());
+}
+
+TEST_F(SubfolderTest, LinkedFoldersAreLeftOutSoALoopEndsAndEachFileIsListedOnce) {
+    // One link back to the top, one from a folder to itself.
+    if (!test::MakeSymbolicLink(root / "s1\\deep\\up", root.path()) ||
+        !test::MakeSymbolicLink(root / "s2\\self", root / "s2")) {
+        GTEST_SKIP() << "cannot make folder links here";
+    }
+    // A search that follows the links is stopped here rather than left to run.
+    keys = [this] {
+        if (run->FolderQueue().size() > 50) throw std::length_error("the folder search does not end");
+        return std::string();
+    };
+    ui.answers = {true};
+    CreationOutcome outcome = CreationOutcome::Failed;
+    ASSERT_NO_THROW(outcome = Run());
+    EXPECT_EQ(outcome, CreationOutcome::Done);
+
+    const Names& queue = run->FolderQueue();
+    EXPECT_EQ(std::set<std::string>(queue.begin(), queue.end()),
+              (std::set<std::string>{root.path(), root / "s1\\", root / "s2\\", root / "s1\\deep\\",
+                                     root / "s2\\deeper\\"}));
+    EXPECT_EQ(queue.size(), 5u);
+    const Names& created = run->State().createdFiles;
+    EXPECT_EQ(std::set<std::string>(created.begin(), created.end()),
+              (std::set<std::string>{root / "a.sfv", root / "s1\\b.sfv", root / "s1\\deep\\deep.sfv",
+                                     root / "s2\\deeper\\d.sfv"}));
+    EXPECT_EQ(created.size(), 4u);
+    EXPECT_EQ(ReadBack(root / "a.sfv"), Names{Entry("a.rar")});
+    EXPECT_EQ(ReadBack(root / "s1\\deep\\deep.sfv"), Names{Entry("c.bin")});
 }
 
 TEST_F(SubfolderTest, NoWritesTheTopFolderOnly) {
@@ -327,18 +359,26 @@ TEST_F(CreationRunTest, FailedWriteStopsTheRunKeepsEarlierFilesAndSkipsTheEnding
     Settings("[Create]\r\nListFilesCreated=1\r\n");
     ui.answers = {true};
     FaultyFileSystem faulty;
-    std::string failing;
+    std::string failingFolder;
     faulty.failWrite = [&](const std::string& path) {
-        if (failing.empty() && path != root / "a.sfv") failing = path;  // the second folder's file
-        return path == failing;
+        if (failingFolder.empty() && FolderOf(path) != root.path()) failingFolder = FolderOf(path);
+        return FolderOf(path) == failingFolder;  // the second folder's file
     };
     ScopedFileSystem installed(faulty);
     ASSERT_EQ(Run(), CreationOutcome::Failed);
 
     EXPECT_EQ(ReadBack(root / "a.sfv"), Names{Entry("a.rar")});
+    const bool sFailed = failingFolder == root / "s\\";
+    ASSERT_TRUE(sFailed || failingFolder == root / "t\\") << failingFolder;
     ASSERT_EQ(ui.errors.size(), 1u);
-    EXPECT_EQ(ui.errors[0].first, failing);
-    EXPECT_FALSE(test::Exists(failing));
+    EXPECT_EQ(ui.errors[0].first, failingFolder + (sFailed ? "b.sfv" : "c.sfv"));
+    std::vector<DirEntry> left;
+    ASSERT_TRUE(Fs().ListFolder(failingFolder, &left));
+    Names leftNames;
+    for (const DirEntry& entry : left) {
+        if (entry.name != "." && entry.name != "..") leftNames.push_back(entry.name);
+    }
+    EXPECT_EQ(leftNames, Names{sFailed ? "b.rar" : "c.rar"}) << "neither the SFV file nor a temporary file";
     EXPECT_EQ(run->State().createdFiles, Names{root / "a.sfv"});
     EXPECT_EQ(ui.Logged("folder-pos:"), (Names{"1", "2"})) << "the third folder is not reached";
     EXPECT_NE(ui.status, "Done!");

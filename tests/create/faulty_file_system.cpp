@@ -63,6 +63,12 @@ std::unique_ptr<OpenFile> FaultyFileSystem::Open(const std::string& path, Access
     return file;
 }
 
+bool FaultyFileSystem::Refused(const std::string& to, IoError* error) const {
+    if (!refuseMove.count(to)) return false;
+    if (error) *error = {5, kAccessDenied};
+    return true;
+}
+
 uint32_t ReferenceCrc32(const std::string& bytes) {
 #ifdef TARNEL_TEST_ZLIB
     return static_cast<uint32_t>(

@@ -14,12 +14,13 @@ namespace tarnel::test {
 // The platform's file system, except for the paths named here (exact full paths):
 // `refuseOpen` cannot be opened, `failRead` opens but every read fails, and a file opened for
 // writing whose path `failWrite` accepts writes half of what it is given and then fails as a
-// full disk would.
+// full disk would, and a rename or replace onto a path in `refuseMove` fails.
 class FaultyFileSystem : public FileSystem {
 public:
     std::set<std::string> refuseOpen;
     std::set<std::string> failRead;
     std::function<bool(const std::string&)> failWrite;
+    std::set<std::string> refuseMove;
 
     std::unique_ptr<OpenFile> Open(const std::string& path, Access access, Share share,
                                    Disposition disposition, IoError* error) override;
@@ -32,10 +33,10 @@ public:
         return inner_.DeleteFile(path, error);
     }
     bool RenameFile(const std::string& from, const std::string& to, IoError* error) override {
-        return inner_.RenameFile(from, to, error);
+        return !Refused(to, error) && inner_.RenameFile(from, to, error);
     }
     bool ReplaceFile(const std::string& from, const std::string& to, IoError* error) override {
-        return inner_.ReplaceFile(from, to, error);
+        return !Refused(to, error) && inner_.ReplaceFile(from, to, error);
     }
     bool CreateFolder(const std::string& path, IoError* error) override {
         return inner_.CreateFolder(path, error);
@@ -44,6 +45,8 @@ public:
     bool IsLeadByte(uint8_t byte) override { return inner_.IsLeadByte(byte); }
 
 private:
+    bool Refused(const std::string& to, IoError* error) const;
+
     FileSystem& inner_ = PlatformFileSystem();
 };
 

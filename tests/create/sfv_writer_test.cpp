@@ -1,13 +1,16 @@
 // Writing one folder's SFV file into a real temporary folder, with a recording user interface:
-// the naming and clash rules, the head blocks, the entries and their checksums, and what
-// happens to files that cannot be read, to a halted read and to a write that fails.
+// the naming and clash rules, the head blocks, the entries and their checksums, what happens to
+// files that cannot be read and to a halted read, and what the folder shows while the file is
+// written and after a write or rename that fails.
 #include "create/sfv_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,11 +20,13 @@
 #include "faulty_file_system.h"
 #include "recording_ui.h"
 #include "test_support/temp_dir.h"
+#include "verify/folder_scan.h"
 
 namespace tarnel {
 namespace {
 
 using Names = std::vector<std::string>;
+using Set = std::set<std::string>;
 using test::FaultyFileSystem;
 using test::RecordingUi;
 using test::ReferenceCrc32;
@@ -53,6 +58,17 @@ Names ReadBack(const std::string& path) {
     RunState run;
     EXPECT_EQ(ReadSfvFile(path, entries, run), SfvReadResult::Read) << path;
     return entries;
+}
+
+// The names of the files and folders in `folder`.
+Set FolderNames(const std::string& folder) {
+    std::vector<DirEntry> entries;
+    EXPECT_TRUE(PlatformFileSystem().ListFolder(folder, &entries)) << folder;
+    Set names;
+    for (const DirEntry& entry : entries) {
+        if (entry.name != "." && entry.name != "..") names.insert(entry.name);
+    }
+    return names;
 }
 
 class SfvWriterTest : public ::testing::Test {
@@ -111,6 +127,7 @@ TEST_F(SfvWriterTest, BothOptionsOffGivesTheHeadAndTheSortedEntries) {
     EXPECT_EQ(ReadBack(dir / "a.sfv"), (Names{Entry("a.exe"), Entry("b.rar")}));
     EXPECT_EQ(state.createdFiles, Names{dir / "a.sfv"});
     EXPECT_EQ(ui.written, Names{dir / "a.sfv"});
+    EXPECT_EQ(FolderNames(dir.path()), (Set{"a.exe", "a.sfv", "b.rar"})) << "no temporary file is left";
     EXPECT_TRUE(ui.questions.empty());
     EXPECT_EQ(ui.Logged("file-"), (Names{"max:2", "pos:1", "pos:2"}));
     EXPECT_EQ(ui.Logged("status:"), (Names{"a.exe", "b.rar"}));
@@ -227,6 +244,9 @@ TEST_F(SfvWriterTest, ClashWithAnExistingFile) {
         EXPECT_EQ(clashUi.Logged("input:"), c.inputInitials);
         EXPECT_TRUE(clashUi.answers.empty() && clashUi.inputs.empty()) << "every scripted answer used";
         EXPECT_EQ(test::ReadAll(folder / "taken.sfv"), "taken list");
+        Set files = {"a.rar", "a.sfv", "taken.sfv"};
+        if (c.writtenAs) files.insert(*c.writtenAs);
+        EXPECT_EQ(FolderNames(folder.path()), files) << "no temporary file is left";
         if (c.writtenAs) {
             EXPECT_EQ(outcome, WriteOutcome::Written);
             EXPECT_EQ(ReadBack(folder / *c.writtenAs), Names{EntryLine("a.rar", ReferenceCrc32("archive"))});
@@ -333,7 +353,7 @@ TEST_F(SfvWriterTest, IncludedTextThatFailsWhileReadIsAnErrorAndNoFileStays) {
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_EQ(ui.errors[0].first, dir / "notes.nfo");
     EXPECT_FALSE(ui.errors[0].second.empty());
-    EXPECT_FALSE(test::Exists(dir / "nfo.sfv"));
+    EXPECT_EQ(FolderNames(dir.path()), (Set{"a.bin", "notes.nfo"})) << "no SFV or temporary file";
     EXPECT_TRUE(state.createdFiles.empty());
 }
 
@@ -397,19 +417,142 @@ TEST_F(SfvWriterTest, HaltedFileIsLeftOutNotListedWithAPartialChecksum) {
     EXPECT_TRUE(state.unreadFiles.empty()) << "a halted file was not unreadable";
 }
 
-TEST_F(SfvWriterTest, FailedWriteShowsTheErrorAndRemovesTheIncompleteFile) {
-    File("a.bin", "a");
-    FaultyFileSystem faulty;
-    faulty.failWrite = [this](const std::string& path) { return path == dir / "full.sfv"; };
-    ScopedFileSystem installed(faulty);
-    state.settings.defaultFileName = "full";
-    ASSERT_EQ(Write({"a.bin"}), WriteOutcome::Failed);
-    ASSERT_EQ(ui.errors.size(), 1u);
-    EXPECT_EQ(ui.errors[0].first, dir / "full.sfv");
-    EXPECT_EQ(ui.errors[0].second, "There is not enough space on the disk");
-    EXPECT_FALSE(test::Exists(dir / "full.sfv"));
-    EXPECT_TRUE(state.createdFiles.empty());
-    EXPECT_TRUE(ui.written.empty());
+// What a run killed at any yield would leave: no new SFV file, none under the chosen name, and an
+// existing one the user agreed to replace still whole.
+TEST_F(SfvWriterTest, UntilTheFileIsCompleteTheFolderShowsNoNewOrChangedSfvFile) {
+    struct Case {
+        const char* what;
+        const char* existing;  // the text of an a.sfv there before, or nullptr
+        std::deque<bool> answers;
+        std::deque<std::optional<std::string>> inputs;
+        const char* target;
+    };
+    const Case cases[] = {
+        {"a new file", nullptr, {}, {}, "a.sfv"},
+        {"replacing the existing file", "old list", {true}, {}, "a.sfv"},
+        {"a typed name without the extension", "old list", {false}, {"fresh"}, "fresh"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        folder.Write("a.rar", test::RandomBytes(65536 * 3, 5));
+        folder.Write("b.bin", "b");
+        if (c.existing) folder.Write("a.sfv", c.existing);
+        const Set before = FolderNames(folder.path());
+        RecordingUi runUi;
+        runUi.answers = c.answers;
+        runUi.inputs = c.inputs;
+        CreationState runState;
+        int yields = 0;
+        SfvWriterContext context{runUi, runState, [&] {
+                                     ++yields;
+                                     for (const std::string& name : FolderNames(folder.path())) {
+                                         if (before.count(name)) continue;
+                                         EXPECT_FALSE(IsSfvJobName(name)) << name << " would be checked";
+                                         EXPECT_FALSE(SameTextIgnoreCase(name, c.target)) << "already there";
+                                     }
+                                     if (c.existing) {
+                                         EXPECT_EQ(test::ReadAll(folder / "a.sfv"), c.existing);
+                                     }
+                                 }};
+
+        ASSERT_EQ(WriteSfvFile(folder.path(), {"a.rar", "b.bin"}, context), WriteOutcome::Written);
+        EXPECT_GE(yields, 4) << "after the blocks of a.rar and after each entry";
+        Set after = before;
+        after.insert(c.target);
+        EXPECT_EQ(FolderNames(folder.path()), after) << "no temporary file is left";
+        EXPECT_EQ(ReadBack(folder / c.target).size(), 2u);
+    }
+}
+
+// Whatever name the temporary file gets, a file or folder already there under it is passed over:
+// never opened, changed or removed.
+TEST_F(SfvWriterTest, ATakenTemporaryNameIsPassedOverAndLeftAlone) {
+    File("a.rar", "archive");
+    Set taken;
+    std::map<std::string, std::string> takenFiles;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Set seen;
+        onYield = [&] {
+            for (const std::string& name : FolderNames(dir.path())) {
+                if (name != "a.rar" && !taken.count(name)) seen.insert(name);
+            }
+        };
+        ASSERT_EQ(Write({"a.rar"}), WriteOutcome::Written);
+        ASSERT_EQ(seen.size(), 1u) << "one temporary file, and not yet the SFV file";
+        EXPECT_EQ(ReadBack(dir / "a.sfv"), Names{Entry("a.rar")});
+        for (const auto& [name, bytes] : takenFiles) EXPECT_EQ(test::ReadAll(dir / name), bytes) << name;
+        Set files = taken;
+        files.insert({"a.rar", "a.sfv"});
+        EXPECT_EQ(FolderNames(dir.path()), files);
+
+        IoError error;
+        ASSERT_TRUE(Fs().DeleteFile(dir / "a.sfv", &error)) << error.text;
+        const std::string name = *seen.begin();
+        taken.insert(name);
+        if (round == 0) {
+            dir.MakeFolder(name);
+        } else {
+            takenFiles[name] = "kept " + name;
+            dir.Write(name, takenFiles[name]);
+        }
+    }
+}
+
+// The text cannot be written whole, or the finished file cannot take its name: the error is shown
+// for the SFV file, and the folder is as it was, without a temporary file, with an old file that
+// the user agreed to replace unchanged, and with a file that took the name meanwhile not replaced.
+TEST_F(SfvWriterTest, AFailedWriteOrRenameShowsTheErrorAndLeavesTheFolderAsItWas) {
+    enum class Fault { WriteFails, MoveRefused, NameTakenMeanwhile };
+    struct Case {
+        const char* what;
+        Fault fault;
+        bool replacing;     // an a.sfv exists and the user agrees to replace it
+        const char* words;  // nullptr: the platform's own words
+    };
+    const Case cases[] = {
+        {"a full disk", Fault::WriteFails, false, "There is not enough space on the disk"},
+        {"a full disk while replacing", Fault::WriteFails, true, "There is not enough space on the disk"},
+        {"a refused rename", Fault::MoveRefused, false, "Access is denied"},
+        {"a refused replace", Fault::MoveRefused, true, "Access is denied"},
+        {"the name taken while the checksums are computed", Fault::NameTakenMeanwhile, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        folder.Write("a.rar", "archive");
+        if (c.replacing) folder.Write("a.sfv", "old list");
+        const std::string target = folder / "a.sfv";
+        FaultyFileSystem faulty;
+        if (c.fault == Fault::WriteFails) faulty.failWrite = [](const std::string&) { return true; };
+        if (c.fault == Fault::MoveRefused) faulty.refuseMove.insert(target);
+        ScopedFileSystem installed(faulty);
+        RecordingUi failUi;
+        if (c.replacing) failUi.answers = {true};
+        CreationState failState;
+        SfvWriterContext context{failUi, failState, [&] {
+                                     if (c.fault == Fault::NameTakenMeanwhile && !test::Exists(target))
+                                         folder.Write("a.sfv", "someone else's");
+                                 }};
+
+        ASSERT_EQ(WriteSfvFile(folder.path(), {"a.rar"}, context), WriteOutcome::Failed);
+        ASSERT_EQ(failUi.errors.size(), 1u);
+        EXPECT_EQ(failUi.errors[0].first, target);
+        if (c.words) {
+            EXPECT_EQ(failUi.errors[0].second, c.words);
+        } else {
+            EXPECT_FALSE(failUi.errors[0].second.empty());
+        }
+        const bool sfvThere = c.replacing || c.fault == Fault::NameTakenMeanwhile;
+        const Set left = sfvThere ? Set{"a.rar", "a.sfv"} : Set{"a.rar"};
+        EXPECT_EQ(FolderNames(folder.path()), left) << "no temporary file is left";
+        if (sfvThere) {
+            EXPECT_EQ(test::ReadAll(target), c.replacing ? "old list" : "someone else's");
+        }
+        EXPECT_TRUE(failState.createdFiles.empty());
+        EXPECT_TRUE(failUi.written.empty());
+    }
 }
 
 TEST_F(SfvWriterTest, ANameThatCannotBeCreatedIsAnError) {
@@ -421,8 +564,10 @@ TEST_F(SfvWriterTest, ANameThatCannotBeCreatedIsAnError) {
     ASSERT_EQ(ui.errors.size(), 1u);
     EXPECT_EQ(ui.errors[0].first, dir / "no such folder\\x.sfv");
     EXPECT_FALSE(ui.errors[0].second.empty());
+    EXPECT_TRUE(ui.Logged("status:").empty()) << "the error comes before any checksum";
     EXPECT_TRUE(state.createdFiles.empty());
     EXPECT_EQ(test::ReadAll(dir / "a.sfv"), "old");
+    EXPECT_EQ(FolderNames(dir.path()), (Set{"a.rar", "a.sfv"}));
 }
 
 }  // namespace
