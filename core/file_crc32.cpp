@@ -1,11 +1,11 @@
 #include "core/file_crc32.h"
 
 #include <chrono>
-#include <deque>
 #include <memory>
+#include <optional>
 
 #include "core/crc32/crc32.h"
-#include "core/paired_reader.h"
+#include "core/parallel_reader.h"
 #include "platform/file_system.h"
 
 namespace tarnel {
@@ -14,23 +14,15 @@ namespace {
 
 constexpr size_t kWideBlock = 65536;
 constexpr size_t kHalvesBlock = 65535;
-// Files longer than this many blocks are read and checksummed on two threads; shorter ones are
+// Past this many blocks a file is read ahead on two threads (ParallelReader); shorter files are
 // not worth starting the second for.
-constexpr int kBlocksBeforePairing = 16;
-// Pairing pays only while both threads get a processor. Every this many blocks its speed is
-// compared with the single thread's over the first blocks; when it is slower (a busy machine),
-// the rest of the file is read by the calling thread alone.
-constexpr int kPairingReviewBlocks = 64;
+constexpr int kBlocksBeforeParallel = 16;
+// Reading on two threads pays only while both get a processor. Every this many blocks its speed
+// is compared with the single thread's over the first blocks; when it is slower (a busy machine),
+// the calling thread reads the rest of the file alone.
+constexpr int kParallelReviewBlocks = 64;
 
 using Clock = std::chrono::steady_clock;
-
-// Joins a block's own register (computed from 0) onto the register of the bytes before it.
-uint32_t JoinBlock(uint32_t reg, const PairedReader::Block& block, size_t blockSize,
-                   uint32_t fullBlockShift) {
-    if (!block.size || *block.size == 0) return reg;
-    const uint32_t shift = *block.size == blockSize ? fullBlockShift : Crc32ShiftFactor(*block.size);
-    return Crc32ShiftBy(reg, shift) ^ block.reg;
-}
 
 // The shared read loop: `buffer` holds at least `blockSize` bytes.
 FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool countBytes, RunState& run,
@@ -38,22 +30,26 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
     const Crc32Kernel kernel = FastestCrc32Kernel();
     FileCrcResult result;
     uint32_t reg = 0xFFFFFFFFu;
-    std::optional<PairedReader> paired;
-    std::deque<PairedReader::Block> carried;  // read ahead when pairing stopped
-    uint32_t fullBlockShift = 0;  // worked out when pairing starts: most files never need it
+    std::optional<ParallelReader> parallel;
+    uint32_t fullBlockShift = 0;  // worked out when reading ahead starts: most files never need it
     const Clock::time_point start = Clock::now();
     Clock::duration singleTime{};  // the first blocks, read by this thread alone
     Clock::time_point reviewStart;
+    // Ends reading ahead: this thread's own reads go on after the last block taken.
+    const auto endParallel = [&](IoError& error) {
+        const uint64_t offset = parallel->NextOffset();
+        parallel.reset();
+        return file.Seek(offset, &error);
+    };
     for (;;) {
         IoError error;
         std::optional<size_t> got;
-        if (paired || !carried.empty()) {
-            PairedReader::Block block = paired ? paired->Next() : std::move(carried.front());
-            if (!paired) carried.pop_front();
-            got = block.size;
-            error = block.error;
-            reg = JoinBlock(reg, block, blockSize, fullBlockShift);
-        } else {
+        std::optional<uint32_t> blockReg;
+        if (parallel) blockReg = parallel->Next();
+        if (blockReg) {
+            reg = Crc32ShiftBy(reg, fullBlockShift) ^ *blockReg;
+            got = blockSize;
+        } else if (!parallel || endParallel(error)) {
             got = file.Read(buffer, blockSize, &error);
             if (got && *got > 0) reg = kernel(reg, buffer, *got);
         }
@@ -74,17 +70,19 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
             result.value = ~reg;
             return result;
         }
-        if (result.reads == kBlocksBeforePairing) {
+        if (result.reads == kBlocksBeforeParallel) {
             singleTime = Clock::now() - start;
             reviewStart = Clock::now();
             fullBlockShift = Crc32ShiftFactor(blockSize);
-            paired.emplace(file, blockSize, buffer, kernel);
-        } else if (paired && (result.reads - kBlocksBeforePairing) % kPairingReviewBlocks == 0) {
+            parallel.emplace(file, result.bytesRead, blockSize, buffer, kernel);
+        } else if (parallel && (result.reads - kBlocksBeforeParallel) % kParallelReviewBlocks == 0) {
             const Clock::time_point now = Clock::now();
             // The same number of blocks should take at most the single thread's time.
-            if ((now - reviewStart) / kPairingReviewBlocks > singleTime / kBlocksBeforePairing) {
-                for (PairedReader::Block& block : paired->Finish()) carried.push_back(std::move(block));
-                paired.reset();
+            if ((now - reviewStart) / kParallelReviewBlocks > singleTime / kBlocksBeforeParallel &&
+                !endParallel(error)) {
+                result.outcome = CrcOutcome::ReadError;
+                result.errorText = error.text;
+                return result;
             }
             reviewStart = now;
         }

@@ -90,6 +90,17 @@ private:
             at_ += count;
             return count;
         }
+        std::optional<size_t> ReadAt(uint64_t offset, void* buffer, size_t size, IoError* error) override {
+            const size_t at = at_;
+            at_ = static_cast<size_t>(offset);
+            const std::optional<size_t> got = Read(buffer, size, error);
+            at_ = at;
+            return got;
+        }
+        bool Seek(uint64_t offset, IoError*) override {
+            at_ = static_cast<size_t>(offset);
+            return true;
+        }
         bool Write(const void* buffer, size_t size, IoError* error) override {
             const auto found = fs_.files.find(path_);
             if (access_ == Access::Read || found == fs_.files.end()) return Fail(error, 5);

@@ -63,6 +63,12 @@ public:
     // Reads up to `size` bytes; returns the count read (0 at the end of the file) or nullopt on
     // an I/O error, with the error in `error`.
     virtual std::optional<size_t> Read(void* buffer, size_t size, IoError* error) = 0;
+    // Reads up to `size` bytes from `offset` the way Read does (short only at the end of the
+    // file), for threads reading one file at once; where the handle's position for Read is
+    // afterwards is not defined.
+    virtual std::optional<size_t> ReadAt(uint64_t offset, void* buffer, size_t size, IoError* error) = 0;
+    // Sets the position from which Read goes on.
+    virtual bool Seek(uint64_t offset, IoError* error) = 0;
     // Writes all `size` bytes or fails.
     virtual bool Write(const void* buffer, size_t size, IoError* error) = 0;
     // Closes the handle; later calls do nothing. The destructor closes too, ignoring failure.

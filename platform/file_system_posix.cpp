@@ -162,6 +162,30 @@ public:
         return done;
     }
 
+    std::optional<size_t> ReadAt(uint64_t offset, void* buffer, size_t size, IoError* error) override {
+        auto* bytes = static_cast<char*>(buffer);
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::pread(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                if (done > 0) break;
+                SetErrno(error, errno);
+                return std::nullopt;
+            }
+        }
+        return done;
+    }
+
+    bool Seek(uint64_t offset, IoError* error) override {
+        if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0) return true;
+        SetErrno(error, errno);
+        return false;
+    }
+
     bool Write(const void* buffer, size_t size, IoError* error) override {
         const auto* bytes = static_cast<const char*>(buffer);
         size_t done = 0;

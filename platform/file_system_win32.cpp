@@ -100,6 +100,36 @@ public:
         return done;
     }
 
+    // ReadFile at an offset; the I/O manager keeps calls on one synchronous handle apart.
+    std::optional<size_t> ReadAt(uint64_t offset, void* buffer, size_t size, IoError* error) override {
+        auto* bytes = static_cast<char*>(buffer);
+        size_t done = 0;
+        while (done < size) {
+            const DWORD want = static_cast<DWORD>(std::min<size_t>(size - done, 0x40000000u));
+            const uint64_t at = offset + done;
+            OVERLAPPED where{};
+            where.Offset = static_cast<DWORD>(at);
+            where.OffsetHigh = static_cast<DWORD>(at >> 32);
+            DWORD got = 0;
+            if (!ReadFile(handle_, bytes + done, want, &got, &where)) {
+                const DWORD code = GetLastError();
+                if (code == ERROR_HANDLE_EOF || done > 0) break;
+                SetError(error, code);
+                return std::nullopt;
+            }
+            if (got == 0) break;
+            done += got;
+        }
+        return done;
+    }
+
+    bool Seek(uint64_t offset, IoError* error) override {
+        LARGE_INTEGER to;
+        to.QuadPart = static_cast<LONGLONG>(offset);
+        if (SetFilePointerEx(handle_, to, nullptr, FILE_BEGIN)) return true;
+        return Failed(error);
+    }
+
     bool Write(const void* buffer, size_t size, IoError* error) override {
         const auto* bytes = static_cast<const char*>(buffer);
         size_t done = 0;

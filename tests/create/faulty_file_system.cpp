@@ -21,6 +21,11 @@ public:
         if (error) *error = {27, kBadSector};
         return std::nullopt;
     }
+    std::optional<size_t> ReadAt(uint64_t, void*, size_t, IoError* error) override {
+        if (error) *error = {27, kBadSector};
+        return std::nullopt;
+    }
+    bool Seek(uint64_t offset, IoError* error) override { return inner_->Seek(offset, error); }
     bool Write(const void* buffer, size_t size, IoError* error) override {
         return inner_->Write(buffer, size, error);
     }
@@ -36,6 +41,10 @@ public:
     std::optional<size_t> Read(void* buffer, size_t size, IoError* error) override {
         return inner_->Read(buffer, size, error);
     }
+    std::optional<size_t> ReadAt(uint64_t offset, void* buffer, size_t size, IoError* error) override {
+        return inner_->ReadAt(offset, buffer, size, error);
+    }
+    bool Seek(uint64_t offset, IoError* error) override { return inner_->Seek(offset, error); }
     bool Write(const void* buffer, size_t size, IoError* error) override {
         if (!inner_->Write(buffer, size / 2, error)) return false;
         if (error) *error = {112, kDiskFull};

@@ -35,6 +35,25 @@ public:
         rules_.push_back({op, std::move(pathPart), n, 0});
     }
 
+    // Every read of a file whose path contains `pathPart` that would return the byte at `offset`
+    // fails, as over a bad sector; reads at other places succeed.
+    void FailReadsOver(std::string pathPart, uint64_t offset) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        badSpots_.push_back({std::move(pathPart), offset});
+    }
+    // True (with `error` filled) when a read of `size` bytes from `offset` covers a bad spot.
+    bool OverBadSpot(const std::string& path, uint64_t offset, size_t size, IoError* error) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (const BadSpot& spot : badSpots_) {
+            if (!Contains(path, spot.pathPart) || spot.offset < offset || spot.offset - offset >= size) continue;
+            if (error) {
+                error->code = 23;
+                error->text = "injected bad spot";
+            }
+            return true;
+        }
+        return false;
+    }
     // Runs after every successful read of a file whose path contains `pathPart`, with the number
     // of such reads so far.
     void AfterRead(std::string pathPart, std::function<void(int)> hook) {
@@ -153,9 +172,14 @@ private:
         return path.find(part) != std::string::npos;
     }
 
+    struct BadSpot {
+        std::string pathPart;
+        uint64_t offset;
+    };
     mutable std::mutex mutex_;
     std::vector<Rule> rules_;
     std::vector<Hook> hooks_;
+    std::vector<BadSpot> badSpots_;
     std::vector<Call> calls_;
 };
 
@@ -166,10 +190,19 @@ public:
         : fs_(fs), path_(std::move(path)), inner_(std::move(inner)) {}
 
     std::optional<size_t> Read(void* buffer, size_t size, IoError* error) override {
-        if (fs_.Faulted(FsOp::Read, path_, error)) return std::nullopt;
-        const std::optional<size_t> got = inner_->Read(buffer, size, error);
-        if (got) fs_.ReadDone(path_);
+        const std::optional<size_t> got = ReadFrom(position_, size, error, [&] {
+            return inner_->Read(buffer, size, error);
+        });
+        if (got) position_ += *got;
         return got;
+    }
+    std::optional<size_t> ReadAt(uint64_t offset, void* buffer, size_t size, IoError* error) override {
+        return ReadFrom(offset, size, error, [&] { return inner_->ReadAt(offset, buffer, size, error); });
+    }
+    bool Seek(uint64_t offset, IoError* error) override {
+        if (!inner_->Seek(offset, error)) return false;
+        position_ = offset;
+        return true;
     }
     bool Write(const void* buffer, size_t size, IoError* error) override {
         if (fs_.Faulted(FsOp::Write, path_, error)) return false;
@@ -178,9 +211,20 @@ public:
     bool Close(IoError* error) override { return inner_->Close(error); }
 
 private:
+    template <class InnerRead>
+    std::optional<size_t> ReadFrom(uint64_t offset, size_t size, IoError* error, InnerRead innerRead) {
+        if (fs_.Faulted(FsOp::Read, path_, error) || fs_.OverBadSpot(path_, offset, size, error)) {
+            return std::nullopt;
+        }
+        const std::optional<size_t> got = innerRead();
+        if (got) fs_.ReadDone(path_);
+        return got;
+    }
+
     FaultyFileSystem& fs_;
     std::string path_;
     std::unique_ptr<OpenFile> inner_;
+    uint64_t position_ = 0;  // where Read goes on
 };
 
 inline std::unique_ptr<OpenFile> FaultyFileSystem::Open(const std::string& path, Access access, Share share,

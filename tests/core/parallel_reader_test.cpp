@@ -1,5 +1,5 @@
-// Long files are read and checksummed on two threads; what the caller sees must not change.
-#include "core/paired_reader.h"
+// Long files are read ahead and checksummed on two threads; what the caller sees must not change.
+#include "core/parallel_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +24,13 @@ uint32_t ReferenceCrc(const std::string& bytes, size_t length) {
 
 size_t BlockOf(CrcVariant variant) { return variant == CrcVariant::Wide ? 65536 : 65535; }
 
-class PairedReadTest : public ::testing::TestWithParam<CrcVariant> {
+class ParallelReadTest : public ::testing::TestWithParam<CrcVariant> {
 protected:
     TempDir dir;
     RunState run;
 };
 
-TEST_P(PairedReadTest, LongFilesGiveTheSameChecksumReadsAndCounts) {
+TEST_P(ParallelReadTest, LongFilesGiveTheSameChecksumReadsAndCounts) {
     const size_t block = BlockOf(GetParam());
     // Around the point where the second thread starts, odd and even block counts, a remainder.
     for (const size_t size : {16 * block, 17 * block, 18 * block + 1, 41 * block + 777}) {
@@ -49,7 +49,7 @@ TEST_P(PairedReadTest, LongFilesGiveTheSameChecksumReadsAndCounts) {
     }
 }
 
-TEST_P(PairedReadTest, HaltOnEitherThreadsBlockEndsAfterThatBlock) {
+TEST_P(ParallelReadTest, HaltOnEitherThreadsBlockEndsAfterThatBlock) {
     const size_t block = BlockOf(GetParam());
     const std::string bytes = test::RandomBytes(60 * block, 5);
     dir.Write("long.bin", bytes);
@@ -68,23 +68,27 @@ TEST_P(PairedReadTest, HaltOnEitherThreadsBlockEndsAfterThatBlock) {
     }
 }
 
-TEST_P(PairedReadTest, ReadErrorOnEitherThreadIsReported) {
+// A bad spot fails every read over it, whichever thread reads there first: the block before it
+// is the last one counted and the error is reported at that block's read.
+TEST_P(ParallelReadTest, ReadErrorAheadIsMetAtItsBlock) {
     const size_t block = BlockOf(GetParam());
-    dir.Write("long.bin", test::RandomBytes(60 * block, 6));
-    for (const int failingRead : {20, 21}) {
-        SCOPED_TRACE(failingRead);
+    dir.Write("long.bin", test::RandomBytes(200 * block, 6));
+    // Right after reading ahead starts, a few blocks in, and past the first review.
+    for (const size_t badBlock : {16, 21, 150}) {
+        SCOPED_TRACE(badBlock);
         test::FaultyFileSystem faulty;
-        faulty.Fail(test::FsOp::Read, "long.bin", failingRead);
+        faulty.FailReadsOver("long.bin", badBlock * block + 17);
         ScopedFileSystem installed(faulty);
         run.BytesDone = 0;
         const FileCrcResult result = FileCrc32(dir / "long.bin", true, GetParam(), run);
         EXPECT_EQ(CrcOutcome::ReadError, result.outcome);
-        EXPECT_EQ(failingRead, result.reads);
-        EXPECT_EQ((failingRead - 1) * block, run.BytesDone.load());
+        EXPECT_EQ("injected bad spot", result.errorText);
+        EXPECT_EQ(static_cast<int>(badBlock) + 1, result.reads);
+        EXPECT_EQ(badBlock * block, run.BytesDone.load());
     }
 }
 
-TEST_P(PairedReadTest, PauseInTheMiddleResumesToTheRightChecksum) {
+TEST_P(ParallelReadTest, PauseInTheMiddleResumesToTheRightChecksum) {
     const size_t block = BlockOf(GetParam());
     const std::string bytes = test::RandomBytes(40 * block + 3, 7);
     dir.Write("long.bin", bytes);
@@ -103,55 +107,62 @@ TEST_P(PairedReadTest, PauseInTheMiddleResumesToTheRightChecksum) {
     EXPECT_EQ(ReferenceCrc(bytes, bytes.size()), result.value);
 }
 
-// Stopping the second thread part-way hands back every block it read ahead, in order, and the
-// caller's own reads carry on right after them.
-TEST(PairedReaderTest, FinishHandsBackTheBlocksReadAheadInFileOrder) {
+// The reader hands out the full blocks from its start in order and stops at the first one that
+// is not full; wherever the caller stops taking, its own reads from NextOffset give the rest.
+TEST(ParallelReaderTest, FullBlocksInOrderThenTheCallersOwnReads) {
     TempDir dir;
     const size_t block = 4096;
-    const size_t blocks = 12;
+    const size_t blocks = 3 * ParallelReader::kWindow;  // the window's slots are reused
     const std::string bytes = test::RandomBytes(blocks * block + 100, 9);
     dir.Write("f.bin", bytes);
-    auto regOf = [&](size_t index) {
-        const size_t size = std::min(block, bytes.size() - index * block);
-        return Crc32UpdateTable(0, reinterpret_cast<const uint8_t*>(bytes.data()) + index * block, size);
+    const auto regOf = [&](size_t offset) {
+        const size_t size = std::min(block, bytes.size() - offset);
+        return Crc32UpdateTable(0, reinterpret_cast<const uint8_t*>(bytes.data()) + offset, size);
     };
-    for (size_t taken = 0; taken <= 5; ++taken) {
-        SCOPED_TRACE(taken);
+    struct Case {
+        uint64_t start;
+        size_t taken;  // blocks taken before the reader is dropped; all of them when larger
+    };
+    for (const Case c : {Case{0, 0}, Case{0, 5}, Case{3 * block, 100}, Case{0, 1000}, Case{bytes.size(), 1000}}) {
+        SCOPED_TRACE(::testing::Message() << "start " << c.start << ", taken " << c.taken);
         IoError error;
         std::unique_ptr<OpenFile> file =
             Fs().Open(dir / "f.bin", Access::Read, Share::ReadWrite, Disposition::OpenExisting, &error);
         ASSERT_TRUE(file) << error.text;
         std::string buffer(block, '\0');
         std::vector<uint32_t> regs;
-        std::vector<size_t> sizes;
+        uint64_t resumeAt = 0;
         {
-            PairedReader paired(*file, block, reinterpret_cast<uint8_t*>(buffer.data()), Crc32UpdateTable);
-            for (size_t i = 0; i < taken; ++i) {
-                const PairedReader::Block next = paired.Next();
-                regs.push_back(next.reg);
-                sizes.push_back(*next.size);
+            ParallelReader reader(*file, c.start, block, reinterpret_cast<uint8_t*>(buffer.data()),
+                                  Crc32UpdateTable);
+            for (size_t i = 0; i < c.taken; ++i) {
+                const std::optional<uint32_t> reg = reader.Next();
+                if (!reg) {
+                    EXPECT_FALSE(reader.Next());  // and so it stays
+                    break;
+                }
+                regs.push_back(*reg);
             }
-            for (const PairedReader::Block& rest : paired.Finish()) {
-                regs.push_back(rest.reg);
-                sizes.push_back(*rest.size);
-            }
+            resumeAt = reader.NextOffset();
         }
+        EXPECT_EQ(c.start + regs.size() * block, resumeAt);
+        ASSERT_TRUE(file->Seek(resumeAt, &error)) << error.text;
         for (;;) {
             const std::optional<size_t> got = file->Read(buffer.data(), block, &error);
-            ASSERT_TRUE(got);
+            ASSERT_TRUE(got) << error.text;
             if (*got == 0) break;
             regs.push_back(Crc32UpdateTable(0, reinterpret_cast<const uint8_t*>(buffer.data()), *got));
-            sizes.push_back(*got);
         }
-        ASSERT_EQ(blocks + 1, regs.size());
-        for (size_t i = 0; i < regs.size(); ++i) {
-            EXPECT_EQ(regOf(i), regs[i]) << "block " << i;
-            EXPECT_EQ(std::min(block, bytes.size() - i * block), sizes[i]) << "block " << i;
+        const size_t expected = (bytes.size() - c.start + block - 1) / block;
+        ASSERT_EQ(expected, regs.size());
+        for (size_t i = 0; i < regs.size(); ++i) EXPECT_EQ(regOf(c.start + i * block), regs[i]) << "block " << i;
+        if (c.taken == 1000) {  // every full block came from the reader
+            EXPECT_EQ(c.start + (expected > 0 ? expected - 1 : 0) * block, resumeAt);
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothVariants, PairedReadTest,
+INSTANTIATE_TEST_SUITE_P(BothVariants, ParallelReadTest,
                          ::testing::Values(CrcVariant::Wide, CrcVariant::Halves));
 
 }  // namespace

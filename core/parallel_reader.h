@@ -1,0 +1,83 @@
+// Reads a long file's blocks ahead on the calling thread and a helper thread at once.
+//
+// Block i is the `blockSize` bytes from `start + i * blockSize`. Whichever thread is free claims
+// the next block, reads it with ReadAt into a buffer of its own and computes that block's CRC-32
+// register (from 0) on the core that copied it: both threads copy out of the page cache at the
+// same time and no file data passes between them. Each result goes into a slot of a window; the
+// caller takes the results in file order and joins them with `Crc32ShiftBy`. Claims stay within
+// the window, so reading runs at most `kWindow` blocks ahead of what the caller has taken (a
+// paused run stops there too).
+//
+// Only full blocks come out. The first block that is not full (the end of the file, a read
+// error) ends the reading ahead: Next returns nullopt and NextOffset says where the caller's own
+// plain reads go on, so the caller meets the end of the file and any read error itself.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "core/crc32/crc32.h"
+#include "platform/file_system.h"
+
+namespace tarnel {
+
+class ParallelReader {
+public:
+    static constexpr uint32_t kWindow = 64;
+
+    // `ownBuffer` holds at least `blockSize` bytes and is used by the calling thread.
+    ParallelReader(OpenFile& file, uint64_t start, size_t blockSize, uint8_t* ownBuffer, Crc32Kernel kernel);
+    ~ParallelReader();  // stops the helper after the block it is reading, if any
+    ParallelReader(const ParallelReader&) = delete;
+    ParallelReader& operator=(const ParallelReader&) = delete;
+
+    // The register of the next block when it is a full one; nullopt otherwise (and from then on).
+    std::optional<uint32_t> Next();
+    // The offset of the first block Next has not returned.
+    uint64_t NextOffset() const { return start_ + taken_.load() * blockSize_; }
+
+private:
+    struct Slot {
+        std::atomic<uint64_t> published{0};  // 1 + the index of the block whose result is here
+        uint32_t reg = 0;
+        bool full = false;
+    };
+
+    // Claims the next block, reads and checksums it and publishes the result; false when no
+    // block may be claimed now (the window is full, reading has ended or is stopping).
+    bool WorkOneBlock(uint8_t* buffer);
+    void AwaitPublished(const Slot& slot, uint64_t mark);
+    void WakeCallerIfWaiting();
+    void WakeHelperIfDue(uint64_t taken);
+    void HelperLoop();
+    void AwaitRoom();
+
+    OpenFile& file_;
+    const uint64_t start_;
+    const size_t blockSize_;
+    uint8_t* const ownBuffer_;
+    const Crc32Kernel kernel_;
+    std::unique_ptr<uint8_t[]> helperBuffer_;
+    std::array<Slot, kWindow> slots_;
+
+    std::atomic<uint64_t> next_{0};   // the next block to claim
+    std::atomic<uint64_t> taken_{0};  // blocks the caller has taken
+    std::atomic<bool> ended_{false};  // a block that is not full was read: claim no further
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> callerWaiting_{false};
+    std::atomic<bool> helperWaiting_{false};
+    std::atomic<uint64_t> wakeHelperAt_{0};  // the taken count that wakes the waiting helper
+    std::mutex mutex_;
+    std::condition_variable callerWake_;
+    std::condition_variable helperWake_;
+    std::thread helper_;
+};
+
+}  // namespace tarnel
