@@ -17,9 +17,10 @@ constexpr size_t kHalvesBlock = 65535;
 // Past this many blocks a file is read ahead on two threads (ParallelReader); shorter files are
 // not worth starting the second for.
 constexpr int kBlocksBeforeParallel = 16;
-// Reading on two threads pays only while both get a processor. Every this many blocks its speed
-// is compared with the single thread's over the first blocks; when it is slower (a busy machine),
-// the calling thread reads the rest of the file alone.
+// Reading on two threads pays only while both get a processor. Every this many blocks the time
+// it has taken per block so far is compared with the single thread's over the first blocks; when
+// it is slower (a busy machine), the calling thread reads the rest of the file alone. Only the
+// reading is timed, not the hook nor a pause; one slow stretch is made up by the faster ones.
 constexpr int kParallelReviewBlocks = 64;
 
 using Clock = std::chrono::steady_clock;
@@ -32,9 +33,8 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
     uint32_t reg = 0xFFFFFFFFu;
     std::optional<ParallelReader> parallel;
     uint32_t fullBlockShift = 0;  // worked out when reading ahead starts: most files never need it
-    const Clock::time_point start = Clock::now();
-    Clock::duration singleTime{};  // the first blocks, read by this thread alone
-    Clock::time_point reviewStart;
+    Clock::duration singleTime{};    // reading the first blocks on this thread alone
+    Clock::duration parallelTime{};  // reading the blocks since on two threads
     // Ends reading ahead: this thread's own reads go on after the last block taken.
     const auto endParallel = [&](IoError& error) {
         const uint64_t offset = parallel->NextOffset();
@@ -45,6 +45,7 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
         IoError error;
         std::optional<size_t> got;
         std::optional<uint32_t> blockReg;
+        const Clock::time_point readStart = Clock::now();
         if (parallel) blockReg = parallel->Next();
         if (blockReg) {
             reg = Crc32ShiftBy(reg, fullBlockShift) ^ *blockReg;
@@ -53,6 +54,7 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
             got = file.Read(buffer, blockSize, &error);
             if (got && *got > 0) reg = kernel(reg, buffer, *got);
         }
+        (parallel ? parallelTime : singleTime) += Clock::now() - readStart;
         ++result.reads;
         if (!got) {
             result.outcome = CrcOutcome::ReadError;
@@ -71,20 +73,15 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
             return result;
         }
         if (result.reads == kBlocksBeforeParallel) {
-            singleTime = Clock::now() - start;
-            reviewStart = Clock::now();
             fullBlockShift = Crc32ShiftFactor(blockSize);
             parallel.emplace(file, result.bytesRead, blockSize, buffer, kernel);
         } else if (parallel && (result.reads - kBlocksBeforeParallel) % kParallelReviewBlocks == 0) {
-            const Clock::time_point now = Clock::now();
-            // The same number of blocks should take at most the single thread's time.
-            if ((now - reviewStart) / kParallelReviewBlocks > singleTime / kBlocksBeforeParallel &&
-                !endParallel(error)) {
+            const int parallelBlocks = result.reads - kBlocksBeforeParallel;
+            if (parallelTime * kBlocksBeforeParallel > singleTime * parallelBlocks && !endParallel(error)) {
                 result.outcome = CrcOutcome::ReadError;
                 result.errorText = error.text;
                 return result;
             }
-            reviewStart = now;
         }
     }
     result.outcome = CrcOutcome::Complete;

@@ -30,7 +30,7 @@ namespace tarnel {
 
 class ParallelReader {
 public:
-    static constexpr uint32_t kWindow = 64;
+    static constexpr uint32_t kWindow = 256;
 
     // `ownBuffer` holds at least `blockSize` bytes and is used by the calling thread.
     ParallelReader(OpenFile& file, uint64_t start, size_t blockSize, uint8_t* ownBuffer, Crc32Kernel kernel);
