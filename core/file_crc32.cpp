@@ -15,7 +15,13 @@ namespace {
 constexpr size_t kWideBlock = 65536;
 constexpr size_t kHalvesBlock = 65535;
 // Past this many blocks a file is read ahead on two threads (ParallelReader); shorter files are
-// not worth starting the second for.
+// not worth starting the second for. Not in the Windows build: under Wine, two threads reading
+// one file at once are about ten times slower than one (whether through one handle or two).
+#if defined(_WIN32)
+constexpr bool kReadAhead = false;
+#else
+constexpr bool kReadAhead = true;
+#endif
 constexpr int kBlocksBeforeParallel = 16;
 // Reading on two threads pays only while both get a processor. Every this many blocks the time
 // it has taken per block so far is compared with the single thread's over the first blocks; when
@@ -72,7 +78,7 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
             result.value = ~reg;
             return result;
         }
-        if (result.reads == kBlocksBeforeParallel) {
+        if (kReadAhead && result.reads == kBlocksBeforeParallel) {
             fullBlockShift = Crc32ShiftFactor(blockSize);
             parallel.emplace(file, result.bytesRead, blockSize, buffer, kernel);
         } else if (parallel && (result.reads - kBlocksBeforeParallel) % kParallelReviewBlocks == 0) {
