@@ -1,6 +1,5 @@
 #include "core/file_crc32.h"
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -23,13 +22,6 @@ constexpr bool kReadAhead = false;
 constexpr bool kReadAhead = true;
 #endif
 constexpr int kBlocksBeforeParallel = 16;
-// Reading on two threads pays only while both get a processor. Every this many blocks the time
-// it has taken per block so far is compared with the single thread's over the first blocks; when
-// it is slower (a busy machine), the calling thread reads the rest of the file alone. Only the
-// reading is timed, not the hook nor a pause; one slow stretch is made up by the faster ones.
-constexpr int kParallelReviewBlocks = 64;
-
-using Clock = std::chrono::steady_clock;
 
 // The shared read loop: `buffer` holds at least `blockSize` bytes.
 FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool countBytes, RunState& run,
@@ -39,8 +31,6 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
     uint32_t reg = 0xFFFFFFFFu;
     std::optional<ParallelReader> parallel;
     uint32_t fullBlockShift = 0;  // worked out when reading ahead starts: most files never need it
-    Clock::duration singleTime{};    // reading the first blocks on this thread alone
-    Clock::duration parallelTime{};  // reading the blocks since on two threads
     // Ends reading ahead: this thread's own reads go on after the last block taken.
     const auto endParallel = [&](IoError& error) {
         const uint64_t offset = parallel->NextOffset();
@@ -51,7 +41,6 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
         IoError error;
         std::optional<size_t> got;
         std::optional<uint32_t> blockReg;
-        const Clock::time_point readStart = Clock::now();
         if (parallel) blockReg = parallel->Next();
         if (blockReg) {
             reg = Crc32ShiftBy(reg, fullBlockShift) ^ *blockReg;
@@ -60,7 +49,6 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
             got = file.Read(buffer, blockSize, &error);
             if (got && *got > 0) reg = kernel(reg, buffer, *got);
         }
-        (parallel ? parallelTime : singleTime) += Clock::now() - readStart;
         ++result.reads;
         if (!got) {
             result.outcome = CrcOutcome::ReadError;
@@ -81,13 +69,6 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
         if (kReadAhead && result.reads == kBlocksBeforeParallel) {
             fullBlockShift = Crc32ShiftFactor(blockSize);
             parallel.emplace(file, result.bytesRead, blockSize, buffer, kernel);
-        } else if (parallel && (result.reads - kBlocksBeforeParallel) % kParallelReviewBlocks == 0) {
-            const int parallelBlocks = result.reads - kBlocksBeforeParallel;
-            if (parallelTime * kBlocksBeforeParallel > singleTime * parallelBlocks && !endParallel(error)) {
-                result.outcome = CrcOutcome::ReadError;
-                result.errorText = error.text;
-                return result;
-            }
         }
     }
     result.outcome = CrcOutcome::Complete;

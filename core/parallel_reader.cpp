@@ -4,8 +4,8 @@ namespace tarnel {
 
 namespace {
 
-// How long the caller spins for a block the helper is reading before it sleeps: a block takes
-// microseconds, and being put to sleep and woken costs about as much.
+// How long the caller, with nothing else to read, waits for the block the helper holds before it
+// reads that block itself: a block takes a few microseconds, this some tens.
 constexpr int kSpinRounds = 2000;
 
 void CpuRelax() {
@@ -36,53 +36,66 @@ ParallelReader::~ParallelReader() {
 }
 
 std::optional<uint32_t> ParallelReader::Next() {
+    if (finished_) return std::nullopt;
     const uint64_t index = taken_.load(std::memory_order_relaxed);
-    const Slot& slot = slots_[index % kWindow];
-    while (slot.published.load(std::memory_order_acquire) != index + 1) {
-        if (!WorkOneBlock(ownBuffer_)) AwaitPublished(slot, index + 1);
+    const Result result = AwaitBlock(index);
+    if (!result.full) {
+        ended_ = true;
+        finished_ = true;
+        return std::nullopt;
     }
-    if (!slot.full) return std::nullopt;
-    const uint32_t reg = slot.reg;
     taken_ = index + 1;
     WakeHelperIfDue(index + 1);
-    return reg;
+    return result.reg;
+}
+
+ParallelReader::Result ParallelReader::AwaitBlock(uint64_t index) {
+    Slot& slot = slots_[index % kWindow];
+    for (int idleRounds = 0;;) {
+        uint64_t state = slot.state.load(std::memory_order_acquire);
+        if (state == StateOf(index, kPublished)) return {slot.reg, slot.full};
+        if (WorkOneBlock(ownBuffer_)) {
+            idleRounds = 0;
+            continue;
+        }
+        // Nothing left to read ahead, and the helper still has the block: past a while, the
+        // caller takes the block back and reads it itself.
+        if (state == StateOf(index, kClaimed) && ++idleRounds > kSpinRounds &&
+            slot.state.compare_exchange_strong(state, StateOf(index, kTakenBack))) {
+            return ReadBlock(index, ownBuffer_);
+        }
+        CpuRelax();
+    }
+}
+
+ParallelReader::Result ParallelReader::ReadBlock(uint64_t index, uint8_t* buffer) {
+    IoError ignored;  // the caller's own read meets the error again and reports it
+    const std::optional<size_t> got = file_.ReadAt(start_ + index * blockSize_, buffer, blockSize_, &ignored);
+    Result result;
+    result.full = got && *got == blockSize_;
+    if (result.full) result.reg = kernel_(0, buffer, blockSize_);
+    return result;
 }
 
 bool ParallelReader::WorkOneBlock(uint8_t* buffer) {
-    // A slot is reused only once the caller has taken the block before it in the slot.
+    // A slot is reused only once the caller is done with the block before it in the slot.
     uint64_t index = next_.load();
     do {
         if (ended_ || stop_ || index >= taken_.load() + kWindow) return false;
     } while (!next_.compare_exchange_weak(index, index + 1));
 
-    IoError ignored;  // the caller's own read meets the error again and reports it
-    const std::optional<size_t> got = file_.ReadAt(start_ + index * blockSize_, buffer, blockSize_, &ignored);
     Slot& slot = slots_[index % kWindow];
-    slot.full = got && *got == blockSize_;
-    slot.reg = slot.full ? kernel_(0, buffer, blockSize_) : 0;
-    if (!slot.full) ended_ = true;
-    slot.published = index + 1;
-    WakeCallerIfWaiting();
-    return true;
-}
-
-void ParallelReader::AwaitPublished(const Slot& slot, uint64_t mark) {
-    for (int round = 0; round < kSpinRounds; ++round) {
-        if (slot.published.load(std::memory_order_acquire) == mark) return;
-        CpuRelax();
+    slot.state.store(StateOf(index, kClaimed));
+    const Result result = ReadBlock(index, buffer);
+    if (!result.full) ended_ = true;
+    // A block the caller took back is no longer this thread's to publish.
+    uint64_t claimed = StateOf(index, kClaimed);
+    if (slot.state.compare_exchange_strong(claimed, StateOf(index, kWriting))) {
+        slot.reg = result.reg;
+        slot.full = result.full;
+        slot.state.store(StateOf(index, kPublished), std::memory_order_release);
     }
-    // The helper publishes, then looks for a waiting caller; the caller says it waits, then
-    // looks at the slot under the lock: one of the two sees the other.
-    std::unique_lock<std::mutex> lock(mutex_);
-    callerWaiting_ = true;
-    callerWake_.wait(lock, [&] { return slot.published.load() == mark; });
-    callerWaiting_ = false;
-}
-
-void ParallelReader::WakeCallerIfWaiting() {
-    if (!callerWaiting_) return;
-    std::lock_guard<std::mutex> lock(mutex_);
-    callerWake_.notify_one();
+    return true;
 }
 
 void ParallelReader::WakeHelperIfDue(uint64_t taken) {

@@ -8,6 +8,11 @@
 // the window, so reading runs at most `kWindow` blocks ahead of what the caller has taken (a
 // paused run stops there too).
 //
+// The caller never sleeps while it waits: it reads blocks ahead itself, and when the block it
+// needs next has been held by the helper for a while (its processor was taken away), it reads that
+// block itself and the helper's late result is dropped. So the caller is never much slower than
+// reading alone, however the helper fares.
+//
 // Only full blocks come out. The first block that is not full (the end of the file, a read
 // error) ends the reading ahead: Next returns nullopt and NextOffset says where the caller's own
 // plain reads go on, so the caller meets the end of the file and any read error itself.
@@ -44,8 +49,16 @@ public:
     uint64_t NextOffset() const { return start_ + taken_.load() * blockSize_; }
 
 private:
+    // A slot's state: the index of the block it is for, times four, plus its stage.
+    enum Stage : uint64_t { kClaimed, kWriting, kPublished, kTakenBack };
+    static uint64_t StateOf(uint64_t index, Stage stage) { return index * 4 + stage; }
+
     struct Slot {
-        std::atomic<uint64_t> published{0};  // 1 + the index of the block whose result is here
+        std::atomic<uint64_t> state{~uint64_t{0}};
+        uint32_t reg = 0;
+        bool full = false;
+    };
+    struct Result {
         uint32_t reg = 0;
         bool full = false;
     };
@@ -53,8 +66,9 @@ private:
     // Claims the next block, reads and checksums it and publishes the result; false when no
     // block may be claimed now (the window is full, reading has ended or is stopping).
     bool WorkOneBlock(uint8_t* buffer);
-    void AwaitPublished(const Slot& slot, uint64_t mark);
-    void WakeCallerIfWaiting();
+    Result ReadBlock(uint64_t index, uint8_t* buffer);
+    // The caller's wait for block `index`, working meanwhile; the block's result.
+    Result AwaitBlock(uint64_t index);
     void WakeHelperIfDue(uint64_t taken);
     void HelperLoop();
     void AwaitRoom();
@@ -71,11 +85,10 @@ private:
     std::atomic<uint64_t> taken_{0};  // blocks the caller has taken
     std::atomic<bool> ended_{false};  // a block that is not full was read: claim no further
     std::atomic<bool> stop_{false};
-    std::atomic<bool> callerWaiting_{false};
+    bool finished_ = false;  // Next has returned nullopt
     std::atomic<bool> helperWaiting_{false};
     std::atomic<uint64_t> wakeHelperAt_{0};  // the taken count that wakes the waiting helper
     std::mutex mutex_;
-    std::condition_variable callerWake_;
     std::condition_variable helperWake_;
     std::thread helper_;
 };

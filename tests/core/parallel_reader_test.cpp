@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -123,7 +124,8 @@ TEST(ParallelReaderTest, FullBlocksInOrderThenTheCallersOwnReads) {
         uint64_t start;
         size_t taken;  // blocks taken before the reader is dropped; all of them when larger
     };
-    for (const Case c : {Case{0, 0}, Case{0, 5}, Case{3 * block, 100}, Case{0, 1000}, Case{bytes.size(), 1000}}) {
+    for (const Case c :
+         {Case{0, 0}, Case{0, 5}, Case{3 * block, 100}, Case{0, 1000}, Case{bytes.size(), 1000}}) {
         SCOPED_TRACE(::testing::Message() << "start " << c.start << ", taken " << c.taken);
         IoError error;
         std::unique_ptr<OpenFile> file =
@@ -155,11 +157,55 @@ TEST(ParallelReaderTest, FullBlocksInOrderThenTheCallersOwnReads) {
         }
         const size_t expected = (bytes.size() - c.start + block - 1) / block;
         ASSERT_EQ(expected, regs.size());
-        for (size_t i = 0; i < regs.size(); ++i) EXPECT_EQ(regOf(c.start + i * block), regs[i]) << "block " << i;
+        for (size_t i = 0; i < regs.size(); ++i)
+            EXPECT_EQ(regOf(c.start + i * block), regs[i]) << "block " << i;
         if (c.taken == 1000) {  // every full block came from the reader
             EXPECT_EQ(c.start + (expected > 0 ? expected - 1 : 0) * block, resumeAt);
         }
     }
+}
+
+// A helper that loses its processor in the middle of a read holds up nothing: the caller reads
+// ahead, then takes the held block back and reads it itself. Here the helper's first read stalls
+// until the caller has got through most of the file; without the take-back that never happens.
+TEST(ParallelReaderTest, ABlockTheHelperHoldsIsTakenBack) {
+    TempDir dir;
+    const size_t block = 4096;
+    const size_t blocks = 3 * ParallelReader::kWindow;
+    const std::string bytes = test::RandomBytes(blocks * block, 4);
+    dir.Write("f.bin", bytes);
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<size_t> taken{0};
+    std::atomic<bool> stalled{false};
+    bool releasedByProgress = false;
+    test::FaultyFileSystem faulty;
+    faulty.AfterRead("f.bin", [&](int) {
+        if (std::this_thread::get_id() == caller || stalled.exchange(true)) return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (taken < blocks - 10 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        releasedByProgress = taken >= blocks - 10;
+    });
+    ScopedFileSystem installed(faulty);
+    IoError error;
+    std::unique_ptr<OpenFile> file =
+        Fs().Open(dir / "f.bin", Access::Read, Share::ReadWrite, Disposition::OpenExisting, &error);
+    ASSERT_TRUE(file) << error.text;
+    std::string buffer(block, '\0');
+    uint32_t reg = 0xFFFFFFFFu;
+    {
+        ParallelReader reader(*file, 0, block, reinterpret_cast<uint8_t*>(buffer.data()), Crc32UpdateTable);
+        const uint32_t shift = Crc32ShiftFactor(block);
+        while (const std::optional<uint32_t> next = reader.Next()) {
+            reg = Crc32ShiftBy(reg, shift) ^ *next;
+            ++taken;
+        }
+    }
+    EXPECT_TRUE(stalled);
+    EXPECT_TRUE(releasedByProgress);
+    EXPECT_EQ(blocks, taken.load());
+    EXPECT_EQ(ReferenceCrc(bytes, bytes.size()), ~reg);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVariants, ParallelReadTest,

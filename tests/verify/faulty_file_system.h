@@ -45,7 +45,8 @@ public:
     bool OverBadSpot(const std::string& path, uint64_t offset, size_t size, IoError* error) const {
         std::lock_guard<std::mutex> lock(mutex_);
         for (const BadSpot& spot : badSpots_) {
-            if (!Contains(path, spot.pathPart) || spot.offset < offset || spot.offset - offset >= size) continue;
+            if (!Contains(path, spot.pathPart) || spot.offset < offset || spot.offset - offset >= size)
+                continue;
             if (error) {
                 error->code = 23;
                 error->text = "injected bad spot";
@@ -190,9 +191,8 @@ public:
         : fs_(fs), path_(std::move(path)), inner_(std::move(inner)) {}
 
     std::optional<size_t> Read(void* buffer, size_t size, IoError* error) override {
-        const std::optional<size_t> got = ReadFrom(position_, size, error, [&] {
-            return inner_->Read(buffer, size, error);
-        });
+        const std::optional<size_t> got =
+            ReadFrom(position_, size, error, [&] { return inner_->Read(buffer, size, error); });
         if (got) position_ += *got;
         return got;
     }
