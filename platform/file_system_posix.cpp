@@ -143,41 +143,14 @@ public:
     ~PosixOpenFile() override { Close(nullptr); }
 
     std::optional<size_t> Read(void* buffer, size_t size, IoError* error) override {
-        // Fills the buffer as ReadFile does for a file: short only at the end of the file.
-        auto* bytes = static_cast<char*>(buffer);
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::read(fd_, bytes + done, size - done);
-            if (n > 0) {
-                done += static_cast<size_t>(n);
-            } else if (n == 0) {
-                break;
-            } else if (errno != EINTR) {
-                // Bytes already read are handed out; the error comes back on the next call.
-                if (done > 0) break;
-                SetErrno(error, errno);
-                return std::nullopt;
-            }
-        }
-        return done;
+        return Fill(buffer, size, error,
+                    [this](char* at, size_t count, size_t) { return ::read(fd_, at, count); });
     }
 
     std::optional<size_t> ReadAt(uint64_t offset, void* buffer, size_t size, IoError* error) override {
-        auto* bytes = static_cast<char*>(buffer);
-        size_t done = 0;
-        while (done < size) {
-            const ssize_t n = ::pread(fd_, bytes + done, size - done, static_cast<off_t>(offset + done));
-            if (n > 0) {
-                done += static_cast<size_t>(n);
-            } else if (n == 0) {
-                break;
-            } else if (errno != EINTR) {
-                if (done > 0) break;
-                SetErrno(error, errno);
-                return std::nullopt;
-            }
-        }
-        return done;
+        return Fill(buffer, size, error, [this, offset](char* at, size_t count, size_t done) {
+            return ::pread(fd_, at, count, static_cast<off_t>(offset + done));
+        });
     }
 
     bool Seek(uint64_t offset, IoError* error) override {
@@ -214,6 +187,28 @@ public:
     }
 
 private:
+    // Fills the buffer as ReadFile does for a file: short only at the end of the file.
+    // `readSome(at, count, done)` is one read or pread call.
+    template <class ReadSome>
+    static std::optional<size_t> Fill(void* buffer, size_t size, IoError* error, ReadSome readSome) {
+        auto* bytes = static_cast<char*>(buffer);
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t n = readSome(bytes + done, size - done, done);
+            if (n > 0) {
+                done += static_cast<size_t>(n);
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                // Bytes already read are handed out; the error comes back on the next call.
+                if (done > 0) break;
+                SetErrno(error, errno);
+                return std::nullopt;
+            }
+        }
+        return done;
+    }
+
     int fd_;
 };
 
