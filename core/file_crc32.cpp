@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <system_error>
 
 #include "core/crc32/crc32.h"
 #include "core/parallel_reader.h"
@@ -68,7 +69,11 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
         }
         if (kReadAhead && result.reads == kBlocksBeforeParallel) {
             fullBlockShift = Crc32ShiftFactor(blockSize);
-            parallel.emplace(file, result.bytesRead, blockSize, buffer, kernel);
+            try {
+                parallel.emplace(file, result.bytesRead, blockSize, buffer, kernel);
+            } catch (const std::system_error&) {
+                // No thread to be had: this one reads on alone.
+            }
         }
     }
     result.outcome = CrcOutcome::Complete;
