@@ -23,10 +23,18 @@ constexpr bool kReadAhead = false;
 constexpr bool kReadAhead = true;
 #endif
 constexpr int kBlocksBeforeParallel = 16;
+// Starting the helper thread costs about as much as reading some megabytes faster saves: only a
+// file with at least this many blocks still to read gets one.
+constexpr uint64_t kMinBlocksAhead = 128;
+
+bool WorthReadingAhead(const std::string& path, uint64_t done, size_t blockSize) {
+    const std::optional<DirEntry> entry = Fs().FindEntry(path);
+    return entry && entry->size >= done + kMinBlocksAhead * blockSize;
+}
 
 // The shared read loop: `buffer` holds at least `blockSize` bytes.
-FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool countBytes, RunState& run,
-                         const BlockHook& betweenBlocks) {
+FileCrcResult ReadAndSum(const std::string& path, OpenFile& file, uint8_t* buffer, size_t blockSize,
+                         bool countBytes, RunState& run, const BlockHook& betweenBlocks) {
     const Crc32Kernel kernel = FastestCrc32Kernel();
     FileCrcResult result;
     uint32_t reg = 0xFFFFFFFFu;
@@ -67,7 +75,8 @@ FileCrcResult ReadAndSum(OpenFile& file, uint8_t* buffer, size_t blockSize, bool
             result.value = ~reg;
             return result;
         }
-        if (kReadAhead && result.reads == kBlocksBeforeParallel) {
+        if (kReadAhead && result.reads == kBlocksBeforeParallel &&
+            WorthReadingAhead(path, result.bytesRead, blockSize)) {
             fullBlockShift = Crc32ShiftFactor(blockSize);
             try {
                 parallel.emplace(file, result.bytesRead, blockSize, buffer, kernel);
@@ -97,10 +106,10 @@ FileCrcResult FileCrc32(const std::string& path, bool countBytes, CrcVariant var
     FileCrcResult result;
     if (variant == CrcVariant::Wide) {
         alignas(64) uint8_t buffer[kWideBlock];
-        result = ReadAndSum(*file, buffer, kWideBlock, countBytes, run, betweenBlocks);
+        result = ReadAndSum(path, *file, buffer, kWideBlock, countBytes, run, betweenBlocks);
     } else {
         std::unique_ptr<uint8_t[]> buffer(new uint8_t[kHalvesBlock]);
-        result = ReadAndSum(*file, buffer.get(), kHalvesBlock, countBytes, run, betweenBlocks);
+        result = ReadAndSum(path, *file, buffer.get(), kHalvesBlock, countBytes, run, betweenBlocks);
     }
     if (!file->Close(&error) && result.outcome == CrcOutcome::Complete) {
         result.outcome = CrcOutcome::ReadError;

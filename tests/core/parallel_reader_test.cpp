@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -33,26 +34,43 @@ protected:
 
 TEST_P(ParallelReadTest, LongFilesGiveTheSameChecksumReadsAndCounts) {
     const size_t block = BlockOf(GetParam());
-    // Around the point where the second thread starts, odd and even block counts, a remainder.
-    for (const size_t size : {16 * block, 17 * block, 18 * block + 1, 41 * block + 777}) {
+    // Around the points where the second thread may start (after 16 blocks, when 128 more are to
+    // come), a remainder.
+    for (const size_t size : {16 * block, 17 * block, 143 * block + 1, 144 * block, 300 * block + 777}) {
         SCOPED_TRACE(size);
         const std::string bytes = test::RandomBytes(size, static_cast<uint32_t>(size));
         dir.Write("long.bin", bytes);
         run.BytesDone = 0;
         int hookRuns = 0;
-        const FileCrcResult result = FileCrc32(dir / "long.bin", true, GetParam(), run, [&] { ++hookRuns; });
+        test::FaultyFileSystem watched;
+        FileCrcResult result;
+        {
+            ScopedFileSystem installed(watched);
+            result = FileCrc32(dir / "long.bin", true, GetParam(), run, [&] { ++hookRuns; });
+        }
         EXPECT_EQ(CrcOutcome::Complete, result.outcome);
         EXPECT_EQ(ReferenceCrc(bytes, size), result.value);
         const int reads = static_cast<int>(size / block) + (size % block ? 1 : 0) + 1;
         EXPECT_EQ(reads, result.reads);
         EXPECT_EQ(reads, hookRuns);
         EXPECT_EQ(size, run.BytesDone.load());
+        // Reading ahead (positioned reads) starts after 16 blocks when 128 more are to come; the
+        // Windows build always reads on one thread.
+        const auto calls = watched.CallsOn("long.bin");
+        const bool readAhead =
+            std::any_of(calls.begin(), calls.end(),
+                        [](const test::FaultyFileSystem::Call& c) { return c.op == test::FsOp::ReadAt; });
+#if defined(_WIN32)
+        EXPECT_FALSE(readAhead);
+#else
+        EXPECT_EQ(size >= 144 * block, readAhead);
+#endif
     }
 }
 
 TEST_P(ParallelReadTest, HaltOnEitherThreadsBlockEndsAfterThatBlock) {
     const size_t block = BlockOf(GetParam());
-    const std::string bytes = test::RandomBytes(60 * block, 5);
+    const std::string bytes = test::RandomBytes(300 * block, 5);
     dir.Write("long.bin", bytes);
     for (const int haltAt : {20, 21}) {
         SCOPED_TRACE(haltAt);
@@ -91,7 +109,7 @@ TEST_P(ParallelReadTest, ReadErrorAheadIsMetAtItsBlock) {
 
 TEST_P(ParallelReadTest, PauseInTheMiddleResumesToTheRightChecksum) {
     const size_t block = BlockOf(GetParam());
-    const std::string bytes = test::RandomBytes(40 * block + 3, 7);
+    const std::string bytes = test::RandomBytes(200 * block + 3, 7);
     dir.Write("long.bin", bytes);
     std::thread resumer;
     int hookRuns = 0;

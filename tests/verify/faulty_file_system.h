@@ -18,7 +18,8 @@
 
 namespace tarnel::test {
 
-enum class FsOp { Open, Read, Write, Attributes, Find, List, Delete, Rename, Replace, CreateFolder };
+// ReadAt is logged as such; a rule for Read covers it too.
+enum class FsOp { Open, Read, ReadAt, Write, Attributes, Find, List, Delete, Rename, Replace, CreateFolder };
 
 class FaultyFileSystem : public FileSystem {
 public:
@@ -96,7 +97,8 @@ public:
         calls_.push_back({op, path, access});
         bool fail = false;
         for (Rule& rule : rules_) {
-            if (rule.op != op || !Contains(path, rule.pathPart)) continue;
+            const bool sameOp = rule.op == op || (rule.op == FsOp::Read && op == FsOp::ReadAt);
+            if (!sameOp || !Contains(path, rule.pathPart)) continue;
             ++rule.seen;
             if (rule.n == 0 || rule.seen == rule.n) fail = true;
         }
@@ -192,12 +194,13 @@ public:
 
     std::optional<size_t> Read(void* buffer, size_t size, IoError* error) override {
         const std::optional<size_t> got =
-            ReadFrom(position_, size, error, [&] { return inner_->Read(buffer, size, error); });
+            ReadFrom(FsOp::Read, position_, size, error, [&] { return inner_->Read(buffer, size, error); });
         if (got) position_ += *got;
         return got;
     }
     std::optional<size_t> ReadAt(uint64_t offset, void* buffer, size_t size, IoError* error) override {
-        return ReadFrom(offset, size, error, [&] { return inner_->ReadAt(offset, buffer, size, error); });
+        return ReadFrom(FsOp::ReadAt, offset, size, error,
+                        [&] { return inner_->ReadAt(offset, buffer, size, error); });
     }
     bool Seek(uint64_t offset, IoError* error) override {
         if (!inner_->Seek(offset, error)) return false;
@@ -212,8 +215,9 @@ public:
 
 private:
     template <class InnerRead>
-    std::optional<size_t> ReadFrom(uint64_t offset, size_t size, IoError* error, InnerRead innerRead) {
-        if (fs_.Faulted(FsOp::Read, path_, error) || fs_.OverBadSpot(path_, offset, size, error)) {
+    std::optional<size_t> ReadFrom(FsOp op, uint64_t offset, size_t size, IoError* error,
+                                   InnerRead innerRead) {
+        if (fs_.Faulted(op, path_, error) || fs_.OverBadSpot(path_, offset, size, error)) {
             return std::nullopt;
         }
         const std::optional<size_t> got = innerRead();
