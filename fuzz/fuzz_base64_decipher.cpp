@@ -8,24 +8,18 @@
 // cipher is a one-to-one map of byte strings of one length, deciphering any decodable text and
 // enciphering the result gives the text's canonical Base64 form back.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "fuzz/require.h"
 #include "shell/base64.h"
 #include "shell/decipher.h"
 
 namespace {
 
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
+using tarnel::fuzz::Require;
 
 size_t DecodedSize(std::string_view text) {
     if (text.empty()) return 0;

@@ -8,8 +8,6 @@
 // are written (to keys that exist and to new ones), saving and loading reads them back as they
 // read in memory, while every line that was not written stays as it was.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,18 +15,14 @@
 #include <vector>
 
 #include "core/text.h"
+#include "fuzz/require.h"
 #include "shell/ini_file.h"
 
 namespace {
 
 using tarnel::IniFile;
 
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
+using tarnel::fuzz::Require;
 
 // The lines as the reader sees them: split at LF, one CR before it dropped.
 std::vector<std::string> Lines(std::string_view text) {

@@ -6,8 +6,6 @@
 // case, finds every key it holds in either case and nothing else, so garbage never makes the key
 // of a real file match; saving the keys and loading the record again gives the same keys.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -15,6 +13,7 @@
 
 #include "core/text.h"
 #include "fuzz/memory_file_system.h"
+#include "fuzz/require.h"
 #include "verify/check_host.h"
 #include "verify/known_good.h"
 
@@ -22,12 +21,7 @@ namespace {
 
 using tarnel::fuzz::MemoryFileSystem;
 
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
+using tarnel::fuzz::Require;
 
 class CountingHost : public tarnel::CheckHost {
 public:

@@ -7,25 +7,19 @@
 // same entries as the reader of text, adding to the byte total only the sizes of listed files
 // that lie inside the folder.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/sfv.h"
 #include "fuzz/memory_file_system.h"
+#include "fuzz/require.h"
 
 namespace {
 
 using tarnel::fuzz::MemoryFileSystem;
 
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
+using tarnel::fuzz::Require;
 
 bool Hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 

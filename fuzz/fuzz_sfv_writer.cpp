@@ -10,8 +10,6 @@
 // cannot carry is left out and reported, never listed; the SFV file is the only file added (no
 // temporary file is left behind).
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <string_view>
@@ -24,6 +22,7 @@
 #include "create/sfv_text.h"
 #include "create/sfv_writer.h"
 #include "fuzz/memory_file_system.h"
+#include "fuzz/require.h"
 #include "platform/locale_sort.h"
 #include "shell/stored_texts.h"
 
@@ -31,12 +30,7 @@ namespace {
 
 using tarnel::fuzz::MemoryFileSystem;
 
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
+using tarnel::fuzz::Require;
 
 // Says yes to every question and cancels every input box.
 class SilentUi : public tarnel::CreationUi {

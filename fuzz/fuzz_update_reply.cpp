@@ -9,24 +9,18 @@
 // than the limit; the version read from it follows "vinfo=" (any case) up to the first ";", in
 // lower case; and the answer shown is the one the status and the version call for.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/text.h"
+#include "fuzz/require.h"
 #include "platform/http_client.h"
 #include "shell/update_check.h"
 
 namespace {
 
-void Require(bool condition, const char* what) {
-    if (!condition) {
-        std::fprintf(stderr, "property broken: %s\n", what);
-        std::abort();
-    }
-}
+using tarnel::fuzz::Require;
 
 struct Reading {
     int status;

@@ -50,15 +50,15 @@ static void LoadRules(void) {
     while (text && *text && ruleCount < kMaxRules) {
         const char* end = strchr(text, ';');
         const size_t length = end ? (size_t)(end - text) : strlen(text);
-        char spec[600];
-        if (length < sizeof spec) {
-            memcpy(spec, text, length);
-            spec[length] = '\0';
-            char* first = strchr(spec, ':');
+        char ruleText[600];
+        if (length < sizeof ruleText) {
+            memcpy(ruleText, text, length);
+            ruleText[length] = '\0';
+            char* first = strchr(ruleText, ':');
             char* second = first ? strchr(first + 1, ':') : NULL;
             if (second) {
                 struct Rule* rule = &rules[ruleCount];
-                rule->op = OpOf(spec, (size_t)(first - spec));
+                rule->op = OpOf(ruleText, (size_t)(first - ruleText));
                 const size_t partLength = (size_t)(second - first - 1);
                 if (rule->op >= 0 && partLength < sizeof rule->part) {
                     memcpy(rule->part, first + 1, partLength);
