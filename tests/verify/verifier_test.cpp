@@ -186,12 +186,14 @@ TEST_F(VerifierTest, RenamedBadFileIsMissingAtTheNextCheck) {
     EXPECT_EQ(host.fileRows, (FileRows{Row("bad.bin", kStatusMissing, "", kMissingColour), Separator()}));
 }
 
-// Snapshot of a folder: every name with its size and last-write time.
+// Snapshot of a folder: every name with its size and last-write time. ".." is left out: it is
+// the folder above, which other tests running at the same time change.
 std::vector<std::string> Snapshot(const std::string& folder) {
     std::vector<DirEntry> entries;
     Fs().ListFolder(folder, &entries);
     std::vector<std::string> lines;
     for (const DirEntry& e : entries) {
+        if (e.name == "..") continue;
         lines.push_back(e.name + " " + std::to_string(e.size) + " " + std::to_string(e.lastWrite));
     }
     std::sort(lines.begin(), lines.end());
