@@ -87,10 +87,11 @@ bool ParallelReader::WorkOneBlock(uint8_t* buffer) {
     Slot& slot = slots_[index % kWindow];
     slot.state.store(StateOf(index, kClaimed));
     const Result result = ReadBlock(index, buffer);
-    if (!result.full) ended_ = true;
-    // A block the caller took back is no longer this thread's to publish.
+    // A block the caller took back is no longer this thread's to publish, and what this thread
+    // read of it (a failed read, say) ends nothing.
     uint64_t claimed = StateOf(index, kClaimed);
     if (slot.state.compare_exchange_strong(claimed, StateOf(index, kWriting))) {
+        if (!result.full) ended_ = true;
         slot.reg = result.reg;
         slot.full = result.full;
         slot.state.store(StateOf(index, kPublished), std::memory_order_release);

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -185,45 +187,70 @@ TEST(ParallelReaderTest, FullBlocksInOrderThenTheCallersOwnReads) {
 
 // A helper that loses its processor in the middle of a read holds up nothing: the caller reads
 // ahead, then takes the held block back and reads it itself. Here the helper's first read stalls
-// until the caller has got through most of the file; without the take-back that never happens.
+// until the caller has got well past that block, which without the take-back never happens;
+// whatever the late read then gives (here also a failure) changes nothing. A caller that hangs aborts
+// the test after a minute rather than holding it up for ever.
 TEST(ParallelReaderTest, ABlockTheHelperHoldsIsTakenBack) {
     TempDir dir;
     const size_t block = 4096;
     const size_t blocks = 3 * ParallelReader::kWindow;
     const std::string bytes = test::RandomBytes(blocks * block, 4);
     dir.Write("f.bin", bytes);
-    const std::thread::id caller = std::this_thread::get_id();
-    std::atomic<size_t> taken{0};
-    std::atomic<bool> stalled{false};
-    bool releasedByProgress = false;
-    test::FaultyFileSystem faulty;
-    faulty.AfterRead("f.bin", [&](int) {
-        if (std::this_thread::get_id() == caller || stalled.exchange(true)) return;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (taken < blocks - 10 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    struct Case {
+        bool lateReadFails;
+        size_t blocksPast;  // how far the caller gets past the held block before the read goes on
+    };
+    for (const Case c : {Case{false, blocks}, Case{true, 50}}) {
+        SCOPED_TRACE(c.lateReadFails ? "the late read fails" : "the late read succeeds");
+        std::atomic<size_t> taken{0};
+        std::atomic<bool> stalled{false};
+        std::atomic<bool> releasedByProgress{false};
+        std::thread::id caller;
+        test::FaultyFileSystem faulty;
+        faulty.BeforeRead("f.bin", [&](uint64_t offset) {
+            if (std::this_thread::get_id() == caller || stalled.exchange(true)) return false;
+            const size_t releaseAt =
+                std::min(blocks - 10, static_cast<size_t>(offset / block) + c.blocksPast);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (taken < releaseAt && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            releasedByProgress = taken >= releaseAt;
+            return c.lateReadFails;
+        });
+        ScopedFileSystem installed(faulty);
+        IoError error;
+        std::unique_ptr<OpenFile> file =
+            Fs().Open(dir / "f.bin", Access::Read, Share::ReadWrite, Disposition::OpenExisting, &error);
+        ASSERT_TRUE(file) << error.text;
+        std::string buffer(block, '\0');
+        uint32_t reg = 0xFFFFFFFFu;
+        std::atomic<bool> done{false};
+        std::thread consumer([&] {
+            caller = std::this_thread::get_id();
+            ParallelReader reader(*file, 0, block, reinterpret_cast<uint8_t*>(buffer.data()),
+                                  Crc32UpdateTable);
+            const uint32_t shift = Crc32ShiftFactor(block);
+            while (const std::optional<uint32_t> next = reader.Next()) {
+                reg = Crc32ShiftBy(reg, shift) ^ *next;
+                ++taken;
+            }
+            done = true;
+        });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!done && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        releasedByProgress = taken >= blocks - 10;
-    });
-    ScopedFileSystem installed(faulty);
-    IoError error;
-    std::unique_ptr<OpenFile> file =
-        Fs().Open(dir / "f.bin", Access::Read, Share::ReadWrite, Disposition::OpenExisting, &error);
-    ASSERT_TRUE(file) << error.text;
-    std::string buffer(block, '\0');
-    uint32_t reg = 0xFFFFFFFFu;
-    {
-        ParallelReader reader(*file, 0, block, reinterpret_cast<uint8_t*>(buffer.data()), Crc32UpdateTable);
-        const uint32_t shift = Crc32ShiftFactor(block);
-        while (const std::optional<uint32_t> next = reader.Next()) {
-            reg = Crc32ShiftBy(reg, shift) ^ *next;
-            ++taken;
+        if (!done) {
+            std::fprintf(stderr, "the caller hangs after %zu blocks\n", taken.load());
+            std::abort();
         }
+        consumer.join();
+        EXPECT_TRUE(stalled);
+        EXPECT_TRUE(releasedByProgress);
+        EXPECT_EQ(blocks, taken.load());
+        EXPECT_EQ(ReferenceCrc(bytes, bytes.size()), ~reg);
     }
-    EXPECT_TRUE(stalled);
-    EXPECT_TRUE(releasedByProgress);
-    EXPECT_EQ(blocks, taken.load());
-    EXPECT_EQ(ReferenceCrc(bytes, bytes.size()), ~reg);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVariants, ParallelReadTest,

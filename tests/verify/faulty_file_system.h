@@ -56,6 +56,29 @@ public:
         }
         return false;
     }
+    // Runs before every read of a file whose path contains `pathPart`, with the offset read
+    // from; when it returns true the read fails.
+    void BeforeRead(std::string pathPart, std::function<bool(uint64_t)> hook) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        beforeHooks_.push_back({std::move(pathPart), std::move(hook)});
+    }
+    // True (with `error` filled) when a hook given to BeforeRead fails this read.
+    bool FailedBeforeRead(const std::string& path, uint64_t offset, IoError* error) {
+        std::vector<std::function<bool(uint64_t)>> due;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (const BeforeHook& hook : beforeHooks_) {
+                if (Contains(path, hook.pathPart)) due.push_back(hook.run);
+            }
+        }
+        bool fail = false;
+        for (const auto& run : due) fail = run(offset) || fail;
+        if (fail && error) {
+            error->code = 5;
+            error->text = "injected fault";
+        }
+        return fail;
+    }
     // Runs after every successful read of a file whose path contains `pathPart`, with the number
     // of such reads so far.
     void AfterRead(std::string pathPart, std::function<void(int)> hook) {
@@ -175,6 +198,10 @@ private:
         return path.find(part) != std::string::npos;
     }
 
+    struct BeforeHook {
+        std::string pathPart;
+        std::function<bool(uint64_t)> run;
+    };
     struct BadSpot {
         std::string pathPart;
         uint64_t offset;
@@ -182,6 +209,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Rule> rules_;
     std::vector<Hook> hooks_;
+    std::vector<BeforeHook> beforeHooks_;
     std::vector<BadSpot> badSpots_;
     std::vector<Call> calls_;
 };
@@ -217,7 +245,8 @@ private:
     template <class InnerRead>
     std::optional<size_t> ReadFrom(FsOp op, uint64_t offset, size_t size, IoError* error,
                                    InnerRead innerRead) {
-        if (fs_.Faulted(op, path_, error) || fs_.OverBadSpot(path_, offset, size, error)) {
+        if (fs_.Faulted(op, path_, error) || fs_.FailedBeforeRead(path_, offset, error) ||
+            fs_.OverBadSpot(path_, offset, size, error)) {
             return std::nullopt;
         }
         const std::optional<size_t> got = innerRead();
