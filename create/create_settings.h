@@ -1,5 +1,5 @@
-// The settings a creation run reads from the settings file at its start. The run never writes
-// the file.
+// The settings values a creation run works with. The front end reads them from the settings
+// file (settings/create_settings_file.h) and hands them to the run, which never writes the file.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +25,5 @@ struct CreateSettings {
     bool listFilesCreated = false;  // "ListFilesCreated"
     std::string excludeList;        // built from excludeTypes (BuildExcludeList)
 };
-
-// Reads the settings; a missing file or key gives the default. A file that exists but cannot be
-// read gives the defaults and the platform's words in `error`.
-CreateSettings LoadCreateSettings(const std::string& settingsPath, std::string* error = nullptr);
 
 }  // namespace tarnel

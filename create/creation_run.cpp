@@ -6,7 +6,6 @@
 #include "create/exclusion.h"
 #include "create/sfv_text.h"
 #include "platform/file_system.h"
-#include "shell/stored_texts.h"
 #include "verify/path_routines.h"
 
 namespace tarnel {
@@ -31,13 +30,13 @@ CreationOutcome CreationRun::Run() {
     ui_.SetTitle("Tarnel");
     folderQueue_.clear();
     state_.createdFiles.clear();
-    state_.banner1 = BannerText1();
-    state_.banner2 = BannerText2();
+    state_.banner1 = start_.banner1;
+    state_.banner2 = start_.banner2;
     state_.variant = start_.isNtPlatform ? CrcVariant::Halves : CrcVariant::Wide;
     const std::string option = start_.arguments.size() > 0 ? start_.arguments[0] : std::string();
     const std::string folder = start_.arguments.size() > 1 ? start_.arguments[1] : std::string();
     pickByHand_ = option == "-CreateSFVFileS";
-    LoadCreateSettings();
+    state_.settings = start_.settings;
     includeSubfolders_ = false;
 
     rootFolder_ = ExpandLongPath(folder);
@@ -91,8 +90,6 @@ void CreationRun::FormKeyPress(char key) {
         state_.run.HaltFlag = ui_.Ask({"Confirmation", "!!HALT!! ?", true});
     }
 }
-
-void CreationRun::LoadCreateSettings() { state_.settings = tarnel::LoadCreateSettings(start_.settingsPath); }
 
 void CreationRun::FindFolders(bool recursive) {
     if (recursive) ui_.SetStatus("正在搜索子文件夹..");

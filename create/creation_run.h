@@ -6,7 +6,7 @@
 // file. While it computes checksums and between folders it lets the user interface run its
 // events; an Escape typed there first asks whether to abort (the current file is finished, then
 // nothing more is written) and, once aborting, whether to halt (the current read stops at once).
-// The settings file is read at the start and never written.
+// The run is handed its settings (CreationStart) and never writes the settings file.
 #pragma once
 
 #include <string>
@@ -20,9 +20,13 @@ namespace tarnel {
 // The closing status of a run that went through.
 extern const char* const kDoneStatus;
 
+// What a run is handed by the front end that starts it: the run reads no settings file and no
+// stored text itself.
 struct CreationStart {
     std::vector<std::string> arguments;  // "-CreateSFVFile" or "-CreateSFVFileS", then the folder
-    std::string settingsPath;            // the settings file beside the executable
+    CreateSettings settings;             // read from the settings file just before the run
+    std::string banner1;                 // the first banner line's text, before the date
+    std::string banner2;                 // the second banner line's text
     bool isNtPlatform = true;            // picks the checksum variant
 };
 
@@ -49,7 +53,6 @@ public:
     const std::vector<std::string>& FolderQueue() const { return folderQueue_; }
 
 private:
-    void LoadCreateSettings();
     // Fills FolderQueue breadth-first from RootFolder: all of the tree, or RootFolder and its
     // direct subfolders. Subfolders reached through a link (a junction or a symbolic link) are
     // left out, so a link back up the tree cannot make the search run without end.

@@ -96,4 +96,12 @@ std::vector<std::string> SplitLines(std::string_view text) {
     return lines;
 }
 
+std::string WithSfvExtension(const std::string& name) {
+    if (name.empty()) return name;
+    const std::string element = LastElement(name);
+    const size_t dot = element.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : element.substr(dot);
+    return AsciiLower(extension) == ".sfv" ? name : name + ".sfv";
+}
+
 }  // namespace tarnel

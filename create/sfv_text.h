@@ -22,8 +22,7 @@ namespace tarnel {
 inline constexpr std::array<std::string_view, 5> kNamingExtensions = {".RAR", ".EXE", ".ZIP", ".M3U", ".001"};
 
 // `name` with ".sfv" appended, unless its extension already is ".sfv" in any case (an empty name
-// stays empty). One rule for the writer and the settings prompt, so it is defined once, beside
-// the prompt in shell/settings.cpp, which declares it too.
+// stays empty). One rule for the writer and the settings prompt (settings/settings.cpp).
 std::string WithSfvExtension(const std::string& name);
 
 // The name of a folder's SFV file when no default name is set: the first of the sorted names

@@ -14,8 +14,8 @@
 #include <string_view>
 
 #include "fuzz/require.h"
-#include "shell/base64.h"
-#include "shell/decipher.h"
+#include "app/base64.h"
+#include "app/decipher.h"
 
 namespace {
 

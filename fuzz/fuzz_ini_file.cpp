@@ -16,7 +16,7 @@
 
 #include "core/text.h"
 #include "fuzz/require.h"
-#include "shell/ini_file.h"
+#include "settings/ini_file.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "fuzz/memory_file_system.h"
 #include "fuzz/require.h"
 #include "platform/locale_sort.h"
-#include "shell/stored_texts.h"
+#include "app/stored_texts.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "core/text.h"
 #include "fuzz/require.h"
 #include "platform/http_client.h"
-#include "shell/update_check.h"
+#include "app/update_check.h"
 
 namespace {
 

@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 
 ./scripts/install-deps.sh
 
+# Includes run one way down the layers (platform, core, verify, create, settings, app, front ends).
+python3 scripts/check-layers.py
+
 run_preset() {
     echo "=== preset $1"
     cmake --preset "$1" >/dev/null

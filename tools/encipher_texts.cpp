@@ -28,7 +28,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/decipher.h"
+#include "app/decipher.h"
 
 namespace {
 

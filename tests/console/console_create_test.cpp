@@ -14,7 +14,7 @@
 #include "core/sfv.h"
 #include "core/text.h"
 #include "platform/file_system.h"
-#include "shell/console/native_path.h"
+#include "console/native_path.h"
 #include "test_support/temp_dir.h"
 
 namespace tarnel {

@@ -1,5 +1,5 @@
 // The console's picker and key decoding, without a terminal: streams in memory.
-#include "shell/console/console_picker.h"
+#include "console/console_picker.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/console/terminal_keys.h"
+#include "console/terminal_keys.h"
 
 namespace tarnel::console {
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "platform/file_system.h"
-#include "shell/console/native_path.h"
+#include "console/native_path.h"
 
 namespace tarnel::test {
 

@@ -8,7 +8,7 @@
 
 #include "core/crc32/crc32.h"
 #include "core/text.h"
-#include "shell/console/native_path.h"
+#include "console/native_path.h"
 #include "test_support/temp_dir.h"
 #include "verify/known_good.h"
 

@@ -13,12 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "app/creation_start.h"
+#include "app/stored_texts.h"
 #include "core/sfv.h"
 #include "core/text.h"
 #include "create/sfv_text.h"
 #include "faulty_file_system.h"
 #include "recording_ui.h"
-#include "shell/stored_texts.h"
 #include "test_support/temp_dir.h"
 
 namespace tarnel {
@@ -56,7 +57,7 @@ protected:
 
     CreationOutcome Run(const std::string& option = "-CreateSFVFile", std::string folder = "") {
         if (folder.empty()) folder = root.path();
-        run.emplace(ui, CreationStart{{option, folder}, program / "Dovel.dat", true});
+        run.emplace(ui, MakeCreationStart({option, folder}, program / "Dovel.dat", true));
         ui.onProcessEvents = [this] { return keys ? keys() : std::string(); };
         return run->FormActivate();
     }
@@ -101,12 +102,13 @@ TEST_F(CreationRunTest, FolderWithoutADriveEndsTheRunAtOnce) {
     for (const std::string folder : {"\\\\server\\share\\dir", "relative\\dir"}) {
         SCOPED_TRACE(folder);
         RecordingUi fresh;
-        CreationRun network(fresh, CreationStart{{"-CreateSFVFile", folder}, program / "Dovel.dat", true});
+        CreationRun network(fresh,
+                            MakeCreationStart({"-CreateSFVFile", folder}, program / "Dovel.dat", true));
         EXPECT_EQ(network.FormActivate(), CreationOutcome::EndedAtOnce);
         EXPECT_EQ(fresh.log, Names{"title:Tarnel"});
     }
     RecordingUi noFolder;
-    CreationRun missing(noFolder, CreationStart{{"-CreateSFVFile"}, program / "Dovel.dat", true});
+    CreationRun missing(noFolder, MakeCreationStart({"-CreateSFVFile"}, program / "Dovel.dat", true));
     EXPECT_EQ(missing.FormActivate(), CreationOutcome::EndedAtOnce);
     EXPECT_EQ(noFolder.log, Names{"title:Tarnel"});
 }

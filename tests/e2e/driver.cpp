@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/win32/picker_dialog.h"
-#include "shell/win32/window_messages.h"
+#include "win32/picker_dialog.h"
+#include "win32/window_messages.h"
 
 namespace {
 

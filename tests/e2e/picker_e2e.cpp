@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "shell/picker_logic.h"
-#include "shell/win32/picker_dialog.h"
+#include "app/picker_logic.h"
+#include "win32/picker_dialog.h"
 
 namespace tarnel {
 void PrintTo(const PickerRect& r, std::ostream* out) {

@@ -22,13 +22,13 @@
 #include <thread>
 #include <vector>
 
-#include "shell/settings.h"
-#include "shell/shell_verbs.h"
-#include "shell/sounds.h"
-#include "shell/text_boxes.h"
-#include "shell/win32/mci_sender.h"
-#include "shell/win32/my_registry.h"
-#include "shell/win32/text_window.h"
+#include "settings/settings.h"
+#include "app/shell_verbs.h"
+#include "app/sounds.h"
+#include "app/text_boxes.h"
+#include "win32/mci_sender.h"
+#include "win32/my_registry.h"
+#include "win32/text_window.h"
 
 namespace tarnel::win32 {
 namespace {

@@ -33,10 +33,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/update_check.h"
-#include "shell/win32/creation_window.h"
-#include "shell/win32/picker_dialog.h"
-#include "shell/win32/update_window.h"
+#include "app/update_check.h"
+#include "win32/creation_window.h"
+#include "win32/picker_dialog.h"
+#include "win32/update_window.h"
 
 namespace {
 

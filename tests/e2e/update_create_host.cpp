@@ -21,9 +21,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "shell/stored_texts.h"
-#include "shell/win32/creation_window.h"
-#include "shell/win32/update_window.h"
+#include "app/stored_texts.h"
+#include "win32/creation_window.h"
+#include "win32/update_window.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "shell/result_layout.h"
-#include "shell/sounds.h"
-#include "shell/win32/forwarding.h"
-#include "shell/win32/result_lists.h"
-#include "shell/win32/window_host.h"
-#include "shell/win32/window_messages.h"
+#include "app/result_layout.h"
+#include "app/sounds.h"
+#include "win32/forwarding.h"
+#include "win32/result_lists.h"
+#include "win32/window_host.h"
+#include "win32/window_messages.h"
 
 namespace tarnel::win32 {
 namespace {

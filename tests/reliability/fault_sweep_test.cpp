@@ -14,14 +14,15 @@
 #include <string>
 #include <vector>
 
+#include "app/creation_start.h"
 #include "core/crc32/crc32.h"
 #include "core/sfv.h"
 #include "core/text.h"
 #include "create/creation_run.h"
 #include "create/recording_ui.h"
 #include "create/sfv_text.h"
-#include "shell/ini_file.h"
-#include "shell/settings.h"
+#include "settings/ini_file.h"
+#include "settings/settings.h"
 #ifndef _WIN32
 #include "reliability/tiny_disk.h"
 #endif
@@ -198,7 +199,7 @@ struct CreationSet {
         ui.answers = {true};  // subfolders too
     }
     void Run() {
-        CreationRun run(ui, CreationStart{{"-CreateSFVFile", root.path()}, program / "Dovel.dat", true});
+        CreationRun run(ui, MakeCreationStart({"-CreateSFVFile", root.path()}, program / "Dovel.dat", true));
         outcome = run.FormActivate();
         created = run.State().createdFiles;
         for (const UnreadFile& file : run.State().unreadFiles) unread.insert(file.path);

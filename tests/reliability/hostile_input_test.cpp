@@ -17,6 +17,7 @@
 #include <unistd.h>
 #endif
 
+#include "app/creation_start.h"
 #include "core/crc32/crc32.h"
 #include "core/sfv.h"
 #include "core/text.h"
@@ -24,8 +25,8 @@
 #include "create/recording_ui.h"
 #include "create/sfv_text.h"
 #include "create/sfv_writer.h"
-#include "shell/ini_file.h"
-#include "shell/settings.h"
+#include "settings/ini_file.h"
+#include "settings/settings.h"
 #include "test_support/temp_dir.h"
 #include "verify/check_bench.h"
 #include "verify/marker_files.h"
@@ -198,7 +199,7 @@ TEST(UnlistableNameTest, NamesWithLineBreaksAreLeftOutAndReportedNeverListed) {
     const std::string evil = "x\nvictim.rar 00000000\r\nb.rar 12345678";
     root.Write(evil, "evil");
     test::RecordingUi ui;
-    CreationRun run(ui, CreationStart{{"-CreateSFVFile", root.path()}, program / "Dovel.dat", true});
+    CreationRun run(ui, MakeCreationStart({"-CreateSFVFile", root.path()}, program / "Dovel.dat", true));
     ASSERT_EQ(run.FormActivate(), CreationOutcome::Done);
     std::vector<std::string> entries;
     RunState state;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/creation_start.h"
 #include "core/crc32/crc32.h"
 #include "core/sfv.h"
 #include "core/text.h"
@@ -115,7 +116,7 @@ TEST_F(GbkNamesTest, ACreatedSfvFileIsNamedAfterTheWholeFolderNameAndReadsBack) 
     ASSERT_TRUE(Fs().DeleteFile(sfv, nullptr));
     test::RecordingUi ui;
     ui.answers = {false};  // not the sub-folder
-    CreationRun run(ui, CreationStart{{"-CreateSFVFile", folder}, program / "Dovel.dat", true});
+    CreationRun run(ui, MakeCreationStart({"-CreateSFVFile", folder}, program / "Dovel.dat", true));
     ASSERT_EQ(run.FormActivate(), CreationOutcome::Done);
     EXPECT_EQ(ui.written, Names{sfv});
     std::vector<std::string> entries;

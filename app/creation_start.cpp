@@ -1,0 +1,21 @@
+#include "app/creation_start.h"
+
+#include <utility>
+
+#include "app/stored_texts.h"
+#include "settings/create_settings_file.h"
+
+namespace tarnel {
+
+CreationStart MakeCreationStart(std::vector<std::string> arguments, const std::string& settingsPath,
+                                bool isNtPlatform) {
+    CreationStart start;
+    start.arguments = std::move(arguments);
+    start.settings = LoadCreateSettings(settingsPath);
+    start.banner1 = BannerText1();
+    start.banner2 = BannerText2();
+    start.isNtPlatform = isNtPlatform;
+    return start;
+}
+
+}  // namespace tarnel

@@ -1,0 +1,123 @@
+#include "app/picker_logic.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/sfv.h"
+#include "core/text.h"
+
+namespace tarnel {
+
+const char* const kPickerCaption = "文件选择器..";
+
+namespace {
+
+// The width asked for when no usable bounds are saved; the minimum then makes it 250.
+constexpr int kRequestedWidth = 240;
+
+}  // namespace
+
+std::vector<std::string> SplitPickerLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find_first_of("\r\n", start);
+        lines.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    }
+    return lines;
+}
+
+std::string PickerShownText(std::string_view line, bool hideChecksum) {
+    return hideChecksum ? SfvEntryName(line) : std::string(line);
+}
+
+std::string PickerAsciiFold(std::string_view text) { return AsciiLower(text); }
+
+const char* PickerButtonCaption(PickerButton button) {
+    switch (button) {
+        case PickerButton::CheckSelected:
+            return "检查选定";
+        case PickerButton::UncheckSelected:
+            return "不检查选定";
+        case PickerButton::CheckAll:
+            return "全部检查";
+        case PickerButton::UncheckAll:
+            return "全部不检查";
+        case PickerButton::Ok:
+            return "确定";
+        case PickerButton::Cancel:
+            return "取消";
+    }
+    return "";
+}
+
+bool ChkAllClick(PickerButton sender, std::vector<bool>& checked) {
+    if (sender != PickerButton::CheckAll && sender != PickerButton::UncheckAll) return false;
+    std::fill(checked.begin(), checked.end(), sender == PickerButton::CheckAll);
+    return true;
+}
+
+bool ChkSelClick(PickerButton sender, const std::vector<bool>& selected, std::vector<bool>& checked) {
+    if (sender != PickerButton::CheckSelected && sender != PickerButton::UncheckSelected) return false;
+    const bool state = sender == PickerButton::CheckSelected;
+    const size_t count = std::min(selected.size(), checked.size());
+    for (size_t i = 0; i < count; ++i) {
+        if (selected[i]) checked[i] = state;
+    }
+    return true;
+}
+
+PickerModel::PickerModel(std::string_view text, bool hideChecksum, PickerTextFold fold)
+    : lines_(SplitPickerLines(text)), hideChecksum_(hideChecksum), fold_(fold ? fold : PickerAsciiFold) {
+    shown_.reserve(lines_.size());
+    for (const std::string& line : lines_) shown_.push_back(PickerShownText(line, hideChecksum));
+    checked_.assign(lines_.size(), true);
+}
+
+std::string PickerModel::KeptText() const {
+    // Folded text -> the first item with it, so each line finds its item in constant time.
+    std::unordered_map<std::string, size_t> firstItem;
+    firstItem.reserve(shown_.size());
+    std::vector<size_t> itemOf(shown_.size());
+    for (size_t i = 0; i < shown_.size(); ++i)
+        itemOf[i] = firstItem.emplace(fold_(shown_[i]), i).first->second;
+
+    std::string kept;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (!checked_[itemOf[i]]) continue;
+        kept += lines_[i];
+        kept += "\r\n";
+    }
+    return kept;
+}
+
+PickerLayout LayoutPicker(int outerWidth, int outerHeight) {
+    const int w = outerWidth;
+    const int h = outerHeight;
+    const int half = w / 2;
+    PickerLayout layout;
+    layout.list = {5, 5, w - 18, h - 100};
+    constexpr int kButtonHeight = 17;
+    const int rows[] = {h - 90, h - 70, h - 50};
+    for (int i = 0; i < kPickerButtonCount; ++i) {
+        const int left = i % 2 == 0 ? 5 : half - 5;
+        layout.buttons[i] = {left, rows[i / 2], half - 10, kButtonHeight};
+    }
+    return layout;
+}
+
+PickerRect PlacePicker(const PickerBounds& saved, int screenWidth, int screenHeight) {
+    if (saved.left == -1 || saved.top == -1 || saved.width < kRequestedWidth ||
+        saved.height < kPickerMinHeight) {
+        const int width = std::max(kRequestedWidth, kPickerMinWidth);
+        const int height = kPickerMinHeight;
+        return {(screenWidth - width) / 2, (screenHeight - height) / 2, width, height};
+    }
+    return {saved.left, saved.top, std::max(saved.width, kPickerMinWidth),
+            std::max(saved.height, kPickerMinHeight)};
+}
+
+}  // namespace tarnel

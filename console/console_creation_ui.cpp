@@ -1,0 +1,174 @@
+#include "console/console_creation_ui.h"
+
+#include <unistd.h>
+
+#include <chrono>
+
+#include "core/text.h"
+#include "create/creation_run.h"
+#include "console/console_picker.h"
+#include "console/native_path.h"
+
+namespace tarnel::console {
+
+namespace {
+
+constexpr char kEscape = 27;
+
+std::string TrimBlanks(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::string();
+    const size_t last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+ConsoleCreationUi::ConsoleCreationUi(CreationOutput output, std::FILE* in, std::FILE* out, std::FILE* err)
+    : output_(output), in_(in), out_(out), err_(err), events_(fileno(in)) {}
+
+ConsoleCreationUi::~ConsoleCreationUi() { ClearProgress(); }
+
+std::optional<std::string> ConsoleCreationUi::ReadAnswer() {
+    std::fflush(err_);
+    std::string line;
+    bool gotAny = false;
+    {
+        ConsoleEvents::LineInput lineInput(events_);
+        char block[256];
+        while (std::fgets(block, sizeof block, in_) != nullptr) {
+            gotAny = true;
+            line += block;
+            if (line.back() == '\n') break;
+        }
+    }
+    if (!gotAny) {
+        // The end of the input, or a read that Ctrl-C broke off.
+        std::clearerr(in_);
+        std::fputc('\n', err_);
+        return std::nullopt;
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    // Piped answers are echoed, so the transcript on standard error reads like a dialogue.
+    if (!isatty(fileno(in_))) std::fprintf(err_, "%s\n", line.c_str());
+    return line;
+}
+
+bool ConsoleCreationUi::Ask(const Question& question) {
+    ClearProgress();
+    if (question.caption.empty()) {
+        std::fprintf(err_, "%s [y/N] ", question.text.c_str());
+    } else {
+        std::fprintf(err_, "%s: %s [y/N] ", question.caption.c_str(), question.text.c_str());
+    }
+    const std::optional<std::string> answer = ReadAnswer();
+    if (!answer) return question.onTop;
+    const std::string word = AsciiLower(TrimBlanks(*answer));
+    return word == "y" || word == "yes";
+}
+
+std::optional<std::string> ConsoleCreationUi::InputBox(const std::string& caption, const std::string& prompt,
+                                                       const std::string& initial) {
+    ClearProgress();
+    std::fprintf(err_, "%s: %s [%s] ", caption.c_str(), prompt.c_str(), initial.c_str());
+    const std::optional<std::string> answer = ReadAnswer();
+    if (!answer) return std::nullopt;
+    return answer->empty() ? initial : *answer;
+}
+
+std::string ConsoleCreationUi::PickEntries(const std::string& folder, const std::string& lines,
+                                           PickerBounds&) {
+    ClearProgress();
+    std::fprintf(err_, "文件选择器.. %s\n", ToNativePath(folder).c_str());
+    if (lines.empty()) {
+        std::fputs("  (no files)\n", err_);
+        return std::string();
+    }
+    ConsoleEvents::LineInput lineInput(events_);
+    const std::string kept = PickLinesOnConsole(lines, false, in_, err_);
+    return kept;
+}
+
+void ConsoleCreationUi::ShowIoError(const std::string& path, const std::string& words) {
+    ClearProgress();
+    std::fprintf(err_, "tarnel: %s: %s\n", ToNativePath(path).c_str(), words.c_str());
+    std::fflush(err_);
+}
+
+void ConsoleCreationUi::ShowCreatedFiles(const std::vector<std::string>& paths) {
+    ClearProgress();
+    std::fputs("The Following File(s) Where Created..\n\n", out_);
+    for (const std::string& path : paths) std::fprintf(out_, "%s\n", ToNativePath(path).c_str());
+    std::fflush(out_);
+}
+
+void ConsoleCreationUi::ShowUnreadFiles(const std::vector<UnreadFile>& files) {
+    ClearProgress();
+    std::fputs("tarnel: these files could not be read and are not listed in their SFV files:\n", err_);
+    for (const UnreadFile& file : files) {
+        std::fprintf(err_, "  %s: %s\n", ToNativePath(file.path).c_str(), file.reason.c_str());
+    }
+    std::fflush(err_);
+}
+
+void ConsoleCreationUi::SfvFileWritten(const std::string& path) {
+    if (!output_.tsv) return;
+    ClearProgress();
+    std::fprintf(out_, "C\t%s\n", ToNativePath(path).c_str());
+    std::fflush(out_);
+}
+
+void ConsoleCreationUi::SetStatus(const std::string& text) {
+    if (text == kDoneStatus) {
+        ClearProgress();
+        std::fprintf(out_, "%s\n", text.c_str());
+        std::fflush(out_);
+        return;
+    }
+    status_ = text;
+    ShowProgress();
+}
+
+void ConsoleCreationUi::SetFolderMaximum(int maximum) {
+    folderMaximum_ = maximum;
+    ShowProgress();
+}
+
+void ConsoleCreationUi::SetFolderPosition(int position) {
+    folderPosition_ = position;
+    ShowProgress();
+}
+
+void ConsoleCreationUi::SetFileMaximum(int maximum) {
+    fileMaximum_ = maximum;
+    ShowProgress();
+}
+
+void ConsoleCreationUi::SetFilePosition(int position) {
+    filePosition_ = position;
+    ShowProgress();
+}
+
+std::string ConsoleCreationUi::ProcessEvents() {
+    std::string keys;
+    for (const RunKey key : events_.Wait(std::chrono::milliseconds(0))) {
+        if (key == RunKey::Escape) keys.push_back(kEscape);
+    }
+    return keys;
+}
+
+void ConsoleCreationUi::ShowProgress() {
+    if (!output_.showProgress) return;
+    std::fprintf(err_, "\r\033[K文件夹 %d/%d  文件 %d/%d  %s", folderPosition_, folderMaximum_, filePosition_,
+                 fileMaximum_, status_.c_str());
+    std::fflush(err_);
+    progressShown_ = true;
+}
+
+void ConsoleCreationUi::ClearProgress() {
+    if (!progressShown_) return;
+    std::fputs("\r\033[K", err_);
+    progressShown_ = false;
+}
+
+}  // namespace tarnel::console

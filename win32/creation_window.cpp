@@ -1,0 +1,347 @@
+#include "win32/creation_window.h"
+
+#include <commctrl.h>
+// windows.h defines Yield() as a macro; the creation run has a member of that name.
+#undef Yield
+
+#include <algorithm>
+#include <utility>
+
+#include "app/creation_start.h"
+#include "core/text.h"
+#include "create/creation_run.h"
+#include "create/sfv_text.h"
+#include "win32/input_box.h"
+#include "win32/picker_dialog.h"
+
+namespace tarnel::win32 {
+
+const char* const kCreationWindowClass = "TSFVCreater";
+
+namespace {
+
+constexpr const char* kCaption = "正在创建 SFV 文件...";
+constexpr const char* kFolderLabel = "文件夹完成";
+constexpr const char* kFileLabel = "文件完成";
+// The toolkit's own caption of a confirmation box without a caption of its own.
+constexpr const char* kConfirmCaption = "Confirm";
+constexpr const char* kInformationCaption = "Information";
+constexpr int kClientWidth = 257;
+constexpr int kClientHeight = 93;
+constexpr int kStatusHeight = 13;
+// A box that lists more unread files than this names the first ones and counts the rest, so
+// that it still fits on the screen.
+constexpr size_t kUnreadFilesShown = 20;
+constexpr char kEscape = 27;
+
+// A control's place in the client area.
+struct Place {
+    int left, top, width, height;
+};
+
+HFONT SongTiFont(int height, int weight) {
+    return CreateFontA(-height, 0, 0, 0, weight, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "宋体");
+}
+
+SIZE TextSize(HFONT font, const char* text) {
+    SIZE size{0, 0};
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    GetTextExtentPoint32A(dc, text, static_cast<int>(std::char_traits<char>::length(text)), &size);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return size;
+}
+
+std::string ExecutableFolder() {
+    std::vector<char> path(MAX_PATH);
+    while (true) {
+        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) return std::string();
+        if (length < path.size()) return FolderOf(std::string(path.data(), length));
+        path.resize(path.size() * 2);
+    }
+}
+
+bool PlatformIsNt() {
+    OSVERSIONINFOA info{};
+    info.dwOSVersionInfoSize = sizeof info;
+    if (!GetVersionExA(&info)) return true;
+    return info.dwPlatformId == VER_PLATFORM_WIN32_NT;
+}
+
+std::string UnreadFilesText(const std::vector<UnreadFile>& files) {
+    std::string text = "These files could not be read and are not listed in their SFV files:\r\n\r\n";
+    const size_t shown = std::min(files.size(), kUnreadFilesShown);
+    for (size_t i = 0; i < shown; ++i) text += files[i].path + "\r\n    " + files[i].reason + "\r\n";
+    if (files.size() > shown) text += "... and " + std::to_string(files.size() - shown) + " more\r\n";
+    return text;
+}
+
+// ---- The window
+
+class TSFVCreater : public CreationUi {
+public:
+    explicit TSFVCreater(const CreationWindowArgs& args) : args_(args) {}
+    ~TSFVCreater() override;
+    TSFVCreater(const TSFVCreater&) = delete;
+    TSFVCreater& operator=(const TSFVCreater&) = delete;
+
+    bool Create();
+    // The run from the window's first showing to the end of the program; the exit code.
+    int Run();
+
+    // CreationUi
+    void SetTitle(const std::string& title) override { title_ = title; }
+    bool Ask(const Question& question) override;
+    std::optional<std::string> InputBox(const std::string& caption, const std::string& prompt,
+                                        const std::string& initial) override;
+    std::string PickEntries(const std::string& folder, const std::string& lines,
+                            PickerBounds& bounds) override;
+    void ShowIoError(const std::string& path, const std::string& words) override;
+    void ShowCreatedFiles(const std::vector<std::string>& paths) override;
+    void ShowUnreadFiles(const std::vector<UnreadFile>& files) override;
+    void SfvFileWritten(const std::string&) override {}
+    void SetStatus(const std::string& text) override;
+    void SetFolderMaximum(int maximum) override { SetRange(folderProgress_, maximum); }
+    void SetFolderPosition(int position) override { SetPosition(folderProgress_, position); }
+    void SetFileMaximum(int maximum) override { SetRange(fileProgress_, maximum); }
+    void SetFilePosition(int position) override { SetPosition(fileProgress_, position); }
+    std::string ProcessEvents() override;
+    bool Terminating() override { return terminating_; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    HWND AddControl(const char* className, const char* text, DWORD style, int id, Place place, HFONT font);
+    void CreateChildren();
+    // The typed characters reach the run at its next yield (the form's key preview).
+    void FormKeyPress(char key) { pendingKeys_.push_back(key); }
+    void FormClose();
+    void SetRange(HWND bar, int maximum);
+    void SetPosition(HWND bar, int position);
+    // After a failed run: the window stays until the user closes it.
+    void WaitForClose();
+
+    CreationWindowArgs args_;
+    HWND window_ = nullptr;
+    HWND label1_ = nullptr;
+    HWND folderProgress_ = nullptr;
+    HWND label2_ = nullptr;
+    HWND fileProgress_ = nullptr;
+    HWND label3_ = nullptr;
+    HFONT formFont_ = nullptr;
+    HFONT labelFont_ = nullptr;
+    std::string title_ = "Tarnel";
+    std::string pendingKeys_;
+    bool terminating_ = false;
+    bool runEnded_ = false;
+};
+
+TSFVCreater::~TSFVCreater() {
+    if (window_ != nullptr) DestroyWindow(window_);
+    if (labelFont_ != nullptr) DeleteObject(labelFont_);
+    if (formFont_ != nullptr) DeleteObject(formFont_);
+}
+
+bool TSFVCreater::Create() {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA window{};
+        window.lpfnWndProc = WindowProc;
+        window.hInstance = GetModuleHandleA(nullptr);
+        window.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        window.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        window.lpszClassName = kCreationWindowClass;
+        registered = RegisterClassA(&window) != 0;
+        if (!registered) return false;
+    }
+    formFont_ = SongTiFont(12, FW_NORMAL);
+    labelFont_ = SongTiFont(13, FW_BOLD);
+
+    // A tool-window frame with a system menu and a minimize box, centred on the desktop.
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+    const DWORD exStyle = WS_EX_TOOLWINDOW;
+    RECT frame{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    RECT desktop{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &desktop, 0);
+    const int left = desktop.left + (desktop.right - desktop.left - width) / 2;
+    const int top = desktop.top + (desktop.bottom - desktop.top - height) / 2;
+    window_ = CreateWindowExA(exStyle, kCreationWindowClass, kCaption, style, left, top, width, height,
+                              nullptr, nullptr, GetModuleHandleA(nullptr), this);
+    if (window_ == nullptr) return false;
+    SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(formFont_), FALSE);
+    CreateChildren();
+    ShowWindow(window_, args_.showCommand);
+    ::UpdateWindow(window_);
+    return true;
+}
+
+HWND TSFVCreater::AddControl(const char* className, const char* text, DWORD style, int id, Place place,
+                             HFONT font) {
+    HWND control = CreateWindowExA(
+        0, className, text, WS_CHILD | WS_VISIBLE | style, place.left, place.top, place.width, place.height,
+        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+    if (control != nullptr && font != nullptr)
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return control;
+}
+
+void TSFVCreater::CreateChildren() {
+    // The labels size themselves to their captions.
+    const SIZE folderText = TextSize(labelFont_, kFolderLabel);
+    const SIZE fileText = TextSize(labelFont_, kFileLabel);
+    const DWORD labelStyle = SS_LEFT | SS_NOPREFIX;
+    label1_ =
+        AddControl("STATIC", kFolderLabel, labelStyle, kLabel1Id,
+                   {90, 3, static_cast<int>(folderText.cx), static_cast<int>(folderText.cy)}, labelFont_);
+    folderProgress_ = AddControl(PROGRESS_CLASSA, "", 0, kFolderProgressId, {8, 20, 241, 16}, nullptr);
+    label2_ = AddControl("STATIC", kFileLabel, labelStyle, kLabel2Id,
+                         {98, 43, static_cast<int>(fileText.cx), static_cast<int>(fileText.cy)}, labelFont_);
+    fileProgress_ = AddControl(PROGRESS_CLASSA, "", 0, kFileProgressId, {8, 60, 241, 16}, nullptr);
+    label3_ = AddControl("STATIC", "", SS_CENTER | SS_NOPREFIX, kLabel3Id,
+                         {0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight}, labelFont_);
+    SetRange(folderProgress_, 1);
+    SetRange(fileProgress_, 100);
+}
+
+int TSFVCreater::Run() {
+    // Shown and drawn before the work starts.
+    ProcessEvents();
+    CreationRun run(*this, MakeCreationStart(args_.arguments, args_.settingsPath, PlatformIsNt()));
+    const CreationOutcome outcome = run.FormActivate();
+    runEnded_ = true;
+    if (outcome == CreationOutcome::Failed) {
+        WaitForClose();
+        return 1;
+    }
+    return 0;
+}
+
+void TSFVCreater::WaitForClose() {
+    if (terminating_) return;  // the user has closed the window already
+    MSG msg;
+    while (window_ != nullptr && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+bool TSFVCreater::Ask(const Question& question) {
+    const char* caption = question.caption.empty() ? kConfirmCaption : question.caption.c_str();
+    UINT type = MB_YESNO | MB_ICONQUESTION;
+    if (question.onTop) type |= MB_TOPMOST;
+    return MessageBoxA(window_, question.text.c_str(), caption, type) == IDYES;
+}
+
+std::optional<std::string> TSFVCreater::InputBox(const std::string& caption, const std::string& prompt,
+                                                 const std::string& initial) {
+    return RunInputBox(window_, caption, prompt, initial);
+}
+
+std::string TSFVCreater::PickEntries(const std::string&, const std::string& lines, PickerBounds& bounds) {
+    return RunPickerDialog(window_, lines, false, bounds);
+}
+
+void TSFVCreater::ShowIoError(const std::string& path, const std::string& words) {
+    const std::string text = words + "\r\n\r\n" + path;
+    MessageBoxA(window_, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+}
+
+void TSFVCreater::ShowCreatedFiles(const std::vector<std::string>& paths) {
+    MessageBoxA(window_, CreatedFilesText(paths).c_str(), kInformationCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+void TSFVCreater::ShowUnreadFiles(const std::vector<UnreadFile>& files) {
+    MessageBoxA(window_, UnreadFilesText(files).c_str(), title_.c_str(), MB_OK | MB_ICONWARNING);
+}
+
+void TSFVCreater::SetStatus(const std::string& text) {
+    if (label3_ == nullptr) return;
+    SetWindowTextA(label3_, text.c_str());
+    ::UpdateWindow(label3_);
+}
+
+void TSFVCreater::SetRange(HWND bar, int maximum) {
+    if (bar != nullptr) SendMessageA(bar, PBM_SETRANGE32, 0, std::max(maximum, 0));
+}
+
+void TSFVCreater::SetPosition(HWND bar, int position) {
+    if (bar != nullptr) SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(std::max(position, 0)), 0);
+}
+
+std::string TSFVCreater::ProcessEvents() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            terminating_ = true;
+            continue;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    std::string keys;
+    keys.swap(pendingKeys_);
+    return keys;
+}
+
+void TSFVCreater::FormClose() {
+    if (runEnded_) {
+        DestroyWindow(window_);
+    } else {
+        // The run stops before its next folder or entry and then ends the program.
+        terminating_ = true;
+    }
+}
+
+LRESULT CALLBACK TSFVCreater::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<TSFVCreater*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    return self->HandleMessage(window, message, wParam, lParam);
+}
+
+LRESULT TSFVCreater::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CHAR:
+            if (static_cast<char>(wParam) == kEscape) FormKeyPress(kEscape);
+            return 0;
+        case WM_CLOSE:
+            FormClose();
+            return 0;
+        case WM_DESTROY:
+            window_ = nullptr;
+            label1_ = folderProgress_ = label2_ = fileProgress_ = label3_ = nullptr;
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+int RunCreationWindow(const CreationWindowArgs& args) {
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
+    InitCommonControlsEx(&controls);
+    TSFVCreater form(args);
+    if (!form.Create()) return 1;
+    return form.Run();
+}
+
+int RunCreationStart(std::vector<std::string> arguments, int showCommand) {
+    CreationWindowArgs args;
+    args.arguments = std::move(arguments);
+    args.settingsPath = ExecutableFolder() + "Dovel.dat";
+    args.showCommand = showCommand;
+    return RunCreationWindow(args);
+}
+
+}  // namespace tarnel::win32

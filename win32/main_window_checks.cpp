@@ -1,0 +1,234 @@
+// The main window's check requests, the worker's hand-offs, the progress display and the run
+// commands.
+#include <windows.h>
+// After windows.h, which they need.
+#include <commdlg.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <chrono>
+#include <vector>
+
+#include "core/text.h"
+#include "platform/file_system.h"
+#include "app/main_menu_tree.h"
+#include "win32/forwarding.h"
+#include "win32/main_menu.h"
+#include "win32/main_window.h"
+#include "win32/picker_dialog.h"
+#include "win32/window_messages.h"
+
+namespace tarnel::win32 {
+
+namespace {
+
+constexpr UINT_PTR kProgressTimerId = 1;
+constexpr UINT kProgressTimerInterval = 1000;
+
+// Starts a program by its command line with a normal window; nothing happens when it cannot be
+// started.
+void StartProgram(const std::string& commandLine) { WinExec(commandLine.c_str(), SW_SHOWNORMAL); }
+
+// A path quoted for a command line; empty when it holds a double quote, which no Windows path
+// can, so that a row's text cannot add arguments of its own.
+std::string Quoted(const std::string& path) {
+    if (path.find('"') != std::string::npos) return std::string();
+    return "\"" + path + "\"";
+}
+
+}  // namespace
+
+// ---- Requests ----------------------------------------------------------------------------------
+
+std::optional<std::string> MainWindow::RunOpenDialog(const char* filter, const char* defaultExtension) {
+    std::vector<char> file(32768, '\0');
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window_;
+    dialog.lpstrFilter = filter;
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrInitialDir = openDialogFolder_.empty() ? nullptr : openDialogFolder_.c_str();
+    dialog.lpstrDefExt = defaultExtension;
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
+    if (!GetOpenFileNameA(&dialog)) return std::nullopt;
+    return std::string(file.data());
+}
+
+void MainWindow::ChooseAndCheckSfv(bool specific) {
+    if (!settings_.LastSfvPath.empty()) {
+        if (settings_.LastSfvPath.back() != '\\') settings_.LastSfvPath += '\\';
+        openDialogFolder_ = settings_.LastSfvPath;
+    }
+    // The filter's display text and pattern; the default extension is given without "*.",
+    // the form the dialog wants.
+    static const char kFilter[] = "SFV 文件 \0*.sfv\0";
+    const std::optional<std::string> chosen = RunOpenDialog(kFilter, "sfv");
+    if (!chosen || !FileExists(*chosen)) return;
+    settings_.LastSfvPath = FolderOf(*chosen);
+    SaveAllSettings();
+    requests_.ChosenSfvFile(*chosen, specific);
+}
+
+void MainWindow::ReCheckLast1Click() { requests_.CheckAgain(session_.Run.LastCheckedSfv()); }
+
+void MainWindow::ClearList1Click() {
+    archiveList_.Clear();
+    statusList_.Clear();
+}
+
+void MainWindow::Exit1Click() {
+    // The stop goes with the halt, and first: a file whose read the halt cuts short is then
+    // never taken for a bad one to rename or mark.
+    control_.Halt1Click();
+    SendMessageA(window_, WM_CLOSE, 0, 0);
+}
+
+void MainWindow::Openfolder1Click(int sender) {
+    if (sender != kCmdOpenfolder1 && sender != kCmdExplorefolder1 && sender != kCmdEditfile1 &&
+        sender != kCmdReCheckSFV1) {
+        return;
+    }
+    const ListRow* row = statusList_.RowAt(statusList_.SelectedIndex());
+    if (row == nullptr) return;
+    const std::string& path = row->data[1];
+    const std::string folder = FolderOf(path);
+    switch (sender) {
+        case kCmdOpenfolder1:
+            if (!Quoted(folder).empty()) StartProgram("explorer.exe " + Quoted(folder));
+            break;
+        case kCmdExplorefolder1:
+            if (!Quoted(folder).empty()) StartProgram("explorer.exe /e," + Quoted(folder));
+            break;
+        case kCmdEditfile1:
+            if (!Quoted(path).empty()) StartProgram("notepad.exe " + Quoted(path));
+            break;
+        default:
+            if (!session_.CheckRunning) session_.StartCheckRun(path, false, false);
+            break;
+    }
+}
+
+void MainWindow::OnDropFiles(HDROP drop) {
+    if (closing_) {
+        DragFinish(drop);
+        return;
+    }
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        // The whole path, however long: the buffer is sized from the length asked first.
+        const UINT length = DragQueryFileA(drop, i, nullptr, 0);
+        std::vector<char> path(static_cast<size_t>(length) + 1, '\0');
+        DragQueryFileA(drop, i, path.data(), length + 1);
+        requests_.DroppedPath(std::string(path.data()));
+    }
+    PumpPendingEvents();
+    DragFinish(drop);
+}
+
+LRESULT MainWindow::OnCopyData(const COPYDATASTRUCT& data) {
+    if (closing_) return 0;
+    if (data.dwData == kTestDropCode) {
+        DropTestPaths(data);
+        return 0;
+    }
+    if (const std::optional<ForwardedRequest> forwarded = ReadForwardedRequest(data)) {
+        requests_.CheckRequestOf(forwarded->request, forwarded->path);
+    }
+    return 0;
+}
+
+void MainWindow::DropTestPaths(const COPYDATASTRUCT& data) {
+    // The paths as a dropped-file list of this process (a DROPFILES block), handled by the
+    // drop handler as a real drop is.
+    const auto* bytes = static_cast<const char*>(data.lpData);
+    std::string paths(bytes != nullptr ? bytes : "", bytes != nullptr ? data.cbData : 0);
+    paths.append(2, '\0');  // the list ends with an empty path whatever was sent
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + paths.size());
+    if (block == nullptr) return;
+    auto* header = static_cast<DROPFILES*>(GlobalLock(block));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = FALSE;
+    memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), paths.data(), paths.size());
+    GlobalUnlock(block);
+    OnDropFiles(static_cast<HDROP>(block));
+}
+
+// ---- Run control -------------------------------------------------------------------------------
+
+void MainWindow::ShowPauseItem() {
+    SetMenuCaption(menu_, kCmdPause1, control_.PauseCaption(), control_.PauseShortcut());
+}
+
+void MainWindow::Pause1Click() {
+    control_.Pause1Click();
+    ShowPauseItem();
+}
+
+void MainWindow::SkipSFV1Click() { control_.SkipSFV1Click(); }
+
+void MainWindow::Stop1Click() { control_.Stop1Click(); }
+
+void MainWindow::Halt1Click() { control_.Halt1Click(); }
+
+// ---- Progress ----------------------------------------------------------------------------------
+
+void MainWindow::OnProgressNotification(WPARAM code, LPARAM what) {
+    if (code != kProgressNotification) return;
+    if (what == kSfvStartedCode) SfvStartedHandler();
+    if (what == kSfvFinishedCode) SfvFinishedHandler();
+}
+
+void MainWindow::SfvStartedHandler() {
+    display_.SfvStarted(ProgressDisplay::Clock::now());
+    SetTimer(window_, kProgressTimerId, kProgressTimerInterval, nullptr);
+}
+
+void MainWindow::SfvFinishedHandler() {
+    KillTimer(window_, kProgressTimerId);
+    display_.SfvFinished(session_.Run);
+    ShowProgress();
+}
+
+void MainWindow::ProgressTimerTimer() {
+    if (!display_.TimerEnabled()) return;
+    if (display_.Tick(session_.Run, settings_.ShowETASpeed1, ProgressDisplay::Clock::now())) {
+        ShowProgress();
+        RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    }
+}
+
+void MainWindow::ShowProgress() {
+    if (firstActivationDone_ && !closing_) SetWindowTextA(window_, display_.Caption().c_str());
+    application_.SetTitle(display_.Title());
+    SendMessageA(progressBar_, PBM_SETPOS, static_cast<WPARAM>(display_.BarPosition()), 0);
+}
+
+// ---- The worker's hand-offs, on the window thread -------------------------------------------------
+
+void MainWindow::AddFileRowHandler(const FileRow& row) {
+    archiveList_.AddRow({row.Caption(), {"", row.name, row.folder, row.status, row.size, ""}},
+                        kArchiveRowCap);
+}
+
+void MainWindow::AddSfvRowHandler(const SfvRow& row) {
+    statusList_.AddRow({row.Caption(), {"", row.path, row.total, row.good, row.bad, row.missing}},
+                       kStatusRowCap);
+}
+
+std::string MainWindow::PickEntriesHandler(const std::string& lines, bool hideChecksum) {
+    // A closing window shows no picker: no entry is kept, so nothing more is checked.
+    if (closing_ || closeAfterPicker_) return std::string();
+    pickerShowing_ = true;
+    const std::string kept = RunPickerDialog(window_, lines, hideChecksum, settings_.PickerBounds);
+    pickerShowing_ = false;
+    if (closeAfterPicker_) {
+        PostMessageA(window_, WM_CLOSE, 0, 0);  // the deferred close, now that the worker can end
+        return std::string();
+    }
+    return kept;
+}
+
+void MainWindow::SetBusyCursorHandler(bool busy) { archiveList_.SetBusy(busy); }
+
+}  // namespace tarnel::win32
