@@ -79,7 +79,7 @@ FileCrcResult ReadAndSum(const std::string& path, OpenFile& file, uint8_t* buffe
             WorthReadingAhead(path, result.bytesRead, blockSize)) {
             fullBlockShift = Crc32ShiftFactor(blockSize);
             try {
-                parallel.emplace(file, result.bytesRead, blockSize, buffer, kernel);
+                parallel.emplace(file, result.bytesRead, blockSize, buffer, kernel, run);
             } catch (const std::system_error&) {
                 // No thread to be had: this one reads on alone.
             }

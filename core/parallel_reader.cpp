@@ -17,12 +17,13 @@ void CpuRelax() {
 }  // namespace
 
 ParallelReader::ParallelReader(OpenFile& file, uint64_t start, size_t blockSize, uint8_t* ownBuffer,
-                               Crc32Kernel kernel)
+                               Crc32Kernel kernel, const RunState& run)
     : file_(file),
       start_(start),
       blockSize_(blockSize),
       ownBuffer_(ownBuffer),
       kernel_(kernel),
+      run_(run),
       helperBuffer_(new uint8_t[blockSize]),
       helper_([this] { HelperLoop(); }) {}
 
@@ -32,6 +33,7 @@ ParallelReader::~ParallelReader() {
         stop_ = true;
         helperWake_.notify_one();
     }
+    run_.WakePauseWaiters();  // a helper waiting for the pause to end
     helper_.join();
 }
 
@@ -54,7 +56,9 @@ ParallelReader::Result ParallelReader::AwaitBlock(uint64_t index) {
     for (int idleRounds = 0;;) {
         uint64_t state = slot.state.load(std::memory_order_acquire);
         if (state == StateOf(index, kPublished)) return {slot.reg, slot.full};
-        if (WorkOneBlock(ownBuffer_)) {
+        // Paused meanwhile: no block past this one is read until the run goes on.
+        const uint64_t end = run_.Paused() ? index + 1 : ~uint64_t{0};
+        if (WorkOneBlock(ownBuffer_, end)) {
             idleRounds = 0;
             continue;
         }
@@ -77,11 +81,11 @@ ParallelReader::Result ParallelReader::ReadBlock(uint64_t index, uint8_t* buffer
     return result;
 }
 
-bool ParallelReader::WorkOneBlock(uint8_t* buffer) {
+bool ParallelReader::WorkOneBlock(uint8_t* buffer, uint64_t end) {
     // A slot is reused only once the caller is done with the block before it in the slot.
     uint64_t index = next_.load();
     do {
-        if (ended_ || stop_ || index >= taken_.load() + kWindow) return false;
+        if (ended_ || stop_ || index >= end || index >= taken_.load() + kWindow) return false;
     } while (!next_.compare_exchange_weak(index, index + 1));
 
     Slot& slot = slots_[index % kWindow];
@@ -107,7 +111,8 @@ void ParallelReader::WakeHelperIfDue(uint64_t taken) {
 
 void ParallelReader::HelperLoop() {
     while (!stop_) {
-        if (!WorkOneBlock(helperBuffer_.get())) AwaitRoom();
+        run_.WaitWhilePausedUnless([this] { return stop_.load(); });
+        if (!WorkOneBlock(helperBuffer_.get(), ~uint64_t{0})) AwaitRoom();
     }
 }
 

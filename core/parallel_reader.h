@@ -5,8 +5,9 @@
 // register (from 0) on the core that copied it: both threads copy out of the page cache at the
 // same time and no file data passes between them. Each result goes into a slot of a window; the
 // caller takes the results in file order and joins them with `Crc32ShiftBy`. Claims stay within
-// the window, so reading runs at most `kWindow` blocks ahead of what the caller has taken (a
-// paused run stops there too).
+// the window, so reading runs at most `kWindow` blocks ahead of what the caller has taken. While
+// the run is paused no block is claimed ahead: the helper sleeps until the pause ends (or the
+// reader stops), and a caller waiting for its next block reads only that block.
 //
 // The caller never sleeps while it waits: it reads blocks ahead itself, and when the block it
 // needs next has been held by the helper for a while (its processor was taken away), it reads that
@@ -29,6 +30,7 @@
 #include <thread>
 
 #include "core/crc32/crc32.h"
+#include "core/run_state.h"
 #include "platform/file_system.h"
 
 namespace tarnel {
@@ -37,8 +39,10 @@ class ParallelReader {
 public:
     static constexpr uint32_t kWindow = 256;
 
-    // `ownBuffer` holds at least `blockSize` bytes and is used by the calling thread.
-    ParallelReader(OpenFile& file, uint64_t start, size_t blockSize, uint8_t* ownBuffer, Crc32Kernel kernel);
+    // `ownBuffer` holds at least `blockSize` bytes and is used by the calling thread; `run` says
+    // when the run is paused.
+    ParallelReader(OpenFile& file, uint64_t start, size_t blockSize, uint8_t* ownBuffer, Crc32Kernel kernel,
+                   const RunState& run);
     ~ParallelReader();  // stops the helper after the block it is reading, if any
     ParallelReader(const ParallelReader&) = delete;
     ParallelReader& operator=(const ParallelReader&) = delete;
@@ -63,9 +67,10 @@ private:
         bool full = false;
     };
 
-    // Claims the next block, reads and checksums it and publishes the result; false when no
-    // block may be claimed now (the window is full, reading has ended or is stopping).
-    bool WorkOneBlock(uint8_t* buffer);
+    // Claims the next block when its index is below `end`, reads and checksums it and publishes
+    // the result; false when no block may be claimed now (the window is full, reading has ended
+    // or is stopping).
+    bool WorkOneBlock(uint8_t* buffer, uint64_t end);
     Result ReadBlock(uint64_t index, uint8_t* buffer);
     // The caller's wait for block `index`, working meanwhile; the block's result.
     Result AwaitBlock(uint64_t index);
@@ -78,6 +83,7 @@ private:
     const size_t blockSize_;
     uint8_t* const ownBuffer_;
     const Crc32Kernel kernel_;
+    const RunState& run_;
     std::unique_ptr<uint8_t[]> helperBuffer_;
     std::array<Slot, kWindow> slots_;
 

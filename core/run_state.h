@@ -2,7 +2,8 @@
 //
 // The window thread (or the console's main thread) sets the flags; the worker reads them at
 // its check points. Everything is atomic, so no lock is taken to read a flag. A paused worker
-// blocks in `WaitWhilePaused` (a sleeping wait, no spinning) until `SetPause(false)`.
+// blocks in `WaitWhilePaused` (a sleeping wait, no spinning) until `SetPause(false)`; threads
+// that read for the worker (reading ahead) wait the same way and read nothing while paused.
 #pragma once
 
 #include <atomic>
@@ -31,6 +32,14 @@ public:
     void WaitWhilePaused() const {
         while (pause_.load() != 0) pause_.AwaitChange(1);
     }
+    // As WaitWhilePaused, but also ends once `cancelled()` holds; whoever makes it true calls
+    // WakePauseWaiters afterwards. For threads that must not read while paused but may be told
+    // to end meanwhile.
+    template <class Cancelled>
+    void WaitWhilePausedUnless(Cancelled cancelled) const {
+        while (pause_.load() != 0 && !cancelled()) pause_.AwaitChangeUnless(1, cancelled);
+    }
+    void WakePauseWaiters() const { pause_.Wake(); }
 
     void SetLastCheckedSfv(const std::string& path) {
         std::lock_guard<std::mutex> lock(lastMutex_);

@@ -45,6 +45,22 @@ public:
         return value_.load();
     }
 
+    // Returns once the value differs from `seen` or `cancelled()` holds. `cancelled` is tested
+    // under the lock, so whoever makes it true and then calls Wake is never missed.
+    template <class Cancelled>
+    void AwaitChangeUnless(uint32_t seen, Cancelled cancelled) const {
+        std::unique_lock<std::mutex> lock(mutex_);
+        waiters_.fetch_add(1);
+        changed_.wait(lock, [&] { return value_.load() != seen || cancelled(); });
+        waiters_.fetch_sub(1);
+    }
+
+    // Makes every waiter test its conditions again.
+    void Wake() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        changed_.notify_all();
+    }
+
 private:
     static void CpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)

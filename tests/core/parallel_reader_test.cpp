@@ -128,10 +128,45 @@ TEST_P(ParallelReadTest, PauseInTheMiddleResumesToTheRightChecksum) {
     EXPECT_EQ(ReferenceCrc(bytes, bytes.size()), result.value);
 }
 
+// While the run is paused no thread reads the file: once the pause is set (here at a block
+// boundary of the caller, with the helper reading ahead), at most the read the helper had already
+// begun comes; none in the rest of the pause, and the file is read to the right checksum after it.
+TEST_P(ParallelReadTest, NothingIsReadWhilePaused) {
+    const size_t block = BlockOf(GetParam());
+    const std::string bytes = test::RandomBytes(600 * block, 8);
+    dir.Write("long.bin", bytes);
+    std::atomic<int> reads{0};
+    test::FaultyFileSystem counting;
+    counting.BeforeRead("long.bin", [&](uint64_t) {
+        ++reads;
+        return false;
+    });
+    ScopedFileSystem installed(counting);
+    std::thread resumer;
+    int readsAtPause = 0;
+    int readsDuringPause = 0;
+    int hookRuns = 0;
+    const FileCrcResult result = FileCrc32(dir / "long.bin", false, GetParam(), run, [&] {
+        if (++hookRuns != 40) return;
+        run.SetPause(true);
+        readsAtPause = reads;
+        resumer = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            readsDuringPause = reads - readsAtPause;
+            run.SetPause(false);
+        });
+    });
+    resumer.join();
+    EXPECT_LE(readsDuringPause, 1);
+    EXPECT_EQ(CrcOutcome::Complete, result.outcome);
+    EXPECT_EQ(ReferenceCrc(bytes, bytes.size()), result.value);
+}
+
 // The reader hands out the full blocks from its start in order and stops at the first one that
 // is not full; wherever the caller stops taking, its own reads from NextOffset give the rest.
 TEST(ParallelReaderTest, FullBlocksInOrderThenTheCallersOwnReads) {
     TempDir dir;
+    const RunState run;
     const size_t block = 4096;
     const size_t blocks = 3 * ParallelReader::kWindow;  // the window's slots are reused
     const std::string bytes = test::RandomBytes(blocks * block + 100, 9);
@@ -156,7 +191,7 @@ TEST(ParallelReaderTest, FullBlocksInOrderThenTheCallersOwnReads) {
         uint64_t resumeAt = 0;
         {
             ParallelReader reader(*file, c.start, block, reinterpret_cast<uint8_t*>(buffer.data()),
-                                  Crc32UpdateTable);
+                                  Crc32UpdateTable, run);
             for (size_t i = 0; i < c.taken; ++i) {
                 const std::optional<uint32_t> reg = reader.Next();
                 if (!reg) {
@@ -192,6 +227,7 @@ TEST(ParallelReaderTest, FullBlocksInOrderThenTheCallersOwnReads) {
 // the test after a minute rather than holding it up for ever.
 TEST(ParallelReaderTest, ABlockTheHelperHoldsIsTakenBack) {
     TempDir dir;
+    const RunState run;
     const size_t block = 4096;
     const size_t blocks = 3 * ParallelReader::kWindow;
     const std::string bytes = test::RandomBytes(blocks * block, 4);
@@ -229,7 +265,7 @@ TEST(ParallelReaderTest, ABlockTheHelperHoldsIsTakenBack) {
         std::thread consumer([&] {
             caller = std::this_thread::get_id();
             ParallelReader reader(*file, 0, block, reinterpret_cast<uint8_t*>(buffer.data()),
-                                  Crc32UpdateTable);
+                                  Crc32UpdateTable, run);
             const uint32_t shift = Crc32ShiftFactor(block);
             while (const std::optional<uint32_t> next = reader.Next()) {
                 reg = Crc32ShiftBy(reg, shift) ^ *next;
