@@ -244,7 +244,16 @@ TEST(ParallelReaderTest, ABlockTheHelperHoldsIsTakenBack) {
         std::thread::id caller;
         test::FaultyFileSystem faulty;
         faulty.BeforeRead("f.bin", [&](uint64_t offset) {
-            if (std::this_thread::get_id() == caller || stalled.exchange(true)) return false;
+            if (std::this_thread::get_id() == caller) {
+                // The caller waits for the helper's first read: on a busy machine it could read
+                // the whole file before the helper gets its processor.
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!stalled && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                }
+                return false;
+            }
+            if (stalled.exchange(true)) return false;
             const size_t releaseAt =
                 std::min(blocks - 10, static_cast<size_t>(offset / block) + c.blocksPast);
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
