@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "core/text.h"
+#include "core/unicode_text.h"
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 
 namespace tarnel {
 
@@ -15,14 +17,55 @@ bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+// True when the entry lines of a file without a byte-order mark are UTF-8 rather than text in the
+// ANSI code page: all of them are valid UTF-8, one holds a character past ASCII, and one is not
+// valid in the code page. A file valid in the code page (a GBK file under code page 936) is
+// therefore always read in it; LF and CR are never part of a double-byte character, so each line of
+// such a file is valid on its own.
+bool UnmarkedEntriesAreUtf8(const std::vector<std::string>& entries, size_t first) {
+    bool beyondAscii = false;
+    bool beyondCodePage = false;
+    for (size_t i = first; i < entries.size(); ++i) {
+        if (!IsValidUtf8(entries[i])) return false;
+        beyondAscii = beyondAscii || HasNonAscii(entries[i]);
+        beyondCodePage = beyondCodePage || !IsValidAnsiText(entries[i]);
+    }
+    return beyondAscii && beyondCodePage;
+}
+
+// Brings the entry lines from `first` on into the engine's form of names.
+void ToEngineText(TextForm form, std::vector<std::string>& entries, size_t first) {
+    const bool utf8 = form != TextForm::Unmarked ||
+                      (BomlessTextUsesAnsiCodePage() && UnmarkedEntriesAreUtf8(entries, first));
+    if (!utf8) return;
+    for (size_t i = first; i < entries.size(); ++i) entries[i] = EngineTextFromUtf8(entries[i]);
+}
+
 // Collects the entry lines of SFV text fed in blocks: LF ends a line, every CR is dropped. Each
-// finished line is tested at once, so only the entries are ever held.
+// finished line is tested at once, so only the entries are ever held. The bytes first pass the
+// decoder, so a file with a byte-order mark is split as UTF-8.
 class EntryCollector {
 public:
-    explicit EntryCollector(std::vector<std::string>& entries) : entries_(entries) {}
+    explicit EntryCollector(std::vector<std::string>& entries) : entries_(entries), first_(entries.size()) {}
 
     void Feed(std::string_view block) {
-        for (const char c : block) {
+        text_.clear();
+        decoder_.Feed(block, text_);
+        Split();
+    }
+
+    // The last line needs no line end. Then the entries are brought into the engine's form.
+    void Finish() {
+        text_.clear();
+        decoder_.Finish(text_);
+        Split();
+        if (!line_.empty()) Keep();
+        ToEngineText(decoder_.form(), entries_, first_);
+    }
+
+private:
+    void Split() {
+        for (const char c : text_) {
             if (c == '\n') {
                 Keep();
             } else if (c != '\r') {
@@ -31,18 +74,15 @@ public:
         }
     }
 
-    // The last line needs no line end.
-    void Finish() {
-        if (!line_.empty()) Keep();
-    }
-
-private:
     void Keep() {
         if (!line_.empty() && line_[0] != ';' && IsSfvEntryLine(line_)) entries_.push_back(line_);
         line_.clear();
     }
 
     std::vector<std::string>& entries_;
+    const size_t first_;
+    TextDecoder decoder_;
+    std::string text_;
     std::string line_;
 };
 

@@ -3,6 +3,11 @@
 // An entry line is a name, one space and eight hexadecimal digits (either case); a line of
 // exactly eight hexadecimal digits is an entry with an empty name. Lines end at LF; every CR is
 // dropped wherever it stands. Comment lines start with ';'.
+//
+// A file that starts with a UTF-8 or UTF-16 (LE or BE) byte-order mark is read as that text and
+// its entries are handed out in the engine's form of names (platform/text_encoding.h). A file
+// without a mark reads as its bytes; on Windows, one whose entry lines are valid UTF-8 but not
+// valid in the ANSI code page is read as UTF-8.
 #pragma once
 
 #include <cstdint>

@@ -163,6 +163,71 @@ TEST_F(SfvReadTest, ListedFileSize) {
     EXPECT_EQ(ListedFileSize(dir / "gone.bin"), 0u);
 }
 
+// UTF-16 code units as bytes in the given order, after the byte-order mark.
+std::string Utf16File(std::u16string_view text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
+    return bytes;
+}
+
+// A file marked as Unicode lists its names in the engine's form (the literals below are GBK on
+// the Windows build and UTF-8 elsewhere), so they name the files on disk: their sizes count.
+TEST_F(SfvReadTest, FilesMarkedAsUnicodeListTheNamesAsStored) {
+    dir.Write("\u4E2D\u6587.bin", std::string(100, 'a'));
+    dir.Write("\u5B50\\\u6587\u4EF6.bin", std::string(20, 'b'));
+    const Lines expected = {"\u4E2D\u6587.bin 1A2B3C4D", "\u5B50\\\u6587\u4EF6.bin 5E6F7A8B",
+                            "plain 00000000"};
+    const std::u16string text =
+        u"; \u6CE8\r\n\u4E2D\u6587.bin 1A2B3C4D\r\n\u5B50\\\u6587\u4EF6.bin 5E6F7A8B\nplain 00000000";
+    const std::string utf8 =
+        "; \xE6\xB3\xA8\r\n\xE4\xB8\xAD\xE6\x96\x87.bin 1A2B3C4D\r\n"
+        "\xE5\xAD\x90\\\xE6\x96\x87\xE4\xBB\xB6.bin 5E6F7A8B\nplain 00000000";
+    const std::pair<const char*, std::string> files[] = {
+        {"UTF-8", "\xEF\xBB\xBF" + utf8},
+        {"UTF-16 LE", Utf16File(text, false)},
+        {"UTF-16 BE", Utf16File(text, true)},
+    };
+    for (const auto& [what, bytes] : files) {
+        run.BytesTotal = 0;
+        Lines entries;
+        ASSERT_EQ(Read(bytes, entries), SfvReadResult::Read) << what;
+        EXPECT_EQ(entries, expected) << what;
+        EXPECT_EQ(run.BytesTotal, 120u) << what;
+    }
+}
+
+// Without a mark, text in the code page reads byte for byte; on Windows a file is taken for UTF-8
+// only when it is valid UTF-8 and not valid in the code page (elsewhere bytes are names anyway).
+TEST_F(SfvReadTest, UnmarkedTextInTheCodePageReadsByteForByte) {
+    const std::string gbk = "\xD6\xD0\xCE\xC4.rar 1A2B3C4D";              // GBK, not UTF-8
+    const std::string both = "\xD6\xB0.rar 1A2B3C4D";                     // GBK and UTF-8 alike
+    const std::string utf8Gbk = "\xE4\xB8\xAD\xE6\x96\x87.rar 1A2B3C4D";  // UTF-8 that is valid GBK too
+    for (const std::string& line : {gbk, both, utf8Gbk, gbk + "\r\n" + both}) {
+        Lines entries;
+        ASSERT_EQ(Read(line + "\r\n", entries), SfvReadResult::Read);
+        Lines expected;
+        for (size_t at = 0; at <= line.size();) {
+            const size_t end = std::min(line.find("\r\n", at), line.size());
+            expected.push_back(line.substr(at, end - at));
+            at = end + 2;
+        }
+        EXPECT_EQ(entries, expected) << testing::PrintToString(line);
+    }
+}
+
+TEST_F(SfvReadTest, UnmarkedUtf8BeyondTheCodePageReadsAsUtf8) {
+    // The Hangul line is not valid GBK, so on Windows the whole file reads as UTF-8.
+    Lines entries;
+    ASSERT_EQ(Read("\xE4\xB8\xAD\xE6\x96\x87.rar 1A2B3C4D\r\n\xED\x95\x9C.rar 5E6F7A8B\r\n", entries),
+              SfvReadResult::Read);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0], "\u4E2D\u6587.rar 1A2B3C4D");
+}
+
 // The reader takes 40,000-byte blocks; lines that straddle a block boundary read as any other.
 TEST_F(SfvReadTest, ResultDoesNotDependOnBlockBoundaries) {
     constexpr size_t kBlock = 40000;

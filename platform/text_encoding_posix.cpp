@@ -1,0 +1,12 @@
+// POSIX names are bytes as the file system stores them: text is never converted.
+#include "platform/text_encoding.h"
+
+namespace tarnel {
+
+std::string EngineTextFromUtf8(std::string_view utf8) { return std::string(utf8); }
+
+bool BomlessTextUsesAnsiCodePage() { return false; }
+
+bool IsValidAnsiText(std::string_view /*bytes*/) { return true; }
+
+}  // namespace tarnel
