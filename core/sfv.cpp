@@ -41,6 +41,13 @@ void ToEngineText(TextForm form, std::vector<std::string>& entries, size_t first
     for (size_t i = first; i < entries.size(); ++i) entries[i] = EngineTextFromUtf8(entries[i]);
 }
 
+bool HoldsElementEndingColon(std::string_view name) {
+    for (size_t at = name.find(':'); at != std::string_view::npos; at = name.find(':', at + 1)) {
+        if (ColonEndsElement(name, at)) return true;
+    }
+    return false;
+}
+
 // Collects the entry lines of SFV text fed in blocks: LF ends a line, every CR is dropped. Each
 // finished line is tested at once, so only the entries are ever held. The bytes first pass the
 // decoder, so a file with a byte-order mark is split as UTF-8.
@@ -114,7 +121,8 @@ std::string_view SfvEntryChecksum(std::string_view line) {
 
 bool EntryNameLeavesFolder(std::string_view name) {
     if (name.empty()) return false;
-    if (IsSeparator(name[0]) || name.find(':') != std::string_view::npos) return true;
+    if (name.find('\0') != std::string_view::npos) return true;
+    if (IsSeparator(name[0]) || HoldsElementEndingColon(name)) return true;
     size_t start = 0;
     while (start <= name.size()) {
         size_t end = start;

@@ -45,7 +45,7 @@ size_t LastSeparator(std::string_view path, bool orColon) {
     size_t found = std::string_view::npos;
     for (size_t i = 0; i < path.size(); ++i) {
         const char c = path[i];
-        if (c == '\\' || (orColon && c == ':')) {
+        if (c == '\\' || (orColon && c == ':' && ColonEndsElement(path, i))) {
             found = i;
         } else if (fs.IsLeadByte(static_cast<uint8_t>(c)) && i + 1 < path.size()) {
             ++i;  // the trail byte may be 0x5C; it is not a separator

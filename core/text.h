@@ -18,13 +18,14 @@ std::string CaseFolded(std::string_view text);
 // Whole-string comparison without regard to letter case, as CaseFolded compares.
 bool SameTextIgnoreCase(std::string_view a, std::string_view b);
 
-// Index of the last backslash (or, with `orColon`, backslash or colon) of a path, stepping over
-// double-byte characters whose trail byte happens to be 0x5C; npos when there is none.
+// Index of the last backslash (or, with `orColon`, backslash or a colon that ends an element in
+// the platform's syntax: any colon on Windows, the mapped drive's on POSIX) of a path, stepping
+// over double-byte characters whose trail byte happens to be 0x5C; npos when there is none.
 size_t LastSeparator(std::string_view path, bool orColon = false);
 
 // The path up to and including its last backslash (empty when it has none).
 std::string FolderOf(std::string_view path);
-// The text after the last backslash or colon.
+// The text after the last backslash or element-ending colon.
 std::string LastElement(std::string_view path);
 
 // "%8.8X": eight upper-case hexadecimal digits with leading zeros.

@@ -7,6 +7,10 @@ FileSystem* g_installed = nullptr;
 
 FileSystem& Fs() { return g_installed ? *g_installed : PlatformFileSystem(); }
 
+std::optional<std::string> FileSystem::RealFolder(const std::string& folder) {
+    return PlatformFileSystem().RealFolder(folder);
+}
+
 ScopedFileSystem::ScopedFileSystem(FileSystem& fs) : previous_(g_installed) { g_installed = &fs; }
 ScopedFileSystem::~ScopedFileSystem() { g_installed = previous_; }
 

@@ -5,6 +5,9 @@
 // maps drive Z: to the root ("Z:\home\a.sfv" is "/home/a.sfv") the way Wine does. Text is
 // bytes in the system's 8-bit code page and is never converted.
 //
+// A path that holds a NUL byte is refused by every call (an error, no attributes, no entry, no
+// listing): the system would read it cut short, as the name of another file.
+//
 // The logic reaches the services through `Fs()`, the installed `FileSystem`. Tests install
 // a wrapper (for instance one that makes the n-th read fail) with `ScopedFileSystem`.
 #pragma once
@@ -14,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tarnel {
@@ -27,6 +31,9 @@ constexpr uint32_t kAttrHidden = 0x02;
 constexpr uint32_t kAttrSystem = 0x04;
 constexpr uint32_t kAttrDirectory = 0x10;
 constexpr uint32_t kAttrArchive = 0x20;
+// Not a file: a named pipe, socket or device (or a link to one). Only the POSIX layer reports it;
+// Windows folders hold no such entries.
+constexpr uint32_t kAttrDevice = 0x40;
 constexpr uint32_t kAttrNormal = 0x80;
 // A junction, mount point or symbolic link (listings report no other kind of reparse point); on a
 // folder entry it marks a folder reached through a link.
@@ -103,6 +110,11 @@ public:
     // GetShortPathNameA; the path unchanged where the platform has no short names.
     virtual std::string ShortPathName(const std::string& path) = 0;
 
+    // Where an existing folder really lies, every link on the way followed, as an absolute path
+    // ending in a backslash; nullopt when it cannot be resolved. Wrappers over the platform's
+    // own file system need not replace it: by default the platform answers.
+    virtual std::optional<std::string> RealFolder(const std::string& folder);
+
     // True when `byte` starts a double-byte character in the system code page.
     virtual bool IsLeadByte(uint8_t byte) = 0;
 };
@@ -123,6 +135,12 @@ public:
 private:
     FileSystem* previous_;
 };
+
+// True when the colon at `at` of `path` ends a path element in the platform's path syntax. On
+// Windows every colon does (a drive, or an NTFS stream of a file); on POSIX only the colon of the
+// drive prefix that the layer maps ("Z:" at the start), and any other colon is an ordinary
+// character of a name.
+bool ColonEndsElement(std::string_view path, size_t at);
 
 // Convenience tests built on Attributes().
 bool FileExists(const std::string& path);    // exists and is not a folder

@@ -14,7 +14,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -44,10 +46,17 @@ void SetError(IoError* error, int code, std::string text) {
 
 void SetErrno(IoError* error, int code) { SetError(error, code, ErrnoText(code)); }
 
+bool StartsWithMappedDrive(std::string_view path) {
+    return path.size() >= 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':';
+}
+
+bool HoldsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
 // Maps "Z:\a\b" (either case of the drive letter) to "/a/b". Any other drive, a path without a
-// drive, and a drive-relative path such as "Z:a" have no native counterpart.
+// drive, a drive-relative path such as "Z:a" and a path holding a NUL byte (the system would
+// read it cut short) have no native counterpart.
 std::optional<std::string> NativePath(const std::string& path) {
-    if (path.size() < 2 || (path[0] != 'Z' && path[0] != 'z') || path[1] != ':') return std::nullopt;
+    if (!StartsWithMappedDrive(path) || HoldsNul(path)) return std::nullopt;
     std::string native = path.substr(2);
     for (char& c : native) {
         if (c == '\\') c = '/';
@@ -57,8 +66,25 @@ std::optional<std::string> NativePath(const std::string& path) {
     return native;
 }
 
+// The error of a path NativePath refused.
 void SetNotOnDrive(IoError* error, const std::string& path) {
-    SetError(error, ENOENT, ErrnoText(ENOENT) + " (" + path + " is not a path on drive Z:)");
+    if (HoldsNul(path)) {
+        SetError(error, EINVAL, "The path holds a NUL byte");
+    } else {
+        SetError(error, ENOENT, ErrnoText(ENOENT) + " (" + path + " is not a path on drive Z:)");
+    }
+}
+
+// The engine's form of an absolute native path, ending in a backslash; nullopt when a name on the
+// way holds a backslash, which that form cannot tell from a separator.
+std::optional<std::string> EngineFolder(const std::string& native) {
+    if (native.find('\\') != std::string::npos) return std::nullopt;
+    std::string folder = "Z:" + native;
+    for (char& c : folder) {
+        if (c == '/') c = '\\';
+    }
+    if (folder.back() != '\\') folder += '\\';
+    return folder;
 }
 
 // The last element of a native path, ignoring trailing separators ("" for the root).
@@ -122,6 +148,7 @@ bool StatEntryAt(int dir_fd, const char* name, NativeInfo* info) {
 // The attribute word Wine shows for a file with this mode and name.
 uint32_t AttributesOf(mode_t mode, const std::string& name) {
     uint32_t attributes = S_ISDIR(mode) ? kAttrDirectory : kAttrArchive;
+    if (S_ISFIFO(mode) || S_ISSOCK(mode) || S_ISCHR(mode) || S_ISBLK(mode)) attributes |= kAttrDevice;
     if ((mode & S_IWUSR) == 0) attributes |= kAttrReadOnly;
     if (name.size() > 1 && name[0] == '.' && name != "..") attributes |= kAttrHidden;
     return attributes;
@@ -400,11 +427,25 @@ public:
 
     std::string ShortPathName(const std::string& path) override { return path; }
 
+    std::optional<std::string> RealFolder(const std::string& folder) override {
+        const auto native = NativePath(folder);
+        if (!native) return std::nullopt;
+        char* resolved = realpath(native->c_str(), nullptr);
+        if (!resolved) return std::nullopt;
+        const std::string real = resolved;
+        free(resolved);
+        struct stat st;
+        if (stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+        return EngineFolder(real);
+    }
+
     // UTF-8, the code page here, never uses a byte below 0x80 inside a character.
     bool IsLeadByte(uint8_t /*byte*/) override { return false; }
 };
 
 }  // namespace
+
+bool ColonEndsElement(std::string_view path, size_t at) { return at == 1 && StartsWithMappedDrive(path); }
 
 FileSystem& PlatformFileSystem() {
     static PosixFileSystem instance;

@@ -66,6 +66,23 @@ DirEntry EntryOf(const WIN32_FIND_DATAA& data) {
     return entry;
 }
 
+// A path holding a NUL byte would reach the system cut short, as the name of another file.
+bool HoldsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
+
+// Refuses a path holding a NUL byte: records the error and returns true.
+bool RefusedNul(const std::string& path, IoError* error) {
+    if (!HoldsNul(path)) return false;
+    SetError(error, ERROR_INVALID_NAME);
+    return true;
+}
+
+// "\\?\C:\a" to "C:\a" and "\\?\UNC\server\share" to "\\server\share".
+std::string WithoutLongPrefix(std::string path) {
+    if (path.rfind("\\\\?\\UNC\\", 0) == 0) return "\\" + path.substr(7);
+    if (path.rfind("\\\\?\\", 0) == 0) return path.substr(4);
+    return path;
+}
+
 // True when `path` ends in a backslash that is a character of its own, not the trail byte of a
 // double-byte character.
 bool EndsWithSeparator(const std::string& path) {
@@ -161,6 +178,7 @@ class Win32FileSystem final : public FileSystem {
 public:
     std::unique_ptr<OpenFile> Open(const std::string& path, Access access, Share share,
                                    Disposition disposition, IoError* error) override {
+        if (RefusedNul(path, error)) return nullptr;
         DWORD desired = 0;
         switch (access) {
             case Access::Read:
@@ -206,12 +224,14 @@ public:
         return std::make_unique<Win32OpenFile>(handle);
     }
 
-    uint32_t Attributes(const std::string& path) override { return GetFileAttributesA(path.c_str()); }
+    uint32_t Attributes(const std::string& path) override {
+        return HoldsNul(path) ? kInvalidAttributes : GetFileAttributesA(path.c_str());
+    }
 
     std::optional<DirEntry> FindEntry(const std::string& path) override {
         // A directory search expands wildcards; a name holding one names no file of its own.
         // (Trail bytes of double-byte characters are 0x40 or more, so they never match here.)
-        if (path.find_first_of("*?<>\"") != std::string::npos) return std::nullopt;
+        if (path.find_first_of("*?<>\"") != std::string::npos || HoldsNul(path)) return std::nullopt;
         WIN32_FIND_DATAA data;
         const HANDLE find = FindFirstFileA(path.c_str(), &data);
         if (find == INVALID_HANDLE_VALUE) return std::nullopt;
@@ -220,6 +240,7 @@ public:
     }
 
     bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
+        if (HoldsNul(folder)) return false;
         std::string pattern = folder;
         if (!pattern.empty() && !EndsWithSeparator(pattern) && pattern.back() != ':') pattern += '\\';
         pattern += "*.*";
@@ -237,22 +258,27 @@ public:
     }
 
     bool DeleteFile(const std::string& path, IoError* error) override {
+        if (RefusedNul(path, error)) return false;
         return DeleteFileA(path.c_str()) ? true : Failed(error);
     }
 
     bool RenameFile(const std::string& from, const std::string& to, IoError* error) override {
+        if (RefusedNul(from, error) || RefusedNul(to, error)) return false;
         return MoveFileA(from.c_str(), to.c_str()) ? true : Failed(error);
     }
 
     bool ReplaceFile(const std::string& from, const std::string& to, IoError* error) override {
+        if (RefusedNul(from, error) || RefusedNul(to, error)) return false;
         return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? true : Failed(error);
     }
 
     bool CreateFolder(const std::string& path, IoError* error) override {
+        if (RefusedNul(path, error)) return false;
         return CreateDirectoryA(path.c_str(), nullptr) ? true : Failed(error);
     }
 
     std::string ShortPathName(const std::string& path) override {
+        if (HoldsNul(path)) return path;
         std::string buffer(MAX_PATH, '\0');
         for (int attempt = 0; attempt < 3; ++attempt) {
             const DWORD length =
@@ -267,10 +293,38 @@ public:
         return path;
     }
 
+    std::optional<std::string> RealFolder(const std::string& folder) override {
+        if (HoldsNul(folder)) return std::nullopt;
+        // Opening the folder itself (not a link on the way) needs backup semantics.
+        const HANDLE handle =
+            CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+        BY_HANDLE_FILE_INFORMATION info;
+        const bool isFolder = GetFileInformationByHandle(handle, &info) &&
+                              (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        std::string buffer(MAX_PATH, '\0');
+        DWORD length = 0;
+        for (int attempt = 0; isFolder && attempt < 3; ++attempt) {
+            length = GetFinalPathNameByHandleA(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                               FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+            if (length < buffer.size()) break;
+            buffer.assign(length + 1, '\0');  // too small: `length` is the size needed
+        }
+        CloseHandle(handle);
+        if (!isFolder || length == 0 || length >= buffer.size()) return std::nullopt;
+        buffer.resize(length);
+        std::string real = WithoutLongPrefix(buffer);
+        if (!EndsWithSeparator(real)) real += '\\';
+        return real;
+    }
+
     bool IsLeadByte(uint8_t byte) override { return IsDBCSLeadByte(byte) != FALSE; }
 };
 
 }  // namespace
+
+bool ColonEndsElement(std::string_view /*path*/, size_t /*at*/) { return true; }
 
 FileSystem& PlatformFileSystem() {
     static Win32FileSystem instance;

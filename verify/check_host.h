@@ -5,16 +5,30 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace tarnel {
 
 // A row of the upper list: one listed file, a message, or a separator.
 struct FileRow {
+    FileRow() = default;
+    FileRow(std::string rowName, std::string rowFolder, std::string rowStatus, std::string rowSize,
+            uint32_t rowColour, std::string rowError = {})
+        : name(std::move(rowName)),
+          folder(std::move(rowFolder)),
+          status(std::move(rowStatus)),
+          size(std::move(rowSize)),
+          colour(rowColour),
+          error(std::move(rowError)) {}
+
     std::string name;
     std::string folder;
     std::string status;
     std::string size;
     uint32_t colour = 0;  // 0x00BBGGRR
+    // Why a listed file is bad without a checksum (it is no file, or could not be opened or read
+    // to its end); empty for every other row.
+    std::string error;
 
     // The hidden caption: the colour as signed decimal text.
     std::string Caption() const { return std::to_string(static_cast<int32_t>(colour)); }

@@ -1,5 +1,8 @@
 #include "verify/verifier.h"
 
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,14 @@ const char* const kStatusMissing = "  缺少";
 namespace {
 
 enum class Outcome { Good, Bad, Missing, Unfinished };
+
+// The outcome of an existing entry, and for a bad one that was never read to its end, why.
+struct Verdict {
+    Outcome outcome;
+    std::string error;
+};
+
+constexpr const char* kNotAFile = "Not a file (a pipe, socket or device)";
 
 struct Counts {
     int32_t total = 0;
@@ -40,11 +51,13 @@ public:
 private:
     bool ReadEntries(bool specific);
     void CheckEntry(const std::string& line);
-    Outcome CheckExisting(const std::string& line, const std::string& name, const std::string& path,
+    Verdict CheckExisting(const std::string& line, const std::string& name, const std::string& path,
                           const DirEntry& entry);
-    void ActOnGood(const std::string& path, const std::string& key);
-    void ActOnBad(const std::string& path);
-    void ActOnMissing(const std::string& path, bool mayMark);
+    Verdict CheckUnreadable(const std::string& name, const std::string& path, const std::string& why);
+    bool LiesInside(const std::string& name);
+    void ActOnGood(const std::string& name, const std::string& path, const std::string& key);
+    void ActOnBad(const std::string& name, const std::string& path, bool mayRename);
+    void ActOnMissing(const std::string& name, const std::string& path, bool mayMark);
     void MessageRow(const char* folderText);
     void Finish();
 
@@ -55,6 +68,10 @@ private:
     std::vector<std::string> entries_;
     KnownGoodKeys knownGood_;
     Counts counts_;
+    // Where the SFV file's folder really lies (empty: it could not be resolved), resolved at the
+    // first entry in a subfolder, and the answer of LiesInside for each subfolder met.
+    std::optional<std::string> realFolder_;
+    std::map<std::string, bool> subfolderInside_;
 };
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -116,7 +133,9 @@ void SfvCheck::CheckEntry(const std::string& line) {
     if (!outside && !name.empty()) entry = Fs().FindEntry(path);
     if (entry && (entry->attributes & kAttrDirectory) == 0) {
         row.size = FormatThousands(entry->size);
-        switch (CheckExisting(line, name, path, *entry)) {
+        const Verdict verdict = CheckExisting(line, name, path, *entry);
+        row.error = verdict.error;
+        switch (verdict.outcome) {
             case Outcome::Good:
                 row.status = kStatusGood;
                 row.colour = ctx_.colors.good;
@@ -129,59 +148,100 @@ void SfvCheck::CheckEntry(const std::string& line) {
                 break;
         }
     } else {
-        ActOnMissing(path, !outside);
+        ActOnMissing(name, path, !outside);
         row.status = kStatusMissing;
     }
     ctx_.host.AddFileRow(row);
 }
 
-Outcome SfvCheck::CheckExisting(const std::string& line, const std::string& name, const std::string& path,
-                                 const DirEntry& entry) {
+Verdict SfvCheck::CheckExisting(const std::string& line, const std::string& name, const std::string& path,
+                                const DirEntry& entry) {
+    // A pipe, socket or device is never read (a read could block or never end) and never
+    // renamed, marked or deleted around.
+    if ((entry.attributes & kAttrDevice) != 0) {
+        ++counts_.bad;
+        if (ctx_.soundsOn && !ctx_.run.StopFlag) ctx_.host.PlaySound(SoundEvent::Bad);
+        return {Outcome::Bad, kNotAFile};
+    }
     IoError ignored;
     const std::string missingMarker = path + kMissingSuffix;
-    if (FileExists(missingMarker)) Fs().DeleteFile(missingMarker, &ignored);
+    if (FileExists(missingMarker) && LiesInside(name)) Fs().DeleteFile(missingMarker, &ignored);
 
     const std::string key = FormatTimeKey(entry.lastWrite) + name;
     if (ctx_.skipKnownGood && knownGood_.Contains(key)) {
         ctx_.run.BytesDone += entry.size;
-        ActOnGood(path, key);
-        return Outcome::Good;
+        ActOnGood(name, path, key);
+        return {Outcome::Good, ""};
     }
 
     const FileCrcResult crc = FileCrc32(path, true, ctx_.variant, ctx_.run);
-    if (crc.outcome == CrcOutcome::Halted) return Outcome::Unfinished;
-    // A file that could not be opened or read is bad whatever its entry lists.
-    const bool good =
-        crc.outcome == CrcOutcome::Complete && Hex8(crc.value) == AsciiUpper(SfvEntryChecksum(line));
-    if (good) {
-        ActOnGood(path, key);
-        return Outcome::Good;
+    switch (crc.outcome) {
+        case CrcOutcome::Halted:
+            return {Outcome::Unfinished, ""};
+        case CrcOutcome::NotOpened:
+            return CheckUnreadable(name, path, "Could not be opened: " + crc.errorText);
+        case CrcOutcome::ReadError:
+            return CheckUnreadable(name, path, "Could not be read: " + crc.errorText);
+        case CrcOutcome::Complete:
+            break;
     }
-    ActOnBad(path);
-    return Outcome::Bad;
+    if (Hex8(crc.value) == AsciiUpper(SfvEntryChecksum(line))) {
+        ActOnGood(name, path, key);
+        return {Outcome::Good, ""};
+    }
+    ActOnBad(name, path, true);
+    return {Outcome::Bad, ""};
 }
 
-void SfvCheck::ActOnGood(const std::string& path, const std::string& key) {
+// A file that could not be opened or read is bad whatever its entry lists, but it is not proven
+// damaged and another program may hold it: it is never renamed. A marker replaces nothing.
+Verdict SfvCheck::CheckUnreadable(const std::string& name, const std::string& path, const std::string& why) {
+    ActOnBad(name, path, false);
+    return {Outcome::Bad, why};
+}
+
+// True when the entry's own folder really lies inside the SFV file's folder, so that renames,
+// markers and marker clean-up stay there: a folder link in the name may lead anywhere. A name
+// with no separator lies in the folder itself; each subfolder is resolved once per SFV file.
+bool SfvCheck::LiesInside(const std::string& name) {
+    const size_t backslash = LastSeparator(name);
+    const size_t slash = name.rfind('/');
+    size_t cut = backslash == std::string::npos ? slash : backslash;
+    if (slash != std::string::npos && backslash != std::string::npos) cut = std::max(slash, backslash);
+    if (cut == std::string::npos) return true;
+    const std::string subfolder = folder_ + name.substr(0, cut + 1);
+    const auto known = subfolderInside_.find(subfolder);
+    if (known != subfolderInside_.end()) return known->second;
+    if (!realFolder_) realFolder_ = Fs().RealFolder(folder_).value_or("");
+    const std::optional<std::string> real = Fs().RealFolder(subfolder);
+    const bool inside = !realFolder_->empty() && real && real->rfind(*realFolder_, 0) == 0;
+    subfolderInside_.emplace(subfolder, inside);
+    return inside;
+}
+
+void SfvCheck::ActOnGood(const std::string& name, const std::string& path, const std::string& key) {
     IoError ignored;
     const std::string badMarker = path + kBadSuffix;
-    if (FileExists(badMarker)) Fs().DeleteFile(badMarker, &ignored);
+    if (FileExists(badMarker) && LiesInside(name)) Fs().DeleteFile(badMarker, &ignored);
     if (ctx_.skipKnownGood) knownGood_.Add(key);
     ++counts_.good;
 }
 
-void SfvCheck::ActOnBad(const std::string& path) {
+void SfvCheck::ActOnBad(const std::string& name, const std::string& path, bool mayRename) {
     ++counts_.bad;
     if (ctx_.run.StopFlag) return;
+    const bool acts = (ctx_.options.RenameBadRars1 || ctx_.options.MakeDummyofBadRars1) && LiesInside(name);
     IoError ignored;
     const std::string badName = path + kBadSuffix;
-    if (ctx_.options.RenameBadRars1) Fs().RenameFile(path, badName, &ignored);
-    if (ctx_.options.MakeDummyofBadRars1) CreateMarkerFile(badName);
+    if (acts && mayRename && ctx_.options.RenameBadRars1) Fs().RenameFile(path, badName, &ignored);
+    if (acts && ctx_.options.MakeDummyofBadRars1) CreateMarkerFile(badName);
     if (ctx_.soundsOn) ctx_.host.PlaySound(SoundEvent::Bad);
 }
 
-void SfvCheck::ActOnMissing(const std::string& path, bool mayMark) {
+void SfvCheck::ActOnMissing(const std::string& name, const std::string& path, bool mayMark) {
     ++counts_.missing;
-    if (mayMark && ctx_.options.MakeDummyofBadRars1) CreateMarkerFile(path + kMissingSuffix);
+    if (mayMark && ctx_.options.MakeDummyofBadRars1 && LiesInside(name))
+        CreateMarkerFile(path + kMissingSuffix);
     if (ctx_.soundsOn) ctx_.host.PlaySound(SoundEvent::Missing);
 }
 

@@ -56,11 +56,44 @@ TEST(SfvLineTest, NamesThatLeaveTheFolder) {
         bool leaves;
     };
     const Case cases[] = {
-        {"..\\x", true},    {"../x", true},    {"\\x", true},          {"/x", true},
-        {"C:x", true},      {"C:\\x", true},   {"x.rar:stream", true}, {"sub\\..\\..\\x", true},
-        {"sub/../x", true}, {"..", true},      {"sub\\..", true},      {"", false},
-        {"x", false},       {"sub\\x", false}, {".\\x", false},        {"...\\x", false},
-        {"..x", false},     {"x..", false},    {"a..b\\c", false},     {"sub\\", false},
+        {"..\\x", true},
+        {"../x", true},
+        {"\\x", true},
+        {"/x", true},
+        {"Z:x", true},
+        {"z:\\x", true},
+        {"sub\\..\\..\\x", true},
+        // The system would read a name holding a NUL byte cut short, as another file's name.
+        {std::string("x\0", 2), true},
+        {std::string("a.bin\0x", 7), true},
+        {std::string("sub\\\0", 5), true},
+#ifdef _WIN32
+        // Every colon leaves the folder on Windows: a drive, or a stream of a file.
+        {"C:x", true},
+        {"C:\\x", true},
+        {"x.rar:stream", true},
+        {"Show: Pilot.rar", true},
+#else
+        // On POSIX only the drive the file layer maps is special; a colon is a name character.
+        {"C:x", false},
+        {"C:\\x", false},
+        {"x.rar:stream", false},
+        {"Show: Pilot.rar", false},
+        {"sub\\Z:x", false},
+#endif
+
+        {"sub/../x", true},
+        {"..", true},
+        {"sub\\..", true},
+        {"", false},
+        {"x", false},
+        {"sub\\x", false},
+        {".\\x", false},
+        {"...\\x", false},
+        {"..x", false},
+        {"x..", false},
+        {"a..b\\c", false},
+        {"sub\\", false},
     };
     for (const Case& c : cases) EXPECT_EQ(EntryNameLeavesFolder(c.name), c.leaves) << "'" << c.name << "'";
 }

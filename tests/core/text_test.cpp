@@ -47,7 +47,13 @@ TEST(PathSplitTest, FolderAndLastElement) {
     const Case cases[] = {
         {"C:\\Downloads\\Movie\\CD1.SFV", "C:\\Downloads\\Movie\\", "CD1.SFV"},
         {"D:\\test.sfv", "D:\\", "test.sfv"},
-        {"D:test.sfv", "", "test.sfv"},  // the colon ends the last element but is no folder
+        {"Z:test.sfv", "", "test.sfv"},  // the drive's colon ends the last element but is no folder
+#ifdef _WIN32
+        {"C:\\a\\x.rar:stream", "C:\\a\\", "stream"},  // every colon ends an element on Windows
+#else
+        {"Z:\\tv\\Show: Pilot.sfv", "Z:\\tv\\", "Show: Pilot.sfv"},  // a plain name character on POSIX
+        {"Z:\\tv\\Z:x", "Z:\\tv\\", "Z:x"},                          // the drive is only at the start
+#endif
         {"test.sfv", "", "test.sfv"},
         {"\\\\server\\share\\", "\\\\server\\share\\", ""},
         {"", "", ""},
@@ -57,7 +63,12 @@ TEST(PathSplitTest, FolderAndLastElement) {
         EXPECT_EQ(LastElement(c.path), c.last) << c.path;
     }
     EXPECT_EQ(LastSeparator("a\\b:c"), 1u);
+#ifdef _WIN32
     EXPECT_EQ(LastSeparator("a\\b:c", true), 3u);
+#else
+    EXPECT_EQ(LastSeparator("a\\b:c", true), 1u);
+#endif
+    EXPECT_EQ(LastSeparator("Z:x", true), 1u);
     EXPECT_EQ(LastSeparator("abc"), std::string::npos);
 }
 

@@ -30,7 +30,10 @@ TEST(SfvNameTest, FirstNameWithANamingExtensionOrTheFolder) {
         {{"SETUP.EXE"}, "D:\\x\\", "SETUP.sfv"},
         {{"a.avi", "b.mkv"}, "D:\\Movies\\Holiday\\", "Holiday.sfv"},
         {{"a.rar.bak", "b.rarx"}, "D:\\Movies\\Holiday\\", "Holiday.sfv"},
-        {{"a.avi"}, "D:\\", ".sfv"},  // a drive's root has no name of its own
+        {{"a.avi"}, "Z:\\", ".sfv"},  // a drive's root has no name of its own
+#ifndef _WIN32
+        {{"a.avi"}, "Z:\\TV\\Show: S1\\", "Show: S1.sfv"},  // a colon is part of a POSIX name
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sfvName);

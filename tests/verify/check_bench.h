@@ -80,9 +80,9 @@ struct CheckBench {
     std::string SfvPath() const { return dir / "set.sfv"; }
     void Check(const std::string& prefix = "ALL$") { VerifySfvFile(prefix + SfvPath(), ctx); }
 
-    FileRow Row(const std::string& name, const std::string& status, const std::string& size,
-                uint32_t colour) const {
-        return {name, dir.path(), status, size, colour};
+    FileRow Row(const std::string& name, const std::string& status, const std::string& size, uint32_t colour,
+                const std::string& error = "") const {
+        return {name, dir.path(), status, size, colour, error};
     }
     static FileRow Separator() { return {"", "", "", "", kGoodColour}; }
     SfvRow Counts(int total, int good, int bad, int missing) const {

@@ -48,7 +48,10 @@ TEST(KnownGoodFileNameTest, FolderNameUnderscoreFileNameInLowerCase) {
     };
     const Case cases[] = {
         {"C:\\Downloads\\Movie\\CD1.SFV", "movie_cd1.sfv"},
-        {"D:\\test.sfv", "_test.sfv"},
+        {"Z:\\test.sfv", "_test.sfv"},
+#ifndef _WIN32
+        {"Z:\\TV\\Show: Pilot.sfv", "tv_show: pilot.sfv"},  // a colon is part of a POSIX name
+#endif
         {"\\\\server\\share\\x.sfv", "share_x.sfv"},
         {"E:\\Rel\\Some.Movie\\Some.Movie.SFV", "some.movie_some.movie.sfv"},
         {"e:\\rel\\some.movie\\some.movie.sfv", "some.movie_some.movie.sfv"},

@@ -58,7 +58,7 @@ TEST_F(PathRoutinesTest, LongFileNameGivesTheStoredNameOrTheLastElement) {
     dir.Write("Stored Name.sfv", "");
     EXPECT_EQ("Stored Name.sfv", LongFileName(dir / "Stored Name.sfv"));
     EXPECT_EQ("gone.sfv", LongFileName(dir / "gone.sfv"));
-    EXPECT_EQ("x.sfv", LongFileName("Q:x.sfv"));  // after the colon
+    EXPECT_EQ("x.sfv", LongFileName("Z:x.sfv"));  // after the drive's colon
     EXPECT_EQ("plain", LongFileName("plain"));
     // A short name comes back long where the platform has short names.
     const std::string shortName = Fs().ShortPathName(dir / "Stored Name.sfv");

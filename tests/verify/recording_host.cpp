@@ -4,7 +4,7 @@ namespace tarnel {
 
 bool operator==(const FileRow& a, const FileRow& b) {
     return a.name == b.name && a.folder == b.folder && a.status == b.status && a.size == b.size &&
-           a.colour == b.colour;
+           a.colour == b.colour && a.error == b.error;
 }
 
 bool operator==(const SfvRow& a, const SfvRow& b) {
@@ -14,7 +14,9 @@ bool operator==(const SfvRow& a, const SfvRow& b) {
 
 void PrintTo(const FileRow& row, std::ostream* out) {
     *out << "{name '" << row.name << "', folder '" << row.folder << "', status '" << row.status << "', size '"
-         << row.size << "', colour 0x" << std::hex << row.colour << std::dec << "}";
+         << row.size << "', colour 0x" << std::hex << row.colour << std::dec;
+    if (!row.error.empty()) *out << ", error '" << row.error << "'";
+    *out << "}";
 }
 
 void PrintTo(const SfvRow& row, std::ostream* out) {

@@ -14,10 +14,18 @@
 #include "verify/faulty_file_system.h"
 #include "verify/test_files.h"
 
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 namespace tarnel {
 namespace {
 
 using test::CheckBench;
+using test::EntryLine;
 using test::FaultyFileSystem;
 using test::FileRows;
 using test::FolderNames;
@@ -27,6 +35,7 @@ using test::kGoodColour;
 using test::kMissingColour;
 using test::Names;
 using test::SfvRows;
+using test::TempDir;
 using Calls = std::vector<std::string>;
 using Sounds = std::vector<SoundEvent>;
 
@@ -206,11 +215,12 @@ TEST_F(VerifierTest, EntriesLeavingTheFolderAreMissingAndNeverTouched) {
     dir.Write("outside.bin", "outside");
     dir.Write("set\\x.bin", "inside");  // "\x.bin" and "/x.bin" joined to the folder name this
     dir.MakeFolder("set\\sub");
-#ifndef _WIN32
-    dir.Write("set\\C:x.bin", "colon");  // a plain file name on Linux
+    const Names names = {
+        "..\\outside.bin", "../outside.bin", "sub\\..\\..\\outside.bin", "\\x.bin", "/x.bin", "Z:x.bin",
+#ifdef _WIN32
+        "C:x.bin",  // a drive; on POSIX a plain name (see the colon test below)
 #endif
-    const Names names = {"..\\outside.bin", "../outside.bin", "sub\\..\\..\\outside.bin",
-                         "\\x.bin",         "/x.bin",         "C:x.bin"};
+    };
     std::string sfv;
     for (const std::string& name : names) sfv += name + " 00000001\r\n";
     dir.Write("set\\set.sfv", sfv);
@@ -230,7 +240,8 @@ TEST_F(VerifierTest, EntriesLeavingTheFolderAreMissingAndNeverTouched) {
         expected.push_back({name, dir / "set\\", kStatusMissing, "", kMissingColour});
     expected.push_back(Separator());
     EXPECT_EQ(host.fileRows, expected);
-    EXPECT_EQ(host.sfvRows, (SfvRows{{dir / "set\\set.sfv", "6", "0", "0", "6"}}));
+    const std::string total = std::to_string(names.size());
+    EXPECT_EQ(host.sfvRows, (SfvRows{{dir / "set\\set.sfv", total, "0", "0", total}}));
     EXPECT_EQ(host.sounds, Sounds(names.size(), SoundEvent::Missing));
     EXPECT_EQ(run.BytesTotal, 0u);
     EXPECT_EQ(std::make_pair(Snapshot(dir.path()), Snapshot(dir / "set\\")), before);
@@ -243,6 +254,141 @@ TEST_F(VerifierTest, EntriesLeavingTheFolderAreMissingAndNeverTouched) {
     }
 }
 
+// The system reads a name only up to a NUL byte, so an entry holding one would reach another
+// file: the one before the NUL (deleted by the marker clean-up, made as an empty marker, or the
+// SFV file itself). Such an entry is missing and no call of the file layer ever sees it.
+TEST_F(VerifierTest, NamesHoldingANulByteAreMissingAndNeverReachTheSystem) {
+    dir.Write("a.bin", "precious");
+    const Names names = {std::string("a.bin\0x", 7), std::string("gone.bin\0", 9),
+                         std::string("set.sfv\0", 8), std::string("a.bin\0", 6)};
+    std::string sfv;
+    for (const std::string& name : names) sfv += name + " 12345678\r\n";
+    dir.Write("set.sfv", sfv);
+    options.RenameBadRars1 = true;
+    options.MakeDummyofBadRars1 = true;
+    ctx.skipKnownGood = true;
+
+    FaultyFileSystem fs;
+    {
+        ScopedFileSystem installed(fs);
+        Check();
+    }
+    FileRows expected;
+    for (const std::string& name : names) expected.push_back(Row(name, kStatusMissing, "", kMissingColour));
+    expected.push_back(Separator());
+    EXPECT_EQ(host.fileRows, expected);
+    EXPECT_EQ(host.sfvRows, SfvRows{Counts(4, 0, 0, 4)});
+    EXPECT_EQ(FolderNames(dir.path()), (Names{"a.bin", "set.sfv"}));
+    EXPECT_EQ(test::ReadAll(dir / "a.bin"), "precious");
+    EXPECT_EQ(test::ReadAll(SfvPath()), sfv);
+    for (const FaultyFileSystem::Call& call : fs.calls()) {
+        EXPECT_EQ(call.path.find('\0'), std::string::npos) << call.path;
+    }
+}
+
+#ifndef _WIN32
+// On POSIX a colon is a plain character of a name (only the drive prefix "Z:" that the file layer
+// maps is special): such files are checked, renamed and marked like any other.
+TEST_F(VerifierTest, ColonsArePlainNameCharactersOnPosix) {
+    options.RenameBadRars1 = true;
+    options.MakeDummyofBadRars1 = true;
+    WriteSfv({GoodEntry("Show: Pilot.rar", "pilot"), BadEntry("C:x.bin", "damaged"),
+              GoodEntry("a:b:c", "abc"), MissingEntry("x.rar:stream")});
+    Check();
+    EXPECT_EQ(
+        host.fileRows,
+        (FileRows{Row("Show: Pilot.rar", kStatusGood, "5", kGoodColour),
+                  Row("C:x.bin", kStatusBad, "7", kBadColour), Row("a:b:c", kStatusGood, "3", kGoodColour),
+                  Row("x.rar:stream", kStatusMissing, "", kMissingColour), Separator()}));
+    EXPECT_EQ(FolderNames(dir.path()), (Names{"C:x.bin_BAD_OR_INCOMPLETE", "Show: Pilot.rar", "a:b:c",
+                                              "set.sfv", "x.rar:stream_MISSING"}));
+    EXPECT_EQ(run.BytesTotal, 15u);
+}
+
+// A pipe, a socket and a device (through a link to /dev/zero) are no files: each is bad with the
+// reason in its row, never read, and nothing is renamed, marked or deleted around it.
+TEST_F(VerifierTest, PipesSocketsAndDevicesAreBadWithAReasonAndLeftAlone) {
+    const std::string native = dir.path().substr(2);
+    const auto nativeOf = [&native](std::string name) {
+        std::string path = native + name;
+        std::replace(path.begin(), path.end(), '\\', '/');
+        return path;
+    };
+    ASSERT_EQ(mkfifo(nativeOf("pipe.bin").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", nativeOf("zero.bin").c_str()), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string sockPath = nativeOf("sock.bin");
+    ASSERT_LT(sockPath.size(), sizeof address.sun_path);
+    std::copy(sockPath.begin(), sockPath.end(), address.sun_path);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    dir.Write("pipe.bin_MISSING", "");  // an earlier run's marker
+    WriteSfv({"pipe.bin 00000000", "zero.bin 00000000", "sock.bin 00000000", GoodEntry("a.bin", "alpha")});
+    options.RenameBadRars1 = true;
+    options.MakeDummyofBadRars1 = true;
+    ctx.soundsOn = true;
+    const Names before = FolderNames(dir.path());
+
+    Check();
+    close(sock);
+    const char* const why = "Not a file (a pipe, socket or device)";
+    EXPECT_EQ(host.fileRows, (FileRows{Row("pipe.bin", kStatusBad, "0", kBadColour, why),
+                                       Row("zero.bin", kStatusBad, "0", kBadColour, why),
+                                       Row("sock.bin", kStatusBad, "0", kBadColour, why),
+                                       Row("a.bin", kStatusGood, "5", kGoodColour), Separator()}));
+    EXPECT_EQ(host.sfvRows, SfvRows{Counts(4, 1, 3, 0)});
+    EXPECT_EQ(host.sounds, Sounds(3, SoundEvent::Bad));
+    EXPECT_EQ(FolderNames(dir.path()), before);
+}
+#endif
+
+// Renames, markers and marker clean-up stay inside the SFV file's folder: an entry reached
+// through a folder link that leads elsewhere is checked (reading is harmless) but nothing is
+// changed there. A link that leads back inside, and an SFV file reached through a link, act
+// as usual, since the real places lie inside.
+TEST(VerifierLinkTest, NothingIsChangedOutsideTheFolderThroughALink) {
+    CheckBench b;
+    TempDir elsewhere;
+    elsewhere.Write("precious.bin", "precious");
+    elsewhere.Write("back.bin", "back");
+    elsewhere.Write("back.bin_MISSING", "");  // markers of that folder's own
+    elsewhere.Write("good.bin", "good");
+    elsewhere.Write("good.bin_BAD_OR_INCOMPLETE", "");
+    b.dir.Write("real\\inner.bin", "inner");
+    if (!test::MakeSymbolicLink(b.dir / "lnk", elsewhere.path()) ||
+        !test::MakeSymbolicLink(b.dir / "in", b.dir / "real")) {
+        GTEST_SKIP() << "no symbolic links here";
+    }
+    b.WriteSfv({"lnk/precious.bin 00000001", "lnk\\precious.bin 00000001",
+                CheckBench::MissingEntry("lnk\\gone.bin"), EntryLine("lnk\\back.bin", "back"),
+                EntryLine("lnk\\good.bin", "good"), "in\\inner.bin 00000001",
+                CheckBench::MissingEntry("in\\gone.bin")});
+    b.options.RenameBadRars1 = true;
+    b.options.MakeDummyofBadRars1 = true;
+    const Names outsideBefore = FolderNames(elsewhere.path());
+
+    b.Check();
+    EXPECT_EQ(b.host.Statuses(), (Names{kStatusBad, kStatusBad, kStatusMissing, kStatusGood, kStatusGood,
+                                        kStatusBad, kStatusMissing, ""}));
+    EXPECT_EQ(FolderNames(elsewhere.path()), outsideBefore);
+    EXPECT_EQ(test::ReadAll(elsewhere / "precious.bin"), "precious");
+    EXPECT_EQ(FolderNames(b.dir / "real\\"),
+              (Names{"gone.bin_MISSING", "inner.bin_BAD_OR_INCOMPLETE"}));  // through "in", inside
+
+    // The same set checked through a link to its folder: its subfolder is still inside.
+    TempDir other;
+    ASSERT_TRUE(test::MakeSymbolicLink(other / "set", b.dir.path()));
+    b.dir.Write("real\\inner.bin", "inner again");
+    b.host = test::RecordingHost();
+    VerifySfvFile("ALL$" + other / "set\\set.sfv", b.ctx);
+    EXPECT_EQ(FolderNames(elsewhere.path()), outsideBefore);
+    EXPECT_EQ(FolderNames(b.dir / "real\\"),
+              (Names{"gone.bin_MISSING", "inner.bin",
+                     "inner.bin_BAD_OR_INCOMPLETE"}));  // the marker's name was taken
+}
+
 TEST(VerifierUnreadableTest, ExistingFileThatCannotBeOpenedIsBadEvenWhenListedAsZero) {
     enum class Way { HeldOpen, OpenFault, NoPermission };
     std::vector<Way> ways = {Way::HeldOpen, Way::OpenFault};
@@ -250,6 +396,8 @@ TEST(VerifierUnreadableTest, ExistingFileThatCannotBeOpenedIsBadEvenWhenListedAs
     for (const Way way : ways) {
         SCOPED_TRACE(static_cast<int>(way));
         CheckBench b;
+        b.options.RenameBadRars1 = true;
+        b.options.MakeDummyofBadRars1 = true;
         const std::vector<std::string> lines = {b.GoodEntry("empty.bin", ""),
                                                 b.GoodEntry("data.bin", "data")};
         ASSERT_EQ(lines[0], "empty.bin 00000000");
@@ -275,24 +423,50 @@ TEST(VerifierUnreadableTest, ExistingFileThatCannotBeOpenedIsBadEvenWhenListedAs
         }
         if (way == Way::OpenFault) installed.emplace(fs);
         b.Check();
-        EXPECT_EQ(b.host.fileRows, (FileRows{b.Row("empty.bin", kStatusBad, "0", kBadColour),
-                                             b.Row("data.bin", kStatusBad, "4", kBadColour), b.Separator()}));
+        installed.reset();
+        holders.clear();
+        // Each row says why; the system's words follow the fixed start.
+        ASSERT_EQ(b.host.fileRows.size(), 3u);
+        const std::string opened = "Could not be opened: ";
+        for (const FileRow& row : {b.host.fileRows[0], b.host.fileRows[1]}) {
+            EXPECT_EQ(row.error.rfind(opened, 0), 0u) << row.error;
+            EXPECT_GT(row.error.size(), opened.size()) << row.error;
+            if (way == Way::OpenFault) {
+                EXPECT_EQ(row.error, opened + "injected fault");
+            }
+        }
+        const std::string why0 = b.host.fileRows[0].error;
+        const std::string why1 = b.host.fileRows[1].error;
+        EXPECT_EQ(b.host.fileRows,
+                  (FileRows{b.Row("empty.bin", kStatusBad, "0", kBadColour, why0),
+                            b.Row("data.bin", kStatusBad, "4", kBadColour, why1), b.Separator()}));
         EXPECT_EQ(b.host.sfvRows, SfvRows{b.Counts(2, 0, 2, 0)});
         if (way == Way::NoPermission) {
             for (const char* name : {"empty.bin", "data.bin"}) test::SetReadable(b.dir / name, true);
         }
+        // Not proven damaged, and perhaps held by another program: never renamed; a marker
+        // replaces nothing, so it is made (the injected fault refuses the markers' opens too).
+        const Names marked = {"data.bin", "data.bin_BAD_OR_INCOMPLETE", "empty.bin",
+                              "empty.bin_BAD_OR_INCOMPLETE", "set.sfv"};
+        EXPECT_EQ(FolderNames(b.dir.path()),
+                  way == Way::OpenFault ? (Names{"data.bin", "empty.bin", "set.sfv"}) : marked);
+        EXPECT_EQ(test::ReadAll(b.dir / "data.bin"), "data");
     }
 }
 
 TEST_F(VerifierTest, ReadErrorInsideAFileMakesItBadAndTheRunGoesOn) {
     WriteSfv({GoodEntry("big.bin", test::RandomBytes(200000, 4)), GoodEntry("next.bin", "next")});
+    options.RenameBadRars1 = true;
     FaultyFileSystem fs;
     fs.Fail(FsOp::Read, "big.bin", 2);
     ScopedFileSystem installed(fs);
     Check();
-    EXPECT_EQ(host.fileRows, (FileRows{Row("big.bin", kStatusBad, "200.000", kBadColour),
-                                       Row("next.bin", kStatusGood, "4", kGoodColour), Separator()}));
+    EXPECT_EQ(
+        host.fileRows,
+        (FileRows{Row("big.bin", kStatusBad, "200.000", kBadColour, "Could not be read: injected fault"),
+                  Row("next.bin", kStatusGood, "4", kGoodColour), Separator()}));
     EXPECT_EQ(host.sfvRows, SfvRows{Counts(2, 1, 1, 0)});
+    EXPECT_EQ(FolderNames(dir.path()), (Names{"big.bin", "next.bin", "set.sfv"}));  // not renamed
 }
 
 TEST(VerifierInUseTest, SfvFileOpenElsewhereGivesOnlyTheInUseRow) {
