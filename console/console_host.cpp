@@ -56,9 +56,12 @@ void ConsoleHost::AddFileRow(const FileRow& row) {
     std::lock_guard<std::mutex> lock(mutex_);
     ClearProgressLocked();
     const std::string folder = ToNativePath(row.folder);
+    // Why a file is bad without a checksum: an extra field, or words after the row, only then.
+    const std::string tsvError = row.error.empty() ? "" : "\t" + row.error;
+    const std::string error = row.error.empty() ? "" : "  (" + row.error + ")";
     if (style_.tsv) {
-        std::fprintf(out_, "F\t%s\t%s\t%s\t%s\t%s\n", row.Caption().c_str(), row.name.c_str(), folder.c_str(),
-                     row.status.c_str(), row.size.c_str());
+        std::fprintf(out_, "F\t%s\t%s\t%s\t%s\t%s%s\n", row.Caption().c_str(), row.name.c_str(),
+                     folder.c_str(), row.status.c_str(), row.size.c_str(), tsvError.c_str());
     } else if (row.name.empty() && row.folder.empty()) {
         std::fputs("\n", out_);
     } else {
@@ -66,8 +69,8 @@ void ConsoleHost::AddFileRow(const FileRow& row) {
         const std::string off = style_.colour ? "\033[0m" : "";
         const bool message = row.status.empty() && row.size.empty();
         const std::string what = message ? row.name + " " + row.folder : ToNativePath(row.folder + row.name);
-        std::fprintf(out_, "%s%s %s%s%s%s\n", on.c_str(), PadTo(row.status, 8).c_str(), what.c_str(),
-                     row.size.empty() ? "" : "  ", row.size.c_str(), off.c_str());
+        std::fprintf(out_, "%s%s %s%s%s%s%s\n", on.c_str(), PadTo(row.status, 8).c_str(), what.c_str(),
+                     row.size.empty() ? "" : "  ", row.size.c_str(), error.c_str(), off.c_str());
     }
     if (style_.flushRows) std::fflush(out_);
 }

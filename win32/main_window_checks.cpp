@@ -9,9 +9,9 @@
 #include <chrono>
 #include <vector>
 
+#include "app/main_menu_tree.h"
 #include "core/text.h"
 #include "platform/file_system.h"
-#include "app/main_menu_tree.h"
 #include "win32/forwarding.h"
 #include "win32/main_menu.h"
 #include "win32/main_window.h"
@@ -207,8 +207,9 @@ void MainWindow::ShowProgress() {
 // ---- The worker's hand-offs, on the window thread -------------------------------------------------
 
 void MainWindow::AddFileRowHandler(const FileRow& row) {
-    archiveList_.AddRow({row.Caption(), {"", row.name, row.folder, row.status, row.size, ""}},
-                        kArchiveRowCap);
+    // A file that is bad without a checksum says why in its status cell.
+    const std::string status = row.error.empty() ? row.status : row.status + " (" + row.error + ")";
+    archiveList_.AddRow({row.Caption(), {"", row.name, row.folder, status, row.size, ""}}, kArchiveRowCap);
 }
 
 void MainWindow::AddSfvRowHandler(const SfvRow& row) {

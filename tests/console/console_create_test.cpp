@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "console/native_path.h"
 #include "core/crc32/crc32.h"
 #include "core/sfv.h"
 #include "core/text.h"
 #include "platform/file_system.h"
-#include "console/native_path.h"
 #include "test_support/temp_dir.h"
 
 namespace tarnel {

@@ -81,15 +81,26 @@ protected:
     std::string big_;
 };
 
+// The file that could not be read says why, in an extra field of its row (and after the readable
+// row); it is not proven damaged, so even with renaming on it keeps its name.
 TEST_F(ConsoleFaultTest, ReadErrorInTheMiddleOfAListedFileMakesItBadAndTheRunGoesOn) {
+    program_.Settings("[System]\r\nRenameRAR=1\r\nSkipKnownGoodFiles=1\r\n");
     const auto before = Snapshot(set_.path());
     const ConsoleResult faulty = program_.Check(Sfv(), Faults("read:big.bin:2"));
     Lines expected = AllGood();
-    expected[1] = FileRowLine(test::kBadCaption, "big.bin", set_.path(), test::kBadStatus, "200.000");
+    expected[1] = FileRowLine(test::kBadCaption, "big.bin", set_.path(), test::kBadStatus, "200.000") +
+                  "\tCould not be read: Input/output error";
     expected[4] = CountRow(Sfv(), 3, 2, 1, 0);
     EXPECT_EQ(faulty.out, expected) << faulty.err;
     EXPECT_EQ(faulty.status, 1);
     EXPECT_EQ(Snapshot(set_.path()), before);
+
+    const ConsoleResult readable =
+        program_.Run("-TestFile " + ShellQuote(NativeOf(Sfv())), "", Faults("read:big.bin:2"));
+    ASSERT_GE(readable.out.size(), 3u) << readable.err;
+    EXPECT_EQ(readable.out[0], std::string(test::kGoodStatus) + "  " + NativeOf(set_ / "a.bin") + "  5");
+    EXPECT_EQ(readable.out[1], std::string(test::kBadStatus) + "  " + NativeOf(set_ / "big.bin") +
+                                   "  200.000  (Could not be read: Input/output error)");
     const std::string record = test::ReadAll(Record());
     EXPECT_NE(record.find("$>a.bin\r\n"), std::string::npos);
     EXPECT_NE(record.find("$>c.bin\r\n"), std::string::npos);
@@ -207,7 +218,8 @@ TEST_F(ConsolePermissionTest, UnreadableListedFileIsBadAndTheOthersAreChecked) {
     Deny(set_ / "big.bin");
     const ConsoleResult result = CheckAsNobody();
     Lines expected = AllGood();
-    expected[1] = FileRowLine(test::kBadCaption, "big.bin", set_.path(), test::kBadStatus, "200.000");
+    expected[1] = FileRowLine(test::kBadCaption, "big.bin", set_.path(), test::kBadStatus, "200.000") +
+                  "\tCould not be opened: Permission denied";
     expected[4] = CountRow(Sfv(), 3, 2, 1, 0);
     EXPECT_EQ(result.out, expected) << result.err;
     EXPECT_EQ(test::ReadAll(set_ / "big.bin"), big_);
@@ -249,7 +261,8 @@ TEST_F(ConsolePermissionTest, UnreadableSettingsFileIsReportedAndTheDefaultsAppl
     Deny(program_.Folder() + "Dovel.dat");
     const ConsoleResult result = CheckAsNobody();
     EXPECT_EQ(result.out, AllGood());
-    const std::string expected = "tarnel: " + NativeOf(program_.Folder() + "Dovel.dat") + ": Permission denied";
+    const std::string expected =
+        "tarnel: " + NativeOf(program_.Folder() + "Dovel.dat") + ": Permission denied";
     EXPECT_NE(result.err.find(expected), std::string::npos) << result.err;
 }
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "console/native_path.h"
 #include "core/crc32/crc32.h"
 #include "core/text.h"
-#include "console/native_path.h"
 #include "test_support/temp_dir.h"
 
 namespace tarnel {

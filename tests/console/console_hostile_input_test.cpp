@@ -192,6 +192,7 @@ TEST_F(ConsoleHostileInputTest, KnownGoodRecordFullOfGarbageMatchesNothing) {
 // so each is bad when listed and left out (and reported) when an SFV file is made. The runs are
 // given a minute; without the rule they would wait for ever.
 TEST_F(ConsoleHostileInputTest, PipesAndDevicesAreNoFilesAndEndAtOnce) {
+    const std::string kNotAFile = "\tNot a file (a pipe, socket or device)";
     ASSERT_EQ(mkfifo(NativeOf(set_ / "pipe.rar").c_str(), 0644), 0);
     ASSERT_EQ(symlink("/dev/zero", NativeOf(set_ / "zero.rar").c_str()), 0);
     set_.Write("a.rar", "alpha");
@@ -200,8 +201,8 @@ TEST_F(ConsoleHostileInputTest, PipesAndDevicesAreNoFilesAndEndAtOnce) {
     const ConsoleResult check = program_.Check(set_ / "set.sfv", "timeout 60");
     EXPECT_EQ(
         check.out,
-        (Lines{FileRowLine(test::kBadCaption, "pipe.rar", set_.path(), test::kBadStatus, "0"),
-               FileRowLine(test::kBadCaption, "zero.rar", set_.path(), test::kBadStatus, "0"),
+        (Lines{FileRowLine(test::kBadCaption, "pipe.rar", set_.path(), test::kBadStatus, "0") + kNotAFile,
+               FileRowLine(test::kBadCaption, "zero.rar", set_.path(), test::kBadStatus, "0") + kNotAFile,
                FileRowLine(test::kGoodCaption, "a.rar", set_.path(), test::kGoodStatus, "5"),
                FileRowLine(test::kGoodCaption, "", "", "", ""), CountRow(set_ / "set.sfv", 3, 1, 2, 0)}))
         << check.err;

@@ -1,7 +1,8 @@
 // What the console program's runs leave on disk, end to end: checks with every combination of
 // the rename, marker and known-good options on a tree of good, bad and missing files, names
-// ending in blanks, an entry naming a folder and entries reaching outside the SFV file's folder;
-// and a creation run over a folder tree. Exactly the files the rules name are created, renamed
+// ending in blanks, an entry naming a folder, entries reaching outside the SFV file's folder by
+// name or through a folder link, a named pipe and a link to a device; and a creation run over a
+// folder tree. Exactly the files the rules name are created, renamed
 // or deleted, and every file keeps its contents.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -47,10 +48,16 @@ std::string Describe(const Options& o) {
            ", known-good " + (o.knownGood ? "on" : "off");
 }
 
-// The tree: "set\" holds the SFV file and its files, "outside.bin" lies beside it.
+// The tree: "set\" holds the SFV file and its files, "outside.bin" lies beside it, and
+// "elsewhere\" beside it is reached from the set through the folder link "set\lnk".
 struct CheckTree {
     CheckTree() {
         dir.Write("outside.bin", "outside");
+        dir.Write("elsewhere\\far.bin", "far");
+        dir.Write("elsewhere\\kept.bin", "kept");
+        dir.Write("elsewhere\\kept.bin_BAD_OR_INCOMPLETE", "");  // that folder's own files
+        dir.Write("elsewhere\\back.bin", "back");
+        dir.Write("elsewhere\\back.bin_MISSING", "");
         dir.Write("set\\good.bin", "good");
         dir.Write("set\\good.bin_BAD_OR_INCOMPLETE", "");  // an earlier check's marker
         dir.Write("set\\back.bin", "back");
@@ -59,6 +66,9 @@ struct CheckTree {
         dir.Write("set\\bad.bin", "damaged");
         dir.Write("set\\bad blank ", "also damaged");
         dir.Write("set\\sub\\inner.bin", "inner");
+        EXPECT_EQ(symlink(NativeOf(dir / "elsewhere").c_str(), NativeOf(dir / "set\\lnk").c_str()), 0);
+        EXPECT_EQ(mkfifo(NativeOf(dir / "set\\pipe.bin").c_str(), 0644), 0);
+        EXPECT_EQ(symlink("/dev/zero", NativeOf(dir / "set\\zero.bin").c_str()), 0);
         const std::string outside = NativeOf(dir / "outside.bin");  // "/tmp/.../outside.bin"
         std::string rooted = outside;
         for (char& c : rooted) {
@@ -77,6 +87,12 @@ struct CheckTree {
             Entry("sub\\..\\..\\outside.bin", "x"),
             Entry(rooted, "x"),
             Entry("Z:" + rooted, "x"),
+            Entry("lnk\\far.bin", "original"),
+            Entry("lnk/kept.bin", "kept"),
+            Entry("lnk\\back.bin", "back"),
+            Entry("lnk\\gone.bin", "gone"),
+            Entry("pipe.bin", ""),
+            Entry("zero.bin", ""),
         };
         std::string text = "; every kind of entry\r\n";
         for (const std::string& line : lines) text += line + "\r\n";
@@ -103,6 +119,9 @@ struct CheckTree {
         const auto missing = [this](const std::string& name) {
             return FileRowLine(test::kMissingCaption, name, Set(), test::kMissingStatus, "");
         };
+        const auto notAFile = [&bad](const std::string& name) {
+            return bad(name, "0") + "\tNot a file (a pipe, socket or device)";
+        };
         return {good("good.bin", "4"),
                 good("back.bin", "4"),
                 good("ends in blank ", "5"),
@@ -115,13 +134,20 @@ struct CheckTree {
                 missing("sub\\..\\..\\outside.bin"),
                 missing(rooted),
                 missing("Z:" + rooted),
+                bad("lnk\\far.bin", "3"),
+                good("lnk/kept.bin", "4"),
+                good("lnk\\back.bin", "4"),
+                missing("lnk\\gone.bin"),
+                notAFile("pipe.bin"),
+                notAFile("zero.bin"),
                 FileRowLine(test::kGoodCaption, "", "", "", ""),
-                CountRow(Set() + "set.sfv", 12, 4, 2, 6)};
+                CountRow(Set() + "set.sfv", 18, 6, 5, 7)};
     }
 
     // The tree after a check with `o`, by the rules: stale markers of good files go, a bad file is
     // renamed (contents and all) or marked, a missing one (the folder entry too) marked; nothing
-    // outside the folder is touched.
+    // outside the folder is touched (through the link neither), and the pipe and the device are
+    // left alone.
     Files ExpectedTree(const Files& before, const Options& o) const {
         Files after = before;
         after.erase("set\\good.bin_BAD_OR_INCOMPLETE");
@@ -180,7 +206,8 @@ TEST_F(NothingLostTest, EveryCombinationOfOptionsChangesExactlyWhatItShould) {
             names.push_back(store.begin()->second.substr(at + 20, end - at - 20));
             at = end + 2;
         }
-        EXPECT_EQ(names, (Lines{"good.bin", "back.bin", "ends in blank ", "sub\\inner.bin"}));
+        EXPECT_EQ(names, (Lines{"good.bin", "back.bin", "ends in blank ", "sub\\inner.bin", "lnk/kept.bin",
+                                "lnk\\back.bin"}));
         Fs().DeleteFile(storeFolder + store.begin()->first, nullptr);
     }
 }

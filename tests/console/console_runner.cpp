@@ -10,8 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "platform/file_system.h"
 #include "console/native_path.h"
+#include "platform/file_system.h"
 
 namespace tarnel::test {
 
@@ -116,6 +116,8 @@ void AddToSnapshot(const std::string& folder, const std::string& prefix,
         if (entry.attributes & kAttrDirectory) {
             files[prefix + entry.name + "\\"] = "";
             AddToSnapshot(folder + entry.name + "\\", prefix + entry.name + "\\", files);
+        } else if (entry.attributes & kAttrDevice) {
+            files[prefix + entry.name] = "<not a file>";  // never read: a pipe could block
         } else {
             files[prefix + entry.name] = ReadAll(folder + entry.name);
         }

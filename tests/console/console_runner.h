@@ -64,7 +64,8 @@ private:
 // The names in a folder, without "." and "..", sorted.
 std::vector<std::string> FolderNames(const std::string& folder);
 // Every file under `folder` ("sub\\name") with its contents, and every sub-folder ("sub\\")
-// with none: what a test compares before and after a run.
+// with none (folder links are followed): what a test compares before and after a run. A pipe,
+// socket or device is never read; its contents show as "<not a file>".
 std::map<std::string, std::string> Snapshot(const std::string& folder);
 
 // The check's count row: "S", caption, path, total, good, bad, missing.

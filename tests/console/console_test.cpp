@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "console/native_path.h"
 #include "core/crc32/crc32.h"
 #include "core/text.h"
-#include "console/native_path.h"
 #include "test_support/temp_dir.h"
 #include "verify/known_good.h"
 

@@ -19,7 +19,9 @@
 #undef ReplaceFile
 #else
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -380,6 +382,70 @@ TEST_F(FileSystemTest, FolderLinksAreListedAsReparsePoints) {
     EXPECT_EQ(Listing(dir / "linked\\").count("inner.txt"), 1u);
 }
 
+// The system reads a path only up to a NUL byte: passed on, "a.bin<NUL>x" would open, delete or
+// rename "a.bin", and "new<NUL>x" would make "new". Every call refuses such a path instead.
+TEST_F(FileSystemTest, PathsHoldingANulByteAreRefusedByEveryCall) {
+    dir.Write("a.bin", "precious");
+    dir.MakeFolder("sub");
+    const std::string cut = dir / std::string("a.bin\0x", 7);
+    const std::string cutNew = dir / std::string("new\0x", 5);
+    const std::string cutFolder = dir / std::string("sub\\\0x", 6);
+    for (const Disposition disposition :
+         {Disposition::OpenExisting, Disposition::CreateAlways, Disposition::CreateNew}) {
+        SCOPED_TRACE(static_cast<int>(disposition));
+        for (const std::string& path : {cut, cutNew}) {
+            IoError error;
+            EXPECT_EQ(fs.Open(path, Access::ReadWrite, Share::ReadWrite, disposition, &error), nullptr);
+            ExpectErrorText(error);
+        }
+    }
+    EXPECT_EQ(fs.Attributes(cut), kInvalidAttributes);
+    EXPECT_FALSE(fs.FindEntry(cut));
+    std::vector<DirEntry> entries;
+    EXPECT_FALSE(fs.ListFolder(cutFolder, &entries));
+    EXPECT_TRUE(entries.empty());
+    EXPECT_FALSE(fs.RealFolder(cutFolder));
+    IoError error;
+    EXPECT_FALSE(fs.DeleteFile(cut, &error));
+    ExpectErrorText(error);
+    for (const auto& [from, to] :
+         {std::make_pair(cut, dir / "b.bin"), std::make_pair(dir / "a.bin", cutNew)}) {
+        error = IoError();
+        EXPECT_FALSE(fs.RenameFile(from, to, &error));
+        ExpectErrorText(error);
+        error = IoError();
+        EXPECT_FALSE(fs.ReplaceFile(from, to, &error));
+        ExpectErrorText(error);
+    }
+    error = IoError();
+    EXPECT_FALSE(fs.CreateFolder(cutNew, &error));
+    ExpectErrorText(error);
+    EXPECT_EQ(fs.ShortPathName(cut), cut);
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : Listing(dir.path())) {
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"a.bin", "sub"}));
+    EXPECT_EQ(test::ReadAll(dir / "a.bin"), "precious");
+}
+
+// Where a folder really lies: every link on the way followed, ending in a backslash; nothing for
+// a file or a missing path.
+TEST_F(FileSystemTest, RealFolderFollowsLinksAndNamesOnlyFolders) {
+    dir.Write("real\\inner.txt", "i");
+    const std::optional<std::string> top = fs.RealFolder(dir.path());
+    ASSERT_TRUE(top);
+    EXPECT_EQ(top->back(), '\\');
+    EXPECT_EQ(fs.RealFolder(dir / "real\\"), *top + "real\\");
+    EXPECT_EQ(fs.RealFolder(dir / "real"), *top + "real\\");
+    EXPECT_FALSE(fs.RealFolder(dir / "real\\inner.txt"));
+    EXPECT_FALSE(fs.RealFolder(dir / "missing\\"));
+    TempDir other;
+    if (!test::MakeSymbolicLink(other / "linked", dir / "real"))
+        GTEST_SKIP() << "cannot make symbolic links here";
+    EXPECT_EQ(fs.RealFolder(other / "linked\\"), *top + "real\\");
+}
+
 TEST_F(FileSystemTest, ListFolderGivesEveryEntryWithItsDetails) {
     dir.Write("a.txt", "abc");
     dir.Write("empty.bin", "");
@@ -592,6 +658,33 @@ TEST_F(FileSystemTest, DriveZIsTheRoot) {
     IoError error;
     EXPECT_FALSE(fs.CreateFolder("C:" + back + ".d", &error));
     EXPECT_FALSE(test::Exists("Z:" + back + ".d"));
+}
+
+// A pipe, a socket and a device (through a link to /dev/zero) carry the not-a-file bit in the
+// listing, the lookup and the attributes, so the checks can tell them from files before any open.
+TEST_F(FileSystemTest, PipesSocketsAndDevicesAreMarkedAsNoFiles) {
+    ASSERT_EQ(mkfifo(Native(dir / "pipe").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("/dev/zero", Native(dir / "zero").c_str()), 0);
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string sockPath = Native(dir / "sock");
+    ASSERT_LT(sockPath.size(), sizeof address.sun_path);
+    std::copy(sockPath.begin(), sockPath.end(), address.sun_path);
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(sock);
+    dir.Write("file", "bytes");
+    dir.MakeFolder("folder");
+    const auto listing = Listing(dir.path());
+    for (const char* name : {"pipe", "zero", "sock", "file", "folder"}) {
+        SCOPED_TRACE(name);
+        const bool device = std::string(name) != "file" && std::string(name) != "folder";
+        ASSERT_EQ(listing.count(name), 1u);
+        EXPECT_EQ((listing.at(name).attributes & kAttrDevice) != 0, device);
+        EXPECT_EQ((fs.FindEntry(dir / name)->attributes & kAttrDevice) != 0, device);
+        EXPECT_EQ((fs.Attributes(dir / name) & kAttrDevice) != 0, device);
+    }
 }
 
 TEST_F(FileSystemTest, DotNamesAreHiddenAndDanglingLinksListed) {

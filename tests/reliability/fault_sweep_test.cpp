@@ -24,6 +24,8 @@
 #include "settings/ini_file.h"
 #include "settings/settings.h"
 #ifndef _WIN32
+#include <sys/stat.h>
+
 #include "reliability/tiny_disk.h"
 #endif
 #include "test_support/temp_dir.h"
@@ -67,6 +69,8 @@ Files Snapshot(const std::string& folder, const std::string& prefix = "") {
         if (entry.name == "." || entry.name == "..") continue;
         if (entry.attributes & kAttrDirectory) {
             files.merge(Snapshot(folder + entry.name + "\\", prefix + entry.name + "\\"));
+        } else if (entry.attributes & kAttrDevice) {
+            files[prefix + entry.name] = "<not a file>";  // never read: a pipe could block
         } else {
             files[prefix + entry.name] = test::ReadAll(folder + entry.name);
         }
@@ -119,40 +123,66 @@ Names Lines(const std::string& text) {
 // ---- A check with every option on --------------------------------------------------------------
 
 // A set of a good file, a file known good from an earlier check, a bad one and a missing one,
-// with a stale marker beside the good one; renaming, markers and the record all on.
+// with a stale marker beside the good one; renaming, markers and the record all on. On POSIX
+// also a named pipe, and a folder link leading out of the set to a bad file, a file with a stale
+// marker and the place of a missing one.
 struct CheckSet : CheckBench {
     CheckSet() {
         ctx.skipKnownGood = true;
         options.RenameBadRars1 = true;
         options.MakeDummyofBadRars1 = true;
-        WriteSfv({GoodEntry("good.bin", test::RandomBytes(150000, 1)), GoodEntry("known.bin", "known"),
-                  BadEntry("bad.bin", "damaged"), MissingEntry("gone.bin")});
+        std::vector<std::string> lines = {GoodEntry("good.bin", test::RandomBytes(150000, 1)),
+                                          GoodEntry("known.bin", "known"), BadEntry("bad.bin", "damaged"),
+                                          MissingEntry("gone.bin")};
+#ifndef _WIN32
+        elsewhere.Write("far.bin", "far");
+        elsewhere.Write("kept.bin", "kept");
+        elsewhere.Write("kept.bin_BAD_OR_INCOMPLETE", "");
+        std::string pipe = dir.path().substr(2) + "pipe.bin";  // "Z:\\tmp\\..." on drive Z: is "/tmp/..."
+        std::replace(pipe.begin(), pipe.end(), '\\', '/');
+        if (test::MakeSymbolicLink(dir / "lnk", elsewhere.path()) && mkfifo(pipe.c_str(), 0644) == 0) {
+            lines.insert(lines.end(), {"lnk\\far.bin 00000001", test::EntryLine("lnk\\kept.bin", "kept"),
+                                       MissingEntry("lnk\\gone.bin"), "pipe.bin 00000000"});
+        }
+#endif
+        WriteSfv(lines);
         dir.Write("good.bin_BAD_OR_INCOMPLETE", "");
+        outsideBefore = Snapshot(elsewhere.path());
         oldRecord =
             FormatTimeKey(PlatformFileSystem().FindEntry(dir / "known.bin")->lastWrite) + "known.bin\r\n";
         program.Write("Progress\\" + KnownGoodFileName(SfvPath()), oldRecord);
         before = Snapshot(dir.path());
     }
+    TempDir elsewhere;
     std::string oldRecord;
     Files before;
+    Files outsideBefore;
 };
+
+// The listed files whose contents match their entries.
+bool IsGoodName(const std::string& name) {
+    return name == "good.bin" || name == "known.bin" || name == "lnk\\kept.bin";
+}
 
 void ExpectCheckKeptItsPromises(const CheckSet& set) {
     ASSERT_FALSE(set.host.sfvRows.empty()) << "the check ended without a row";
     for (const FileRow& row : set.host.fileRows) {
         if (row.status == kStatusGood) {
-            EXPECT_TRUE(row.name == "good.bin" || row.name == "known.bin") << row.name << " is reported good";
+            EXPECT_TRUE(IsGoodName(row.name)) << row.name << " is reported good";
         }
     }
     // Every file keeps its contents, a listed one perhaps under the marker's name (a file that
     // could not be read is bad and renamed); new files are only markers of listed names, empty.
     // A lookup that fails makes an existing file missing, so it may get a "_MISSING" marker.
+    // Only a file whose checksum was read and found wrong is renamed: one that could not be read
+    // is not proven damaged. Nothing outside the set changes, whatever the link inside leads to.
     const Files after = Snapshot(set.dir.path());
-    const Names listed = {"good.bin", "known.bin", "bad.bin", "gone.bin"};
+    const Names listed = {"good.bin", "known.bin", "bad.bin", "gone.bin", "pipe.bin"};
+    EXPECT_EQ(Snapshot(set.elsewhere.path()), set.outsideBefore);
     for (const auto& [name, bytes] : set.before) {
         if (name == "good.bin_BAD_OR_INCOMPLETE") continue;  // a stale marker: deleted once good
         std::string now = name;
-        if (!after.count(now)) now = name + kBadSuffix;
+        if (!after.count(now) && name == "bad.bin") now = name + kBadSuffix;
         ASSERT_TRUE(after.count(now)) << name << " is gone";
         EXPECT_EQ(after.at(now), bytes) << name << " changed";
     }
@@ -176,7 +206,7 @@ void ExpectCheckKeptItsPromises(const CheckSet& set) {
     EXPECT_EQ(record.substr(record.size() - 2), "\r\n") << "the record is cut short";
     for (const std::string& key : Lines(record)) {
         const std::string name = key.size() > 20 ? key.substr(20) : "";
-        EXPECT_TRUE(name == "good.bin" || name == "known.bin") << "a key of a file that is not good: " << key;
+        EXPECT_TRUE(IsGoodName(name)) << "a key of a file that is not good: " << key;
     }
 }
 
