@@ -218,5 +218,28 @@ TEST_F(ConsoleHostileInputTest, PipesAndDevicesAreNoFilesAndEndAtOnce) {
     EXPECT_EQ(entries, Lines{Entry("a.rar", "alpha")});
 }
 
+// A colon is an ordinary character of a Linux name: a set made for "Show: Pilot.rar" in the folder
+// "Show: S1" is named after it, checks good through -TestFile, and keeps its known-good record
+// under the whole folder and file name.
+TEST_F(ConsoleHostileInputTest, NamesWithColonsAreCreatedAndCheckedLikeAnyOther) {
+    set_.Write("Show: S1\\Show: Pilot.rar", "pilot");
+    set_.Write("Show: S1\\a:b.r00", "part");
+    const std::string folder = set_ / "Show: S1\\";
+    const ConsoleResult create = program_.Create(folder, "");
+    EXPECT_EQ(create.out, (Lines{"C\t" + NativeOf(folder + "Show: Pilot.sfv"), "Done!"})) << create.err;
+    EXPECT_EQ(create.status, 0);
+
+    program_.Settings("[System]\r\nSkipKnownGoodFiles=1\r\n");
+    set_.Write("Show: S1\\a:b.r00", "damaged");  // a record is kept only for an incomplete set
+    const ConsoleResult check = program_.Check(folder + "Show: Pilot.sfv");
+    EXPECT_EQ(check.out,
+              (Lines{FileRowLine(test::kBadCaption, "a:b.r00", folder, test::kBadStatus, "7"),
+                     FileRowLine(test::kGoodCaption, "Show: Pilot.rar", folder, test::kGoodStatus, "5"),
+                     FileRowLine(test::kGoodCaption, "", "", "", ""),
+                     CountRow(folder + "Show: Pilot.sfv", 2, 1, 1, 0)}))
+        << check.err;
+    EXPECT_TRUE(test::Exists(program_.StorePath("show: s1_show: pilot.sfv"))) << check.err;
+}
+
 }  // namespace
 }  // namespace tarnel
