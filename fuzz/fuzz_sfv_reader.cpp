@@ -73,8 +73,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Require(field.size() == 8, "the checksum field has eight characters");
         Require(entry.size() == 8 ? name.empty() : name + " " + std::string(field) == entry,
                 "name, space and field give the line back");
-        if (!name.empty() && (name[0] == '\\' || name[0] == '/' || name.find(':') != std::string::npos)) {
-            Require(tarnel::EntryNameLeavesFolder(name), "a rooted or drive name leaves the folder");
+        const size_t colon = name.find(':');
+        const bool drive = colon != std::string::npos && tarnel::ColonEndsElement(name, colon);
+        if (!name.empty() &&
+            (name[0] == '\\' || name[0] == '/' || drive || name.find('\0') != std::string::npos)) {
+            Require(tarnel::EntryNameLeavesFolder(name),
+                    "a rooted, drive or NUL-holding name leaves the folder");
         }
     }
 
