@@ -221,6 +221,16 @@ public:
             Failed(error);
             return nullptr;
         }
+        // Only files on a disk are files: a device name ("NUL", "CON" in any folder), a pipe, or
+        // under Wine a link to a Unix device (/dev/zero) could block a read or never end.
+        if (GetFileType(handle) != FILE_TYPE_DISK) {
+            CloseHandle(handle);
+            if (error) {
+                error->code = ERROR_INVALID_FUNCTION;
+                error->text = "Not a regular file (a pipe, socket or device)";
+            }
+            return nullptr;
+        }
         return std::make_unique<Win32OpenFile>(handle);
     }
 

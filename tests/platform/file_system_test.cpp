@@ -429,6 +429,23 @@ TEST_F(FileSystemTest, PathsHoldingANulByteAreRefusedByEveryCall) {
     EXPECT_EQ(test::ReadAll(dir / "a.bin"), "precious");
 }
 
+#ifdef _WIN32
+// A device name in a folder ("NUL", "CON") opens a device, not a file: a read could block (the
+// console) or, under Wine, a link to /dev/zero never end. Every open refuses anything that is not
+// a file on a disk.
+TEST_F(FileSystemTest, DeviceNamesDoNotOpenAsFiles) {
+    for (const char* name : {"NUL", "nul"}) {
+        for (const Access access : {Access::Read, Access::Write}) {
+            SCOPED_TRACE(name);
+            IoError error;
+            EXPECT_EQ(fs.Open(dir / name, access, Share::ReadWrite, Disposition::OpenExisting, &error),
+                      nullptr);
+            EXPECT_EQ(error.text, "Not a regular file (a pipe, socket or device)");
+        }
+    }
+}
+#endif
+
 // Where a folder really lies: every link on the way followed, ending in a backslash; nothing for
 // a file or a missing path.
 TEST_F(FileSystemTest, RealFolderFollowsLinksAndNamesOnlyFolders) {

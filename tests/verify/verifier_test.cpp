@@ -344,6 +344,24 @@ TEST_F(VerifierTest, PipesSocketsAndDevicesAreBadWithAReasonAndLeftAlone) {
 }
 #endif
 
+#ifdef _WIN32
+// "NUL" in any folder names the null device, which reads as an empty file: never good, never
+// renamed, and the row says why when the lookup finds it.
+TEST_F(VerifierTest, ADeviceNameIsNeverGoodNorRenamed) {
+    WriteSfv({"NUL 00000000", GoodEntry("a.bin", "alpha")});
+    options.RenameBadRars1 = true;
+    Check();
+    ASSERT_EQ(host.fileRows.size(), 3u);
+    const FileRow& device = host.fileRows[0];
+    EXPECT_NE(device.status, kStatusGood);
+    if (device.status == kStatusBad) {
+        EXPECT_EQ(device.error, "Could not be opened: Not a regular file (a pipe, socket or device)");
+    }
+    EXPECT_EQ(host.fileRows[1], Row("a.bin", kStatusGood, "5", kGoodColour));
+    EXPECT_EQ(FolderNames(dir.path()), (Names{"a.bin", "set.sfv"}));
+}
+#endif
+
 // Renames, markers and marker clean-up stay inside the SFV file's folder: an entry reached
 // through a folder link that leads elsewhere is checked (reading is harmless) but nothing is
 // changed there. A link that leads back inside, and an SFV file reached through a link, act
