@@ -301,6 +301,22 @@ drv_ok wait-rows status 10 30000 || die "the file chosen in the open dialog was 
 expect_eq "the chosen file is checked" "$clean" "$(cell status 10 2)"
 expect_eq "the chosen file's folder is kept" "$(winpath "$set_dir/clean/")" "$(setting LastSfvPath)"
 
+echo "== devices listed as files"
+# "NUL" in a folder is the null device and, under Wine, a link to /dev/zero a device that never
+# ends: neither is a file. Both are bad and their rows say why.
+mkdir -p "$set_dir/devices"
+ln -s /dev/zero "$set_dir/devices/zero.bin"
+printf 'NUL 00000000\r\nzero.bin 00000000\r\n' >"$set_dir/devices/devices.sfv"
+devices_dir=$(winpath "$set_dir/devices/")
+second_start -TestFile "${devices_dir}devices.sfv"
+drv_ok wait-rows status 11 30000 || die "the set listing devices was not checked"
+rows_now=$(drv count archive)
+not_a_file=" -!坏!- (Could not be opened: Not a regular file (a pipe, socket or device))"
+expect_eq "the null device is bad and its row says why" "$(printf '255\tNUL\t%s\t%s' "$devices_dir" "$not_a_file")" \
+    "$(row archive $((rows_now - 2)) | cut -f 1-4)"
+expect_eq "a link to /dev/zero is bad and its row says why" \
+    "$(printf '255\tzero.bin\t%s\t%s' "$devices_dir" "$not_a_file")" "$(row archive $((rows_now - 1)) | cut -f 1-4)"
+
 # ---- 3. Dropped files and folders ------------------------------------------------------------------
 
 echo "== dropped files"
