@@ -19,7 +19,8 @@
 namespace tarnel {
 
 // The job for one SFV file: "SPE$" (when `specific`) or "ALL$", the folder part of `path` (up
-// to its last backslash or colon) in long form, and the file's name as the listing gives it.
+// to its last backslash or element-ending colon, see LastSeparator) in long form, and the file's name as the
+// listing gives it.
 std::string FileJob(const std::string& path, bool specific);
 
 // What a worker shares with the rest of the program for its whole life. `host` must deliver

@@ -17,9 +17,9 @@ enum class EntryKind { Skip, Folder, LinkedFolder, File };
 // a link back up the tree cannot make them run without end.
 EntryKind ClassifyEntry(bool listingValid, uint32_t attributes, const std::string& name);
 
-// The last element of `path` (after its last backslash or colon) as the file system stores it:
-// a short 8.3 name comes back in its long form. A path that matches nothing gives its last
-// element unchanged. One directory lookup.
+// The last element of `path` (after its last backslash, or a colon that ends an element on this
+// platform, see LastSeparator) as the file system stores it: a short 8.3 name comes back in its
+// long form. A path that matches nothing gives its last element unchanged. One directory lookup.
 std::string LongFileName(const std::string& path);
 
 // A folder path whose elements may be 8.3 short names, in long form ("C:\PROGRA~1\" gives
