@@ -40,6 +40,10 @@ bool SameTextIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CaseFolded(a) == CaseFolded(b);
 }
 
+std::string FileNameComparisonForm(std::string_view text) {
+    return Fs().NamesIgnoreCase() ? CaseFolded(text) : std::string(text);
+}
+
 size_t LastSeparator(std::string_view path, bool orColon) {
     FileSystem& fs = Fs();
     size_t found = std::string_view::npos;

@@ -18,6 +18,10 @@ std::string CaseFolded(std::string_view text);
 // Whole-string comparison without regard to letter case, as CaseFolded compares.
 bool SameTextIgnoreCase(std::string_view a, std::string_view b);
 
+// The form in which names compare as the file system compares them: case-folded where names that
+// differ only in letter case name one file, the text itself where they name two.
+std::string FileNameComparisonForm(std::string_view text);
+
 // Index of the last backslash (or, with `orColon`, backslash or a colon that ends an element in
 // the platform's syntax: any colon on Windows, the mapped drive's on POSIX) of a path, stepping
 // over double-byte characters whose trail byte happens to be 0x5C; npos when there is none.

@@ -73,6 +73,9 @@ public:
     bool CreateFolder(const std::string&, IoError*) override { return true; }
     std::string ShortPathName(const std::string& path) override { return path; }
     bool IsLeadByte(uint8_t) override { return false; }
+    // How keys and owner lines compare; the map itself compares paths byte for byte.
+    bool NamesIgnoreCase() override { return namesIgnoreCase; }
+    bool namesIgnoreCase = false;
 
 private:
     class File : public OpenFile {

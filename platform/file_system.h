@@ -117,6 +117,10 @@ public:
 
     // True when `byte` starts a double-byte character in the system code page.
     virtual bool IsLeadByte(uint8_t byte) = 0;
+
+    // True when names that differ only in letter case name one file (Windows); false where they
+    // are different files (POSIX).
+    virtual bool NamesIgnoreCase() = 0;
 };
 
 // The file system in use; the platform's own unless a test installed another.

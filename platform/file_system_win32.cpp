@@ -330,6 +330,8 @@ public:
     }
 
     bool IsLeadByte(uint8_t byte) override { return IsDBCSLeadByte(byte) != FALSE; }
+
+    bool NamesIgnoreCase() override { return true; }
 };
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "verify/entry_text.h"
 
-#include <cstdio>
-
 namespace tarnel {
 
 std::string FormatThousands(uint64_t value) {
@@ -13,18 +11,6 @@ std::string FormatThousands(uint64_t value) {
         out.push_back(digits[i]);
     }
     return out;
-}
-
-std::string FormatTimeKey(FileTime time) {
-    char text[24];
-    std::snprintf(text, sizeof text, "<$%8.8X%8.8X$>", static_cast<unsigned>(time >> 32),
-                  static_cast<unsigned>(time & 0xFFFFFFFFu));
-    return text;
-}
-
-std::string FileTimeKey(const std::string& path) {
-    const std::optional<DirEntry> entry = Fs().FindEntry(path);
-    return entry ? FormatTimeKey(entry->lastWrite) : std::string();
 }
 
 }  // namespace tarnel

@@ -1,7 +1,9 @@
 #include "verify/known_good.h"
 
 #include <memory>
+#include <string_view>
 
+#include "core/crc32/crc32.h"
 #include "core/text.h"
 #include "platform/file_system.h"
 
@@ -10,14 +12,89 @@ namespace tarnel {
 namespace {
 
 constexpr size_t kRecordChunk = 64000;
+constexpr std::string_view kOwnerMark = "SFV:";
 
-std::string RecordText(const std::vector<std::string>& keys) {
-    std::string text;
+// The SFV path as the owner line holds it: no byte that would end the line or the chunk.
+std::string OwnerLine(const std::string& sfvPath) {
+    std::string line(kOwnerMark);
+    for (const char c : sfvPath) {
+        switch (c) {
+            case '%':
+                line += "%25";
+                break;
+            case '\r':
+                line += "%0D";
+                break;
+            case '\n':
+                line += "%0A";
+                break;
+            case '\0':
+                line += "%00";
+                break;
+            default:
+                line += c;
+        }
+    }
+    return line;
+}
+
+std::string_view FirstLine(std::string_view text) { return text.substr(0, text.find_first_of("\r\n")); }
+
+// The text after the first line and its line end.
+std::string AfterFirstLine(const std::string& text) {
+    size_t at = text.find_first_of("\r\n");
+    if (at == std::string::npos) return std::string();
+    at += text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+    return text.substr(at);
+}
+
+bool MadeFor(std::string_view text, const std::string& sfvPath) {
+    return FileNameComparisonForm(FirstLine(text)) == FileNameComparisonForm(OwnerLine(sfvPath));
+}
+
+std::string RecordText(const std::string& sfvPath, const std::vector<std::string>& keys) {
+    std::string text = OwnerLine(sfvPath) + "\r\n";
     for (const std::string& key : keys) {
         text += key;
         text += "\r\n";
     }
     return text;
+}
+
+struct RecordRead {
+    bool exists = false;
+    bool failed = false;
+    IoError error;
+    std::string text;  // the chunks read, each up to its first NUL
+};
+
+// Reads a record in chunks of 64,000 bytes until a read returns none, or after the first chunk
+// when `firstChunkOnly`.
+RecordRead ReadRecord(const std::string& path, bool firstChunkOnly) {
+    RecordRead read;
+    if (!FileExists(path)) return read;
+    read.exists = true;
+    std::unique_ptr<OpenFile> file =
+        Fs().Open(path, Access::Read, Share::Read, Disposition::OpenExisting, &read.error);
+    if (!file) {
+        read.failed = true;
+        return read;
+    }
+    std::unique_ptr<char[]> chunk(new char[kRecordChunk]);
+    for (;;) {
+        const std::optional<size_t> got = file->Read(chunk.get(), kRecordChunk, &read.error);
+        if (!got) {
+            read.failed = true;
+            return read;
+        }
+        if (*got == 0) break;
+        const std::string_view piece(chunk.get(), *got);
+        read.text.append(piece.substr(0, piece.find('\0')));
+        if (firstChunkOnly) break;
+    }
+    IoError ignored;
+    file->Close(&ignored);
+    return read;
 }
 
 // Writes `text` to a temporary file beside `path` and renames it over `path`.
@@ -50,11 +127,20 @@ std::string KnownGoodFileName(const std::string& sfvPath) {
     return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
+std::string SecondKnownGoodFileName(const std::string& sfvPath) {
+    const std::string path = FileNameComparisonForm(sfvPath);
+    return KnownGoodFileName(sfvPath) + "~" + AsciiLower(Hex8(Crc32Of(path.data(), path.size())));
+}
+
 KnownGoodStore::KnownGoodStore(std::string programFolder, CheckHost& host)
     : programFolder_(std::move(programFolder)), host_(host) {}
 
 std::string KnownGoodStore::RecordPath(const std::string& sfvPath) const {
     return StoreFolder() + KnownGoodFileName(sfvPath);
+}
+
+std::string KnownGoodStore::SecondRecordPath(const std::string& sfvPath) const {
+    return StoreFolder() + SecondKnownGoodFileName(sfvPath);
 }
 
 void KnownGoodStore::ErrorRow(const char* verb, const char* what, const std::string& systemText) {
@@ -66,30 +152,34 @@ void KnownGoodStore::ErrorRow(const char* verb, const char* what, const std::str
     host_.AddSfvRow(row);
 }
 
+// Whose record a file is, from its owner line. A record that cannot be read, or has no owner
+// line, may be anybody's: it vouches for nothing and may be replaced.
+KnownGoodStore::Owner KnownGoodStore::OwnerOf(const std::string& recordPath,
+                                              const std::string& sfvPath) const {
+    const RecordRead read = ReadRecord(recordPath, true);
+    if (!read.exists) return Owner::NoRecord;
+    if (read.failed || FirstLine(read.text).substr(0, kOwnerMark.size()) != kOwnerMark) return Owner::Unknown;
+    return MadeFor(read.text, sfvPath) ? Owner::ThisSfv : Owner::OtherSfv;
+}
+
+// The record of this SFV file where it has one; else the record name when that is free or holds
+// no owner's record, else the second name.
+std::string KnownGoodStore::SavePath(const std::string& sfvPath) const {
+    const std::string first = RecordPath(sfvPath);
+    const std::string second = SecondRecordPath(sfvPath);
+    const Owner atFirst = OwnerOf(first, sfvPath);
+    if (atFirst == Owner::ThisSfv) return first;
+    if (OwnerOf(second, sfvPath) == Owner::ThisSfv) return second;
+    return atFirst == Owner::OtherSfv ? second : first;
+}
+
 std::string KnownGoodStore::LoadKnownGood(const std::string& sfvPath) {
-    const std::string path = RecordPath(sfvPath);
-    std::string text;
-    if (!FileExists(path)) return text;
-    IoError error;
-    std::unique_ptr<OpenFile> file =
-        Fs().Open(path, Access::Read, Share::Read, Disposition::OpenExisting, &error);
-    if (!file) {
-        ErrorRow("Reading", "读取进程文件错误！！", error.text);
-        return text;
+    for (const std::string& path : {RecordPath(sfvPath), SecondRecordPath(sfvPath)}) {
+        const RecordRead read = ReadRecord(path, false);
+        if (read.failed) ErrorRow("Reading", "读取进程文件错误！！", read.error.text);
+        if (read.exists && MadeFor(read.text, sfvPath)) return AfterFirstLine(read.text);
     }
-    std::unique_ptr<char[]> chunk(new char[kRecordChunk]);
-    for (;;) {
-        const std::optional<size_t> got = file->Read(chunk.get(), kRecordChunk, &error);
-        if (!got) {
-            ErrorRow("Reading", "读取进程文件错误！！", error.text);
-            return text;
-        }
-        if (*got == 0) break;
-        const std::string_view piece(chunk.get(), *got);
-        text.append(piece.substr(0, piece.find('\0')));
-    }
-    file->Close(&error);
-    return text;
+    return std::string();
 }
 
 void KnownGoodStore::SaveKnownGood(const std::string& sfvPath, const std::vector<std::string>& keys) {
@@ -99,33 +189,18 @@ void KnownGoodStore::SaveKnownGood(const std::string& sfvPath, const std::vector
         ErrorRow("Writing", "写入进程文件错误！！", error.text);
         return;
     }
-    if (!WriteWhole(RecordPath(sfvPath), RecordText(keys), &error)) {
+    if (!WriteWhole(SavePath(sfvPath), RecordText(sfvPath, keys), &error)) {
         ErrorRow("Writing", "写入进程文件错误！！", error.text);
     }
 }
 
 void KnownGoodStore::DeleteKnownGood(const std::string& sfvPath) {
-    const std::string path = RecordPath(sfvPath);
     IoError ignored;
-    if (FileExists(path)) Fs().DeleteFile(path, &ignored);
-}
-
-void KnownGoodKeys::LoadText(const std::string& text) {
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) Add(text.substr(start, end - start));
-        start = (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
-                    ? end + 2
-                    : end + 1;
-    }
-}
-
-bool KnownGoodKeys::Contains(const std::string& key) const { return index_.count(CaseFolded(key)) != 0; }
-
-void KnownGoodKeys::Add(const std::string& key) {
-    if (index_.insert(CaseFolded(key)).second) keys_.push_back(key);
+    const std::string first = RecordPath(sfvPath);
+    const Owner atFirst = OwnerOf(first, sfvPath);
+    if (atFirst == Owner::ThisSfv || atFirst == Owner::Unknown) Fs().DeleteFile(first, &ignored);
+    const std::string second = SecondRecordPath(sfvPath);
+    if (OwnerOf(second, sfvPath) == Owner::ThisSfv) Fs().DeleteFile(second, &ignored);
 }
 
 }  // namespace tarnel

@@ -1,10 +1,20 @@
 // The known-good record store: per SFV file, one text file in the folder "Progress" beside the
-// executable listing the keys (time key + entry name) of the files already found good.
-// Records are written whole to a temporary file and renamed over the old one.
+// executable that vouches for the listed files already found good.
+//
+// A record is made for one SFV file, named by its full path: its first line is the owner line
+// "SFV:" and that path (with '%', CR, LF and NUL written as "%25", "%0D", "%0A" and "%00"), a form
+// no key line takes; the key lines follow (known_good_keys.h), each ending in CR LF. A record
+// whose owner line names another path, or that has none (the older form, which held keys only),
+// is no record for this SFV file: every file is read and the record written anew.
+//
+// The record's name is the folder name, "_" and the SFV file's name in lower case. When a record
+// of that name belongs to another SFV file (a copy of the set, say, in a folder of the same name
+// elsewhere), this one's record takes the name followed by "~" and eight hexadecimal digits of
+// the CRC-32 of its full path, so both sets keep working records. Records are written whole to
+// a temporary file and renamed over the old one.
 #pragma once
 
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "verify/check_host.h"
@@ -13,6 +23,9 @@ namespace tarnel {
 
 // 'C:\Downloads\Movie\CD1.SFV' gives 'movie_cd1.sfv'.
 std::string KnownGoodFileName(const std::string& sfvPath);
+// The name of the record when a record of KnownGoodFileName belongs to another SFV file:
+// 'movie_cd1.sfv~' and eight lower-case hexadecimal digits.
+std::string SecondKnownGoodFileName(const std::string& sfvPath);
 
 class KnownGoodStore {
 public:
@@ -21,36 +34,26 @@ public:
 
     std::string StoreFolder() const { return programFolder_ + "Progress\\"; }
     std::string RecordPath(const std::string& sfvPath) const;
+    std::string SecondRecordPath(const std::string& sfvPath) const;
 
-    // The record's text (empty when there is none); the reading error row when it cannot be
-    // opened or read, with what was read so far.
+    // The key lines of the record made for this SFV file (empty when there is none); the reading
+    // error row when a record cannot be opened or read, with what was read so far.
     std::string LoadKnownGood(const std::string& sfvPath);
-    // Writes the keys, each followed by CR LF, replacing the old record; the writing error row
-    // on failure.
+    // Writes the record of this SFV file, its owner line and the keys, replacing its earlier
+    // record, never another SFV file's; the writing error row on failure.
     void SaveKnownGood(const std::string& sfvPath, const std::vector<std::string>& keys);
+    // Removes the record of this SFV file, and a record of the older form under its name.
     void DeleteKnownGood(const std::string& sfvPath);
 
 private:
+    enum class Owner { NoRecord, ThisSfv, OtherSfv, Unknown };
+
+    Owner OwnerOf(const std::string& recordPath, const std::string& sfvPath) const;
+    std::string SavePath(const std::string& sfvPath) const;
     void ErrorRow(const char* verb, const char* what, const std::string& systemText);
 
     std::string programFolder_;
     CheckHost& host_;
-};
-
-// The loaded key list with a case-insensitive index, so lookups stay constant-time for large
-// sets. Keeps insertion order for saving.
-class KnownGoodKeys {
-public:
-    // Splits a record text at CR, LF or CR LF.
-    void LoadText(const std::string& text);
-    bool Contains(const std::string& key) const;
-    // Adds the key unless an equal one (ignoring case) is there.
-    void Add(const std::string& key);
-    const std::vector<std::string>& Keys() const { return keys_; }
-
-private:
-    std::vector<std::string> keys_;
-    std::unordered_set<std::string> index_;  // the keys, case-folded
 };
 
 }  // namespace tarnel

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "verify/entry_text.h"
 #include "verify/known_good.h"
+#include "verify/known_good_keys.h"
 #include "verify/marker_files.h"
 
 namespace tarnel {
@@ -67,6 +68,7 @@ private:
     KnownGoodStore store_;
     std::vector<std::string> entries_;
     KnownGoodKeys knownGood_;
+    bool wholeSet_ = true;  // every entry of the SFV file is checked (none left out by picking)
     Counts counts_;
     // Where the SFV file's folder really lies (empty: it could not be resolved), resolved at the
     // first entry in a subfolder, and the answer of LiesInside for each subfolder met.
@@ -118,7 +120,10 @@ void SfvCheck::Run(bool specific) {
 
 bool SfvCheck::ReadEntries(bool specific) {
     if (ReadSfvFile(sfvPath_, entries_, ctx_.run) != SfvReadResult::Read) return false;
-    if (specific) entries_ = SplitLines(ctx_.host.PickEntries(JoinLines(entries_), true));
+    if (!specific) return true;
+    std::vector<std::string> picked = SplitLines(ctx_.host.PickEntries(JoinLines(entries_), true));
+    wholeSet_ = picked == entries_;
+    entries_ = std::move(picked);
     return true;
 }
 
@@ -167,7 +172,7 @@ Verdict SfvCheck::CheckExisting(const std::string& line, const std::string& name
     const std::string missingMarker = path + kMissingSuffix;
     if (FileExists(missingMarker) && LiesInside(name)) Fs().DeleteFile(missingMarker, &ignored);
 
-    const std::string key = FormatTimeKey(entry.lastWrite) + name;
+    const std::string key = KnownGoodKey(entry, SfvEntryChecksum(line), name);
     if (ctx_.skipKnownGood && knownGood_.Contains(key)) {
         ctx_.run.BytesDone += entry.size;
         ActOnGood(name, path, key);
@@ -253,11 +258,13 @@ void SfvCheck::Finish() {
     ctx_.host.AddFileRow({"", "", "", "", ctx_.colors.good});
     ctx_.host.AddSfvRow({sfvPath_, std::to_string(counts_.total), std::to_string(counts_.good),
                          std::to_string(counts_.bad), std::to_string(counts_.missing)});
+    // The record goes only when the whole set was checked and found good; a pick of some entries
+    // (or a cancelled picker) leaves the record of the files it did not check.
     if (ctx_.skipKnownGood) {
-        if (counts_.good != counts_.total) {
-            store_.SaveKnownGood(sfvPath_, knownGood_.Keys());
-        } else {
+        if (wholeSet_ && counts_.good == counts_.total) {
             store_.DeleteKnownGood(sfvPath_);
+        } else if (!knownGood_.Keys().empty()) {
+            store_.SaveKnownGood(sfvPath_, knownGood_.Keys());
         }
     }
     ctx_.host.SetBusyCursor(false);

@@ -59,6 +59,7 @@ public:
         return base_.CreateFolder(path, error);
     }
     bool IsLeadByte(uint8_t byte) override { return base_.IsLeadByte(byte); }
+    bool NamesIgnoreCase() override { return base_.NamesIgnoreCase(); }
 
     std::string ShortPathName(const std::string& path) override {
         std::string result;

@@ -30,6 +30,7 @@ namespace {
 using test::ConsoleProgram;
 using test::ConsoleResult;
 using test::CountRow;
+using test::Faults;
 using test::FileRowLine;
 using test::FolderNames;
 using test::NativeOf;
@@ -47,12 +48,6 @@ std::string Entry(const std::string& name, const std::string& bytes) {
 std::string StoreErrorRow(const std::string& verb, const std::string& words) {
     const std::string what = verb == "Reading" ? "读取进程文件错误！！" : "写入进程文件错误！！";
     return "S\t \tError " + verb + " \xB4" + what + "\xB4 !! (" + words + ")\t\t \t\t";
-}
-
-// The preloaded library that injects faults, with its rules.
-std::string Faults(const std::string& rules) {
-    return "env LD_PRELOAD=" + ShellQuote(TARNEL_FAULT_LIBRARY) + " TARNEL_FAULTS=" + ShellQuote(rules) +
-           " ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:verify_asan_link_order=0\"";
 }
 
 // A set of three files, the middle one large enough for four blocks.

@@ -200,12 +200,19 @@ TEST_F(NothingLostTest, EveryCombinationOfOptionsChangesExactlyWhatItShould) {
         }
         ASSERT_EQ(store.size(), 1u);
         EXPECT_EQ(store.begin()->first, KnownGoodFileName(tree.Set() + "set.sfv"));
-        Lines names;
-        for (size_t at = 0; at < store.begin()->second.size();) {
-            const size_t end = store.begin()->second.find("\r\n", at);
-            names.push_back(store.begin()->second.substr(at + 20, end - at - 20));
+        // Its owner line names the SFV file; each key ends in "$>" and the name.
+        const std::string& record = store.begin()->second;
+        Lines lines;
+        for (size_t at = 0; at < record.size();) {
+            const size_t end = record.find("\r\n", at);
+            lines.push_back(record.substr(at, end - at));
             at = end + 2;
         }
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), "SFV:" + tree.Set() + "set.sfv");
+        Lines names;
+        for (auto line = lines.begin() + 1; line != lines.end(); ++line)
+            names.push_back(line->substr(line->find("$>") + 2));
         EXPECT_EQ(names, (Lines{"good.bin", "back.bin", "ends in blank ", "sub\\inner.bin", "lnk/kept.bin",
                                 "lnk\\back.bin"}));
         Fs().DeleteFile(storeFolder + store.begin()->first, nullptr);

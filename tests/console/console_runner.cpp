@@ -39,6 +39,11 @@ std::string AsNobodyPrefix() {
     return "setpriv --reuid=nobody --regid=nogroup --clear-groups";
 }
 
+std::string Faults(const std::string& rules) {
+    return "env LD_PRELOAD=" + ShellQuote(TARNEL_FAULT_LIBRARY) + " TARNEL_FAULTS=" + ShellQuote(rules) +
+           " ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:verify_asan_link_order=0\"";
+}
+
 ConsoleProgram::ConsoleProgram() {
     folder_.MakeFolder("bin");
     const std::string copy =

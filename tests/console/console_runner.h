@@ -61,6 +61,10 @@ private:
     TempDir folder_;
 };
 
+// The prefix that runs the program with the preloaded library that injects faults, with its
+// rules ("op:path part:n[:errno]", separated by ";").
+std::string Faults(const std::string& rules);
+
 // The names in a folder, without "." and "..", sorted.
 std::vector<std::string> FolderNames(const std::string& folder);
 // Every file under `folder` ("sub\\name") with its contents, and every sub-folder ("sub\\")

@@ -43,6 +43,7 @@ public:
     }
     std::string ShortPathName(const std::string& path) override { return inner_.ShortPathName(path); }
     bool IsLeadByte(uint8_t byte) override { return inner_.IsLeadByte(byte); }
+    bool NamesIgnoreCase() override { return inner_.NamesIgnoreCase(); }
 
 private:
     bool Refused(const std::string& to, IoError* error) const;

@@ -600,6 +600,20 @@ TEST_F(FileSystemTest, ShortPathNameNamesTheSameFile) {
     EXPECT_EQ(fs.ShortPathName(dir / "missing name.text"), dir / "missing name.text");
 }
 
+// The answer matches what the file system does with a name in another case: on Windows it finds
+// the file, on POSIX it is another file.
+TEST_F(FileSystemTest, NamesIgnoreCaseAsTheFileSystemDoes) {
+    dir.Write("Mixed.Bin", "x");
+    EXPECT_EQ(fs.FindEntry(dir / "mIXED.bIN").has_value(), fs.NamesIgnoreCase());
+#ifdef _WIN32
+    EXPECT_TRUE(fs.NamesIgnoreCase());
+#else
+    EXPECT_FALSE(fs.NamesIgnoreCase());
+    dir.Write("mixed.bin", "y");
+    EXPECT_EQ(test::ReadAll(dir / "Mixed.Bin"), "x");
+#endif
+}
+
 TEST_F(FileSystemTest, LeadBytes) {
     for (int byte = 0; byte < 0x80; ++byte) EXPECT_FALSE(fs.IsLeadByte(static_cast<uint8_t>(byte))) << byte;
     if (!CodePageIs936()) {

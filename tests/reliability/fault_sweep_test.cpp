@@ -148,9 +148,8 @@ struct CheckSet : CheckBench {
         WriteSfv(lines);
         dir.Write("good.bin_BAD_OR_INCOMPLETE", "");
         outsideBefore = Snapshot(elsewhere.path());
-        oldRecord =
-            FormatTimeKey(PlatformFileSystem().FindEntry(dir / "known.bin")->lastWrite) + "known.bin\r\n";
-        program.Write("Progress\\" + KnownGoodFileName(SfvPath()), oldRecord);
+        oldRecord = RecordText({KeyOf("known.bin", test::ChecksumOf("known"))});
+        WriteRecord({KeyOf("known.bin", test::ChecksumOf("known"))});
         before = Snapshot(dir.path());
     }
     TempDir elsewhere;
@@ -204,9 +203,12 @@ void ExpectCheckKeptItsPromises(const CheckSet& set) {
     if (record == set.oldRecord) return;
     ASSERT_GE(record.size(), 2u);
     EXPECT_EQ(record.substr(record.size() - 2), "\r\n") << "the record is cut short";
-    for (const std::string& key : Lines(record)) {
-        const std::string name = key.size() > 20 ? key.substr(20) : "";
-        EXPECT_TRUE(IsGoodName(name)) << "a key of a file that is not good: " << key;
+    const Names lines = Lines(record);
+    EXPECT_EQ(lines.front(), "SFV:" + set.SfvPath()) << "the record names another SFV file";
+    for (auto key = lines.begin() + 1; key != lines.end(); ++key) {
+        const size_t end = key->find("$>");
+        const std::string name = end == std::string::npos ? "" : key->substr(end + 2);
+        EXPECT_TRUE(IsGoodName(name)) << "a key of a file that is not good: " << *key;
     }
 }
 

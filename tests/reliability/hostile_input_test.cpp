@@ -134,8 +134,10 @@ TEST(HugeSfvTest, AMillionEntriesReadAndCheckInBoundedTimeAndMemory) {
     ASSERT_EQ(host.sfvRows.size(), 1u);
     EXPECT_EQ(host.sfvRows[0].total, std::to_string(kEntries));
     EXPECT_EQ(run.BytesDone, 9u);
-    EXPECT_EQ(test::ReadAll(dir / ("Progress\\" + KnownGoodFileName(dir / "huge.sfv"))).substr(20),
-              "f0000000.bin\r\n");
+    // The owner line, and the key of the one good file.
+    const std::string record = test::ReadAll(dir / ("Progress\\" + KnownGoodFileName(dir / "huge.sfv")));
+    EXPECT_EQ(record.substr(0, record.find("\r\n")), "SFV:" + dir / "huge.sfv");
+    EXPECT_EQ(record.substr(record.find("$>")), "$>f0000000.bin\r\n");
 }
 
 #ifndef _WIN32

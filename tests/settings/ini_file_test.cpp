@@ -343,6 +343,7 @@ public:
     }
     std::string ShortPathName(const std::string& path) override { return real_.ShortPathName(path); }
     bool IsLeadByte(uint8_t byte) override { return real_.IsLeadByte(byte); }
+    bool NamesIgnoreCase() override { return real_.NamesIgnoreCase(); }
 
     bool replaceAttempted = false;  // the temporary file existed when the rename was tried
 

@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "test_support/temp_dir.h"
 #include "verify/known_good.h"
+#include "verify/known_good_keys.h"
 #include "verify/recording_host.h"
 #include "verify/verifier.h"
 
@@ -92,6 +93,19 @@ struct CheckBench {
 
     std::string StoreFolder() const { return program / "Progress\\"; }
     std::string RecordPath() const { return StoreFolder() + KnownGoodFileName(SfvPath()); }
+    // The key of a file of the set as it stands, for the checksum its line expects.
+    std::string KeyOf(const std::string& name, const std::string& checksum) const {
+        return KnownGoodKey(*Fs().FindEntry(dir / name), checksum, name);
+    }
+    // The text of this set's record holding `keys`: its owner line, then the keys.
+    std::string RecordText(const std::vector<std::string>& keys) const {
+        std::string text = "SFV:" + SfvPath() + "\r\n";
+        for (const std::string& key : keys) text += key + "\r\n";
+        return text;
+    }
+    void WriteRecord(const std::vector<std::string>& keys) const {
+        program.Write("Progress\\" + KnownGoodFileName(SfvPath()), RecordText(keys));
+    }
 
     TempDir dir;
     TempDir program;

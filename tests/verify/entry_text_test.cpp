@@ -4,9 +4,6 @@
 
 #include <cstdint>
 
-#include "test_support/temp_dir.h"
-#include "verify/test_files.h"
-
 namespace tarnel {
 namespace {
 
@@ -30,21 +27,6 @@ TEST(FormatThousandsTest, DotBeforeEveryGroupOfThreeDigits) {
         {UINT64_MAX, "18.446.744.073.709.551.615"},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatThousands(c.value), c.text) << c.value;
-}
-
-TEST(TimeKeyTest, SixteenUpperCaseDigitsHighHalfFirst) {
-    EXPECT_EQ(FormatTimeKey(0x01C3A2B400112233ull), "<$01C3A2B400112233$>");
-    EXPECT_EQ(FormatTimeKey(0), "<$0000000000000000$>");
-    EXPECT_EQ(FormatTimeKey(0xABCDEFull), "<$0000000000ABCDEF$>");
-    EXPECT_EQ(FormatTimeKey(0xFFFFFFFF00000001ull), "<$FFFFFFFF00000001$>");
-}
-
-TEST(TimeKeyTest, FileTimeKeyIsTheLastWriteTimeFromTheDirectory) {
-    test::TempDir dir;
-    dir.Write("a.bin", "a");
-    test::SetLastWriteTime(dir / "a.bin", 0x01D9A0B1C2D3E4F0ull);
-    EXPECT_EQ(FileTimeKey(dir / "a.bin"), "<$01D9A0B1C2D3E4F0$>");
-    EXPECT_EQ(FileTimeKey(dir / "missing.bin"), "");
 }
 
 }  // namespace

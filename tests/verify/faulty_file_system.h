@@ -88,6 +88,8 @@ public:
 
     // When set, answers IsLeadByte in place of the platform.
     std::function<bool(uint8_t)> leadBytes;
+    // When set, answers NamesIgnoreCase in place of the platform.
+    std::optional<bool> namesIgnoreCase;
 
     // Read these once the calls are over.
     const std::vector<Call>& calls() const { return calls_; }
@@ -179,6 +181,9 @@ public:
     }
     bool IsLeadByte(uint8_t byte) override {
         return leadBytes ? leadBytes(byte) : PlatformFileSystem().IsLeadByte(byte);
+    }
+    bool NamesIgnoreCase() override {
+        return namesIgnoreCase.value_or(PlatformFileSystem().NamesIgnoreCase());
     }
 
 private:

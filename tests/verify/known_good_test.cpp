@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "verify/check_bench.h"
 #include "verify/entry_text.h"
 #include "verify/faulty_file_system.h"
+#include "verify/known_good_keys.h"
 #include "verify/recording_host.h"
 #include "verify/test_files.h"
 
@@ -61,21 +64,78 @@ TEST(KnownGoodFileNameTest, FolderNameUnderscoreFileNameInLowerCase) {
     for (const Case& c : cases) EXPECT_EQ(KnownGoodFileName(c.sfvPath), c.name) << c.sfvPath;
 }
 
-TEST(KnownGoodKeysTest, SplitsAtEveryLineEndAndIgnoresAsciiCase) {
+// Two sets whose folder and SFV file names are equal share the first name; the second name is
+// made of the full path, compared as the file system compares it.
+TEST(KnownGoodFileNameTest, SecondNameAddsAHashOfTheFullPath) {
+    const std::string original = "D:\\Movies\\Some.Movie\\some.movie.sfv";
+    const std::string copy = "E:\\Backup\\Some.Movie\\some.movie.sfv";
+    ASSERT_EQ(KnownGoodFileName(original), KnownGoodFileName(copy));
+    const std::string second = SecondKnownGoodFileName(original);
+    ASSERT_EQ(second.size(), KnownGoodFileName(original).size() + 9);
+    EXPECT_EQ(second.substr(0, second.size() - 8), "some.movie_some.movie.sfv~");
+    EXPECT_EQ(second.find_first_not_of("0123456789abcdef", second.size() - 8), std::string::npos) << second;
+    EXPECT_NE(SecondKnownGoodFileName(copy), second);
+    for (const bool ignoreCase : {true, false}) {
+        FaultyFileSystem fs;
+        fs.namesIgnoreCase = ignoreCase;
+        ScopedFileSystem installed(fs);
+        EXPECT_EQ(SecondKnownGoodFileName(AsciiUpper(original)) == SecondKnownGoodFileName(original),
+                  ignoreCase);
+    }
+}
+
+TEST(KnownGoodKeyTest, TimeSizeAndExpectedChecksumBeforeTheName) {
+    struct Case {
+        FileTime time;
+        uint64_t size;
+        std::string checksum, name, key;
+    };
+    const Case cases[] = {
+        {0x01C3A2B400112233ull, 5, "1A2B3C4D", "movie.r00",
+         "<$01C3A2B400112233$0000000000000005$1A2B3C4D$>movie.r00"},
+        {0, 0, "00000000", "", "<$0000000000000000$0000000000000000$00000000$>"},
+        {0xFFFFFFFF00000001ull, 5ull << 30, "abcdef09", "My File.rar ",
+         "<$FFFFFFFF00000001$0000000140000000$ABCDEF09$>My File.rar "},
+    };
+    for (const Case& c : cases) {
+        DirEntry entry;
+        entry.lastWrite = c.time;
+        entry.size = c.size;
+        EXPECT_EQ(KnownGoodKey(entry, c.checksum, c.name), c.key);
+    }
+}
+
+TEST(KnownGoodKeysTest, SplitsAtEveryLineEndAndKeepsEachKeyOnce) {
     KnownGoodKeys keys;
-    keys.LoadText("<$01$>a.bin\r\n<$02$>B.bin\n<$03$>c.bin\r<$04$>d.bin\r\n\r\n\n<$05$>e.bin");
+    keys.LoadText("<$01$>a.bin\r\n<$02$>B.bin\n<$03$>c.bin\r<$04$>d.bin\r\n\r\n\n<$05$>e.bin\r\n<$01$>a.bin");
     EXPECT_EQ(keys.Keys(),
               (Names{"<$01$>a.bin", "<$02$>B.bin", "<$03$>c.bin", "<$04$>d.bin", "<$05$>e.bin"}));
-    EXPECT_TRUE(keys.Contains("<$02$>b.BIN"));
-    EXPECT_TRUE(keys.Contains("<$01$>A.bin"));
-    EXPECT_FALSE(keys.Contains("<$02$>b.bi"));
+    EXPECT_TRUE(keys.Contains("<$02$>B.bin"));
+    EXPECT_FALSE(keys.Contains("<$02$>B.bi"));
     EXPECT_FALSE(keys.Contains("<$06$>a.bin"));
     EXPECT_FALSE(keys.Contains(""));
-    // An equal key is not added twice; the first spelling stays.
-    keys.Add("<$01$>A.BIN");
-    keys.Add("<$06$>f.bin");
-    EXPECT_EQ(keys.Keys(), (Names{"<$01$>a.bin", "<$02$>B.bin", "<$03$>c.bin", "<$04$>d.bin", "<$05$>e.bin",
-                                  "<$06$>f.bin"}));
+    // A key that would not read back as itself is not kept.
+    keys.Add(std::string("<$06$>f\0.bin", 12));
+    keys.Add("<$07$>g\r.bin");
+    keys.Add("<$08$>h\n.bin");
+    EXPECT_EQ(keys.Keys().size(), 5u);
+}
+
+// Keys compare as the file system compares names: 'A.BIN' is the file 'a.bin' on Windows and
+// another file on POSIX.
+TEST(KnownGoodKeysTest, LetterCaseCountsWhereTheFileSystemTellsItApart) {
+    for (const bool ignoreCase : {true, false}) {
+        SCOPED_TRACE(ignoreCase ? "names ignore case" : "names tell case apart");
+        FaultyFileSystem fs;
+        fs.namesIgnoreCase = ignoreCase;
+        ScopedFileSystem installed(fs);
+        KnownGoodKeys keys;
+        keys.Add("<$01$>a.bin");
+        keys.Add("<$01$>A.BIN");
+        EXPECT_EQ(keys.Keys().size(), ignoreCase ? 1u : 2u);
+        EXPECT_EQ(keys.Contains("<$01$>A.bin"), ignoreCase);
+        EXPECT_TRUE(keys.Contains("<$01$>a.bin"));
+    }
 }
 
 // In a double-byte code page the trail byte of a character can be an ASCII letter: 0x81 0x41 and
@@ -83,6 +143,7 @@ TEST(KnownGoodKeysTest, SplitsAtEveryLineEndAndIgnoresAsciiCase) {
 TEST(KnownGoodKeysTest, TrailBytesOfDoubleByteCharactersAreNotCaseFolded) {
     FaultyFileSystem fs;
     fs.leadBytes = [](uint8_t byte) { return byte >= 0x81 && byte <= 0xFE; };
+    fs.namesIgnoreCase = true;
     ScopedFileSystem installed(fs);
     KnownGoodKeys keys;
     keys.Add("<$01$>\x81\x41.bin");
@@ -93,6 +154,7 @@ TEST(KnownGoodKeysTest, TrailBytesOfDoubleByteCharactersAreNotCaseFolded) {
 class KnownGoodStoreTest : public ::testing::Test {
 protected:
     static constexpr const char* kSfv = "C:\\Downloads\\Movie\\CD1.SFV";
+    static constexpr const char* kOwner = "SFV:C:\\Downloads\\Movie\\CD1.SFV\r\n";
     std::string Record() const { return program / "Progress\\movie_cd1.sfv"; }
 
     test::TempDir program;
@@ -104,10 +166,10 @@ TEST_F(KnownGoodStoreTest, SaveLoadReplaceAndDelete) {
     EXPECT_EQ(store.RecordPath(kSfv), Record());
     EXPECT_EQ(store.LoadKnownGood(kSfv), "");
     store.SaveKnownGood(kSfv, {"<$01$>a.bin", "<$02$>b.bin"});
-    EXPECT_EQ(test::ReadAll(Record()), "<$01$>a.bin\r\n<$02$>b.bin\r\n");
+    EXPECT_EQ(test::ReadAll(Record()), std::string(kOwner) + "<$01$>a.bin\r\n<$02$>b.bin\r\n");
     EXPECT_EQ(store.LoadKnownGood(kSfv), "<$01$>a.bin\r\n<$02$>b.bin\r\n");
     store.SaveKnownGood(kSfv, {"<$03$>c.bin"});
-    EXPECT_EQ(test::ReadAll(Record()), "<$03$>c.bin\r\n");
+    EXPECT_EQ(test::ReadAll(Record()), std::string(kOwner) + "<$03$>c.bin\r\n");
     EXPECT_EQ(FolderNames(program / "Progress\\"), Names{"movie_cd1.sfv"});  // no temporary file left
     store.DeleteKnownGood(kSfv);
     EXPECT_FALSE(test::Exists(Record()));
@@ -116,17 +178,85 @@ TEST_F(KnownGoodStoreTest, SaveLoadReplaceAndDelete) {
     EXPECT_TRUE(host.sfvRows.empty());
 }
 
+// The owner line holds the path whole, with the bytes that would end a line or a chunk escaped.
+TEST_F(KnownGoodStoreTest, OwnerLineHoldsAnyPath) {
+    const char oddPath[] = "Z:\\tmp\\a%0D\r\nb\0c\\Movie\\set.sfv";
+    const std::string odd(oddPath, sizeof oddPath - 1);
+    store.SaveKnownGood(odd, {"<$01$>a.bin"});
+    const std::string record = test::ReadAll(store.RecordPath(odd));
+    EXPECT_EQ(record, "SFV:Z:\\tmp\\a%250D%0D%0Ab%00c\\Movie\\set.sfv\r\n<$01$>a.bin\r\n");
+    EXPECT_EQ(store.LoadKnownGood(odd), "<$01$>a.bin\r\n");
+    EXPECT_EQ(store.LoadKnownGood("Z:\\tmp\\a\r\\Movie\\set.sfv"), "");
+    EXPECT_TRUE(host.sfvRows.empty());
+}
+
+// A record vouches only for the SFV file it names: in either name, for a path that equals its
+// own as the file system compares paths.
+TEST_F(KnownGoodStoreTest, RecordServesOnlyThePathItNames) {
+    store.SaveKnownGood(kSfv, {"<$01$>a.bin"});
+    const std::string lower = AsciiLower(kSfv);
+    for (const bool ignoreCase : {true, false}) {
+        FaultyFileSystem fs;
+        fs.namesIgnoreCase = ignoreCase;
+        ScopedFileSystem installed(fs);
+        EXPECT_EQ(store.LoadKnownGood(lower), ignoreCase ? "<$01$>a.bin\r\n" : "") << ignoreCase;
+    }
+    EXPECT_EQ(store.LoadKnownGood("D:\\Downloads\\Movie\\CD1.SFV"), "");
+    EXPECT_EQ(store.LoadKnownGood("C:\\Downloads\\Movie\\CD1.SFV.old"), "");
+    EXPECT_TRUE(host.sfvRows.empty());
+}
+
+// Two sets with equal folder and SFV names keep a record each, under the two names; deleting
+// one's record leaves the other's.
+TEST_F(KnownGoodStoreTest, TwoSetsOfOneNameKeepARecordEach) {
+    const std::string copy = "D:\\Backup\\Movie\\cd1.sfv";
+    const std::string second = store.SecondRecordPath(copy);
+    ASSERT_EQ(store.RecordPath(copy), Record());
+    store.SaveKnownGood(kSfv, {"<$01$>a.bin"});
+    store.SaveKnownGood(copy, {"<$02$>b.bin"});
+    EXPECT_EQ(test::ReadAll(Record()), std::string(kOwner) + "<$01$>a.bin\r\n");
+    EXPECT_EQ(test::ReadAll(second), "SFV:" + copy + "\r\n<$02$>b.bin\r\n");
+    EXPECT_EQ(store.LoadKnownGood(kSfv), "<$01$>a.bin\r\n");
+    EXPECT_EQ(store.LoadKnownGood(copy), "<$02$>b.bin\r\n");
+
+    store.DeleteKnownGood(copy);
+    EXPECT_EQ(FolderNames(program / "Progress\\"), Names{"movie_cd1.sfv"});
+    store.SaveKnownGood(copy, {"<$03$>c.bin"});
+    store.DeleteKnownGood(kSfv);
+    EXPECT_EQ(FolderNames(program / "Progress\\"), Names{SecondKnownGoodFileName(copy)});
+    // The copy's record stays where it is, though the first name is free now.
+    store.SaveKnownGood(copy, {"<$03$>c.bin", "<$04$>d.bin"});
+    EXPECT_EQ(FolderNames(program / "Progress\\"), Names{SecondKnownGoodFileName(copy)});
+    EXPECT_EQ(store.LoadKnownGood(copy), "<$03$>c.bin\r\n<$04$>d.bin\r\n");
+    EXPECT_EQ(store.LoadKnownGood(kSfv), "");
+    EXPECT_TRUE(host.sfvRows.empty());
+}
+
+// A record of the older form (keys only, no owner line) loads as no record and without a row; the
+// next save replaces it, and a complete check removes it.
+TEST_F(KnownGoodStoreTest, RecordOfTheOlderFormIsNoRecordAndIsReplaced) {
+    const std::string older = "<$01D9000000000010$>a.bin\r\n<$01D9000000000020$>b.bin\r\n";
+    program.Write("Progress\\movie_cd1.sfv", older);
+    EXPECT_EQ(store.LoadKnownGood(kSfv), "");
+    store.SaveKnownGood(kSfv, {"<$01$>a.bin"});
+    EXPECT_EQ(test::ReadAll(Record()), std::string(kOwner) + "<$01$>a.bin\r\n");
+    program.Write("Progress\\movie_cd1.sfv", older);
+    store.DeleteKnownGood(kSfv);
+    EXPECT_FALSE(test::Exists(Record()));
+    EXPECT_TRUE(host.sfvRows.empty());
+}
+
 TEST_F(KnownGoodStoreTest, EachChunkIsTakenUpToItsFirstNul) {
-    std::string first = std::string("<$01$>a.bin\r\n") + '\0' + "garbage";
+    std::string first = std::string(kOwner) + "<$01$>a.bin\r\n" + '\0' + "garbage";
     first.resize(64000, 'g');
     program.Write("Progress\\movie_cd1.sfv", first + "<$02$>b.bin\r\n");
     EXPECT_EQ(store.LoadKnownGood(kSfv), "<$01$>a.bin\r\n<$02$>b.bin\r\n");
 }
 
 TEST_F(KnownGoodStoreTest, RecordThatCannotBeReadGivesTheReadingRow) {
-    const std::string text = test::RandomBytes(100000, 3);
+    const std::string text = std::string(kOwner) + test::RandomBytes(100000, 3);
     std::string expectedFirstChunk = text.substr(0, 64000);
-    expectedFirstChunk = expectedFirstChunk.substr(0, expectedFirstChunk.find('\0'));
+    expectedFirstChunk = expectedFirstChunk.substr(0, expectedFirstChunk.find('\0')).substr(strlen(kOwner));
     program.Write("Progress\\movie_cd1.sfv", text);
     struct Case {
         FsOp op;
@@ -194,12 +324,21 @@ protected:
         Check();
         return fs.ReadOpens(".bin");
     }
+    // Removes every record, for the next case of a table.
+    void ClearStore() const {
+        for (const std::string& name : FolderNames(StoreFolder()))
+            Fs().DeleteFile(StoreFolder() + name, nullptr);
+    }
 };
 
 TEST_F(KnownGoodCheckTest, SecondCheckReadsOnlyTheFileThatWasNotGood) {
     WriteSetWithOneBadFile();
     Check();
-    const std::string record = "<$01D9000000000010$>a.bin\r\n<$01D9000000000020$>b.bin\r\n";
+    // The owner line, then time, size and expected checksum of each good file before its name.
+    const std::string record = "SFV:" + SfvPath() + "\r\n<$01D9000000000010$00000000000003E8$" +
+                               test::ChecksumOf(std::string(1000, 'a')) +
+                               "$>a.bin\r\n<$01D9000000000020$00000000000007D0$" +
+                               test::ChecksumOf(std::string(2000, 'b')) + "$>b.bin\r\n";
     EXPECT_EQ(test::ReadAll(RecordPath()), record);
 
     EXPECT_EQ(CheckAgain(), Names{dir / "bad.bin"});
@@ -213,12 +352,168 @@ TEST_F(KnownGoodCheckTest, SecondCheckReadsOnlyTheFileThatWasNotGood) {
 TEST_F(KnownGoodCheckTest, FileWithANewLastWriteTimeIsReadAgain) {
     WriteSetWithOneBadFile();
     Check();
+    const std::string a = test::ChecksumOf(std::string(1000, 'a'));
+    const std::string b = test::ChecksumOf(std::string(2000, 'b'));
+    const Names oldKeys = {KeyOf("a.bin", a), KeyOf("b.bin", b)};
     test::SetLastWriteTime(dir / "a.bin", kTimeA + 10000000);
     EXPECT_EQ(CheckAgain(), (Names{dir / "a.bin", dir / "bad.bin"}));
     EXPECT_EQ(host.Statuses(), (Names{kStatusGood, kStatusGood, kStatusBad, ""}));
     // The old key stays until the record is deleted.
+    EXPECT_EQ(test::ReadAll(RecordPath()), RecordText({oldKeys[0], oldKeys[1], KeyOf("a.bin", a)}));
+    EXPECT_NE(KeyOf("a.bin", a), oldKeys[0]);
+}
+
+// A copy of a set, made with the times kept, in a folder of the same name elsewhere: its check
+// reads every file of its own, and each of the two sets keeps a record of its own.
+TEST_F(KnownGoodCheckTest, CopyOfASetWithTheTimesKeptIsCheckedOnItsOwn) {
+    const test::TempDir copyRoot;
+    const std::string original = dir / "Movie\\set.sfv";
+    const std::string copy = copyRoot / "Movie\\set.sfv";
+    const std::string sfvText = test::EntryLine("a.bin", "alpha") + "\r\n" +
+                                test::EntryLine("b.bin", "bravo") + "\r\n" + MissingEntry("gone.bin") +
+                                "\r\n";
+    for (const test::TempDir* root : {static_cast<const test::TempDir*>(&dir), &copyRoot}) {
+        root->Write("Movie\\set.sfv", sfvText);
+        root->Write("Movie\\a.bin", "alpha");
+        root->Write("Movie\\b.bin", root == &dir ? "bravo" : "brav0");  // the copy is damaged
+        test::SetLastWriteTime(*root / "Movie\\a.bin", kTimeA);
+        test::SetLastWriteTime(*root / "Movie\\b.bin", kTimeB);
+    }
+    const auto check = [&](const std::string& sfv) {
+        host = test::RecordingHost();
+        FaultyFileSystem fs;
+        ScopedFileSystem installed(fs);
+        VerifySfvFile("ALL$" + sfv, ctx);
+        return fs.ReadOpens(".bin");
+    };
+    const std::string originalFolder = dir / "Movie\\";
+    const std::string copyFolder = copyRoot / "Movie\\";
+
+    EXPECT_EQ(check(original), (Names{originalFolder + "a.bin", originalFolder + "b.bin"}));
+    EXPECT_EQ(check(copy), (Names{copyFolder + "a.bin", copyFolder + "b.bin"}));
+    EXPECT_EQ(host.Statuses(), (Names{kStatusGood, kStatusBad, kStatusMissing, ""}));
+    // Each record serves its own set.
+    EXPECT_EQ(check(original), Names{});
+    EXPECT_EQ(host.Statuses(), (Names{kStatusGood, kStatusGood, kStatusMissing, ""}));
+    EXPECT_EQ(check(copy), Names{copyFolder + "b.bin"});
+    EXPECT_EQ(host.Statuses(), (Names{kStatusGood, kStatusBad, kStatusMissing, ""}));
+    // Once the copy is complete its record goes; the original's stays.
+    copyRoot.Write("Movie\\b.bin", "bravo");
+    copyRoot.Write("Movie\\gone.bin", "found");
+    copyRoot.Write("Movie\\set.sfv", test::EntryLine("a.bin", "alpha") + "\r\n" +
+                                         test::EntryLine("b.bin", "bravo") + "\r\n" +
+                                         test::EntryLine("gone.bin", "found") + "\r\n");
+    check(copy);
+    EXPECT_EQ(host.sfvRows, (SfvRows{{copy, "3", "3", "0", "0"}}));
+    EXPECT_EQ(check(original), Names{});
+    EXPECT_EQ(FolderNames(StoreFolder()).size(), 1u);
+}
+
+// The record vouches for a file only as the entry line expects it: a second line of the same name
+// with another checksum, an SFV file that now lists another checksum, or a file of another size
+// with the old time is read on every check.
+TEST_F(KnownGoodCheckTest, LineThatExpectsAnotherChecksumOrFileOfAnotherSizeIsRead) {
+    const std::string b = test::EntryLine("b.bin", std::string(2000, 'b'));
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Names statuses;
+    };
+    const Case cases[] = {
+        {"the name listed twice, the second time with a wrong checksum",
+         [&] {
+             WriteSfv({test::EntryLine("a.bin", std::string(1000, 'a')), "a.bin DEADBEEF", b,
+                       BadEntry("bad.bin", "x")});
+         },
+         {kStatusGood, kStatusBad, kStatusGood, kStatusBad, ""}},
+        {"the SFV file now lists another checksum",
+         [&] {
+             WriteSfv({"a.bin DEADBEEF", b, BadEntry("bad.bin", "x")});
+         },
+         {kStatusBad, kStatusGood, kStatusBad, ""}},
+        {"the file has another size and the old time",
+         [&] {
+             dir.Write("a.bin", std::string(999, 'a'));
+             test::SetLastWriteTime(dir / "a.bin", kTimeA);
+         },
+         {kStatusBad, kStatusGood, kStatusBad, ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSetWithOneBadFile();
+        Check();
+        c.change();
+        for (int again = 2; again <= 3; ++again) {
+            EXPECT_EQ(CheckAgain(), (Names{dir / "a.bin", dir / "bad.bin"})) << "check " << again;
+            EXPECT_EQ(host.Statuses(), c.statuses) << "check " << again;
+        }
+        ClearStore();
+    }
+}
+
+#ifndef _WIN32
+// On a file system that tells letter case apart, 'a.bin' and 'A.bin' are two files: the key of one
+// does not vouch for the other, even with equal time, size and expected checksum.
+TEST_F(KnownGoodCheckTest, NamesThatDifferOnlyInCaseAreTwoFilesOnPosix) {
+    dir.Write("a.bin", "alpha");
+    dir.Write("A.bin", "ALPHA");
+    test::SetLastWriteTime(dir / "a.bin", kTimeA);
+    test::SetLastWriteTime(dir / "A.bin", kTimeA);
+    WriteSfv({test::EntryLine("a.bin", "alpha"), "A.bin " + test::ChecksumOf("alpha")});
+    Check();
+    EXPECT_EQ(host.Statuses(), (Names{kStatusGood, kStatusBad, ""}));
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_EQ(CheckAgain(), Names{dir / "A.bin"});
+        EXPECT_EQ(host.Statuses(), (Names{kStatusGood, kStatusBad, ""}));
+    }
+}
+#endif
+
+// Picking some entries, or cancelling the picker, is no complete check: the record stays and the
+// next full check still reads only the file that was bad.
+TEST_F(KnownGoodCheckTest, PickOrCancelKeepsTheRecordOfAnIncompleteSet) {
+    struct Case {
+        const char* what;
+        std::string picked;
+    };
+    const Case cases[] = {
+        {"only good files picked", "a.bin"},
+        {"the picker cancelled", ""},
+        {"only the bad file picked", "bad.bin"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSetWithOneBadFile();
+        Check();
+        host = test::RecordingHost();
+        host.picker = [&](const std::string& lines, bool) {
+            std::string kept;
+            const size_t at = c.picked.empty() ? std::string::npos : lines.find(c.picked + " ");
+            return at == std::string::npos ? std::string()
+                                           : lines.substr(at, lines.find("\r\n", at) + 2 - at);
+        };
+        Check("SPE$");
+        EXPECT_TRUE(test::Exists(RecordPath()));
+        host.picker = nullptr;
+        EXPECT_EQ(CheckAgain(), Names{dir / "bad.bin"});
+        EXPECT_EQ(host.sfvRows, SfvRows{Counts(3, 2, 1, 0)});
+        ClearStore();
+    }
+}
+
+// A record of the older form, written before records named their SFV file, loads without a row
+// and vouches for nothing: the set is read once in full and the record written in the new form.
+TEST_F(KnownGoodCheckTest, RecordOfTheOlderFormCostsOneFullReadAndIsReplaced) {
+    WriteSetWithOneBadFile();
+    program.Write("Progress\\" + KnownGoodFileName(SfvPath()),
+                  "<$01D9000000000010$>a.bin\r\n<$01D9000000000020$>b.bin\r\n");
+    EXPECT_EQ(CheckAgain(), (Names{dir / "a.bin", dir / "b.bin", dir / "bad.bin"}));
+    EXPECT_EQ(host.sfvRows, SfvRows{Counts(3, 2, 1, 0)});
     EXPECT_EQ(test::ReadAll(RecordPath()),
-              "<$01D9000000000010$>a.bin\r\n<$01D9000000000020$>b.bin\r\n<$01D9000000989690$>a.bin\r\n");
+              RecordText({KeyOf("a.bin", test::ChecksumOf(std::string(1000, 'a'))),
+                          KeyOf("b.bin", test::ChecksumOf(std::string(2000, 'b')))}));
+    EXPECT_EQ(CheckAgain(), Names{dir / "bad.bin"});
+    EXPECT_EQ(host.sfvRows, SfvRows{Counts(3, 2, 1, 0)});
 }
 
 TEST_F(KnownGoodCheckTest, CheckWithEveryEntryGoodDeletesTheRecord) {
@@ -236,8 +531,8 @@ TEST_F(KnownGoodCheckTest, CheckWithEveryEntryGoodDeletesTheRecord) {
 TEST_F(KnownGoodCheckTest, OptionOffLeavesTheStoreAlone) {
     ctx.skipKnownGood = false;
     WriteSetWithOneBadFile();
-    const std::string record = "<$01D9000000000010$>a.bin\r\n";
-    program.Write("Progress\\" + KnownGoodFileName(SfvPath()), record);
+    WriteRecord({KeyOf("a.bin", test::ChecksumOf(std::string(1000, 'a')))});
+    const std::string record = test::ReadAll(RecordPath());
     FaultyFileSystem fs;
     {
         ScopedFileSystem installed(fs);
@@ -250,8 +545,7 @@ TEST_F(KnownGoodCheckTest, OptionOffLeavesTheStoreAlone) {
 
 TEST_F(KnownGoodCheckTest, RecordOfGarbageMatchesNothing) {
     WriteSfv({GoodEntry("a.bin", "a"), GoodEntry("b.bin", "b")});
-    program.Write("Progress\\" + KnownGoodFileName(SfvPath()),
-                  test::RandomBytes(5000, 8) + "\r\n<$$>a.bin\r\n" + FileTimeKey(dir / "b.bin") + "\r\n");
+    WriteRecord({test::RandomBytes(5000, 8), "<$$>a.bin", KeyOf("b.bin", test::WrongChecksumOf("b"))});
     EXPECT_EQ(CheckAgain(), (Names{dir / "a.bin", dir / "b.bin"}));
     EXPECT_EQ(host.sfvRows, SfvRows{Counts(2, 2, 0, 0)});
 }
@@ -283,18 +577,19 @@ TEST_F(KnownGoodCheckTest, RecordThatCannotBeReadIsReportedAndTheCheckGoesOn) {
     EXPECT_EQ(host.sfvRows[1], Counts(3, 2, 1, 0));
 }
 
-TEST_F(KnownGoodCheckTest, LargeRecordLoadsAndMatchesIgnoringCase) {
+TEST_F(KnownGoodCheckTest, LargeRecordLoadsAndMatches) {
     WriteSfv({GoodEntry("a.bin", "a"), MissingEntry("gone.bin")});
     test::SetLastWriteTime(dir / "a.bin", kTimeA);
-    std::string record;
-    record.reserve(4000000);
-    char key[64];
+    Names keys;
+    char key[80];
     for (int i = 0; i < 100000; ++i) {
-        std::snprintf(key, sizeof key, "<$01D90000%08X$>file%06d.bin\r\n", static_cast<unsigned>(i), i);
-        record += key;
+        std::snprintf(key, sizeof key, "<$01D90000%08X$0000000000000001$0000ABCD$>file%06d.bin",
+                      static_cast<unsigned>(i), i);
+        keys.push_back(key);
     }
-    record += "<$01D9000000000010$>A.BIN\r\n";
-    program.Write("Progress\\" + KnownGoodFileName(SfvPath()), record);
+    keys.push_back(KeyOf("a.bin", test::ChecksumOf("a")));
+    WriteRecord(keys);
+    const std::string record = RecordText(keys);
     EXPECT_EQ(CheckAgain(), Names{});
     EXPECT_EQ(host.Statuses(), (Names{kStatusGood, kStatusMissing, ""}));
     // Saved again as it was loaded: nothing new was found good.
@@ -306,7 +601,7 @@ TEST_F(KnownGoodCheckTest, KnownGoodFileOfMoreThanFourGiBCountsItsWholeSize) {
     test::MakeLargeFile(dir / "huge.bin", kSize);
     test::SetLastWriteTime(dir / "huge.bin", kTimeA);
     WriteSfv({"huge.bin 12345678", MissingEntry("gone.bin")});
-    program.Write("Progress\\" + KnownGoodFileName(SfvPath()), "<$01D9000000000010$>huge.bin\r\n");
+    WriteRecord({KeyOf("huge.bin", "12345678")});
     EXPECT_EQ(CheckAgain(), Names{});
     ASSERT_EQ(host.fileRows.size(), 3u);
     EXPECT_EQ(host.fileRows[0], Row("huge.bin", kStatusGood, "5.368.709.120", test::kGoodColour));

@@ -659,7 +659,7 @@ TEST(VerifierHaltTest, EntryWhoseReadTheHaltCutShortGetsNoVerdict) {
         EXPECT_EQ(test::ReadAll(b.dir / "big.bin"), big);
         EXPECT_TRUE(fs.ReadOpens("c.bin").empty());
         // Only the file that was checked to its end is recorded as known good.
-        EXPECT_EQ(test::ReadAll(b.RecordPath()), "<$01D9000000000000$>a.bin\r\n");
+        EXPECT_EQ(test::ReadAll(b.RecordPath()), b.RecordText({b.KeyOf("a.bin", test::ChecksumOf("a"))}));
     }
 }
 
