@@ -5,8 +5,8 @@
 //                                   the read floor: the file read in 64 KiB blocks, no checksum
 //   crc_bench --make FILE SIZE_MIB  writes SIZE_MIB MiB of pseudo-random bytes to FILE
 //
-// The file runs are interleaved (floor, wide, halves, five times), so a change in the cache or
-// the disk affects all three alike. Paths are native; they are handed to the platform layer in
+// The file runs are interleaved (floor, 65,536-byte blocks, 65,535-byte blocks, five times), so a change in
+// the cache or the disk affects all three alike. Paths are native; they are handed to the platform layer in
 // Windows syntax.
 #include <algorithm>
 #include <chrono>
@@ -116,13 +116,14 @@ int BenchFile(const char* arg) {
         uint32_t crc = 0;
     };
     std::vector<double> floorTimes;
-    Variant variants[] = {{"wide", tarnel::CrcVariant::Wide, {}}, {"halves", tarnel::CrcVariant::Halves, {}}};
+    Variant variants[] = {{"65536", tarnel::CrcVariant::Blocks65536, {}},
+                          {"65535", tarnel::CrcVariant::Blocks65535, {}}};
     tarnel::RunState run;
     for (int i = 0; i < kRuns; ++i) {
         floorTimes.push_back(Seconds([&] { ReadFloor(path); }));
         for (Variant& v : variants) {
             v.times.push_back(Seconds([&] {
-                const auto r = tarnel::FileCrc32(path, false, v.variant, run);
+                const auto r = tarnel::FileCrc32(path, tarnel::Progress::NotCounted, v.variant, run);
                 if (r.outcome != tarnel::CrcOutcome::Complete)
                     std::fprintf(stderr, "%s: read failed\n", v.name);
                 v.crc = r.value;
@@ -135,7 +136,7 @@ int BenchFile(const char* arg) {
     std::printf("  read floor         %7.2f GB/s\n", floorRate);
     for (const Variant& v : variants) {
         const double rate = GBs(static_cast<uint64_t>(size), Median(v.times));
-        std::printf("  FileCrc32 %-7s  %7.2f GB/s   %.2f of the floor   crc %08X\n", v.name, rate,
+        std::printf("  FileCrc32 %s-byte blocks  %7.2f GB/s   %.2f of the floor   crc %08X\n", v.name, rate,
                     rate / floorRate, v.crc);
     }
     return 0;

@@ -11,14 +11,14 @@
 #include <optional>
 #include <string>
 
+#include "app/run_control.h"
+#include "app/stored_texts.h"
 #include "console/check_settings.h"
 #include "console/console_host.h"
 #include "console/console_picker.h"
 #include "console/native_path.h"
 #include "console/terminal_keys.h"
 #include "settings/ini_file.h"
-#include "app/run_control.h"
-#include "app/stored_texts.h"
 #include "verify/check_session.h"
 #include "verify/sync_call.h"
 
@@ -65,7 +65,6 @@ RunSettings LoadRunSettings(const std::string& settingsPath) {
     return settings;
 }
 
-
 }  // namespace
 
 int RunCheckCommand(const Arguments& args) {
@@ -100,7 +99,7 @@ int RunCheckCommand(const Arguments& args) {
     session.Usesounds1 = runSettings.useSound;
     session.SkipKnownGoodFiles1 = settings.skipKnownGood;
     session.Colors = settings.colors;
-    session.Variant = CrcVariant::Halves;
+    session.Variant = CrcVariant::Blocks65535;
     session.ProgramFolder = programFolder;
     session.SetThreadPriority(runSettings.threadPriority);
 

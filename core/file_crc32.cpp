@@ -12,16 +12,10 @@ namespace tarnel {
 
 namespace {
 
-constexpr size_t kWideBlock = 65536;
-constexpr size_t kHalvesBlock = 65535;
-// Past this many blocks a file is read ahead on two threads (ParallelReader); shorter files are
-// not worth starting the second for. Not in the Windows build: under Wine, two threads reading
-// one file at once are about ten times slower than one (whether through one handle or two).
-#if defined(_WIN32)
-constexpr bool kReadAhead = false;
-#else
-constexpr bool kReadAhead = true;
-#endif
+constexpr size_t k65536Block = 65536;
+constexpr size_t k65535Block = 65535;
+// Past this many blocks a file is read ahead on two threads (ParallelReader), where the platform
+// gains by it; shorter files are not worth starting the second for.
 constexpr int kBlocksBeforeParallel = 16;
 // Starting the helper thread costs about as much as reading some megabytes faster saves: only a
 // file with at least this many blocks still to read gets one.
@@ -34,7 +28,7 @@ bool WorthReadingAhead(const std::string& path, uint64_t done, size_t blockSize)
 
 // The shared read loop: `buffer` holds at least `blockSize` bytes.
 FileCrcResult ReadAndSum(const std::string& path, OpenFile& file, uint8_t* buffer, size_t blockSize,
-                         bool countBytes, RunState& run, const BlockHook& betweenBlocks) {
+                         Progress progress, RunState& run, const BlockHook& betweenBlocks) {
     const Crc32Kernel kernel = FastestCrc32Kernel();
     FileCrcResult result;
     uint32_t reg = 0xFFFFFFFFu;
@@ -66,7 +60,7 @@ FileCrcResult ReadAndSum(const std::string& path, OpenFile& file, uint8_t* buffe
         }
         const size_t n = *got;
         result.bytesRead += n;
-        if (countBytes) run.BytesDone += n;
+        if (progress == Progress::BytesDone) run.BytesDone += n;
         if (betweenBlocks) betweenBlocks();
         run.WaitWhilePaused();
         if (n == 0) break;
@@ -75,7 +69,7 @@ FileCrcResult ReadAndSum(const std::string& path, OpenFile& file, uint8_t* buffe
             result.value = ~reg;
             return result;
         }
-        if (kReadAhead && result.reads == kBlocksBeforeParallel &&
+        if (result.reads == kBlocksBeforeParallel && ParallelReadsPay() &&
             WorthReadingAhead(path, result.bytesRead, blockSize)) {
             fullBlockShift = Crc32ShiftFactor(blockSize);
             try {
@@ -92,7 +86,7 @@ FileCrcResult ReadAndSum(const std::string& path, OpenFile& file, uint8_t* buffe
 
 }  // namespace
 
-FileCrcResult FileCrc32(const std::string& path, bool countBytes, CrcVariant variant, RunState& run,
+FileCrcResult FileCrc32(const std::string& path, Progress progress, CrcVariant variant, RunState& run,
                         const BlockHook& betweenBlocks) {
     IoError error;
     std::unique_ptr<OpenFile> file =
@@ -104,12 +98,12 @@ FileCrcResult FileCrc32(const std::string& path, bool countBytes, CrcVariant var
     }
 
     FileCrcResult result;
-    if (variant == CrcVariant::Wide) {
-        alignas(64) uint8_t buffer[kWideBlock];
-        result = ReadAndSum(path, *file, buffer, kWideBlock, countBytes, run, betweenBlocks);
+    if (variant == CrcVariant::Blocks65536) {
+        alignas(64) uint8_t buffer[k65536Block];
+        result = ReadAndSum(path, *file, buffer, k65536Block, progress, run, betweenBlocks);
     } else {
-        std::unique_ptr<uint8_t[]> buffer(new uint8_t[kHalvesBlock]);
-        result = ReadAndSum(path, *file, buffer.get(), kHalvesBlock, countBytes, run, betweenBlocks);
+        std::unique_ptr<uint8_t[]> buffer(new uint8_t[k65535Block]);
+        result = ReadAndSum(path, *file, buffer.get(), k65535Block, progress, run, betweenBlocks);
     }
     if (!file->Close(&error) && result.outcome == CrcOutcome::Complete) {
         result.outcome = CrcOutcome::ReadError;

@@ -1,10 +1,10 @@
 // The CRC-32 of one whole file, read in blocks.
 //
-// Both variants keep the reading pattern of the program: the wide variant reads 65,536-byte
-// blocks into a fixed buffer owned by the call; the halves variant reads 65,535-byte blocks into
-// one heap buffer per file. The loop ends only on a read that returns 0 bytes, or after a block
-// that returned bytes while `HaltFlag` is set. After each block the byte count goes to
-// `BytesDone` (when asked), the between-blocks hook runs, and the call waits while paused.
+// Both variants keep the reading pattern of the program: one reads 65,536-byte blocks into a
+// fixed buffer owned by the call, the other 65,535-byte blocks into one heap buffer per file. The loop ends
+// only on a read that returns 0 bytes, or after a block that returned bytes while `HaltFlag` is set. After
+// each block the byte count goes to `BytesDone` (with Progress::BytesDone), the between-blocks hook runs, and
+// the call waits while paused.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +15,10 @@
 
 namespace tarnel {
 
+// The block size of a file's reads. Not a kernel: every variant sums with the fastest kernel.
 enum class CrcVariant {
-    Wide,    // 65,536-byte blocks (chosen when the platform is not of the NT family)
-    Halves,  // 65,535-byte blocks (the NT family)
+    Blocks65536,  // chosen when the platform is not of the NT family
+    Blocks65535,  // the NT family
 };
 
 enum class CrcOutcome {
@@ -35,10 +36,16 @@ struct FileCrcResult {
     std::string errorText;  // the platform's words for a ReadError
 };
 
+// Whether the bytes read are added to `RunState::BytesDone` as they come (a check's progress).
+enum class Progress {
+    NotCounted,
+    BytesDone,
+};
+
 // Runs after every block: the creation window lets its pending events run there.
 using BlockHook = std::function<void()>;
 
-FileCrcResult FileCrc32(const std::string& path, bool countBytes, CrcVariant variant, RunState& run,
+FileCrcResult FileCrc32(const std::string& path, Progress progress, CrcVariant variant, RunState& run,
                         const BlockHook& betweenBlocks = {});
 
 }  // namespace tarnel

@@ -32,7 +32,7 @@ CreationOutcome CreationRun::Run() {
     state_.createdFiles.clear();
     state_.banner1 = start_.banner1;
     state_.banner2 = start_.banner2;
-    state_.variant = start_.isNtPlatform ? CrcVariant::Halves : CrcVariant::Wide;
+    state_.variant = start_.isNtPlatform ? CrcVariant::Blocks65535 : CrcVariant::Blocks65536;
     const std::string option = start_.arguments.size() > 0 ? start_.arguments[0] : std::string();
     const std::string folder = start_.arguments.size() > 1 ? start_.arguments[1] : std::string();
     pickByHand_ = option == "-CreateSFVFileS";

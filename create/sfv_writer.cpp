@@ -197,7 +197,8 @@ WriteOutcome WriteSfvFile(const std::string& folder, std::vector<std::string> na
     for (const std::string& entry : names) {
         if (ui.Terminating() || state.abortRequested) break;
         ui.SetStatus(entry);
-        const FileCrcResult crc = FileCrc32(folder + entry, false, state.variant, state.run, context.yield);
+        const FileCrcResult crc =
+            FileCrc32(folder + entry, Progress::NotCounted, state.variant, state.run, context.yield);
         switch (crc.outcome) {
             case CrcOutcome::Complete:
                 AddLine(text, EntryLine(entry, crc.value));

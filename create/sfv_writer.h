@@ -34,7 +34,7 @@ struct CreationState {
     CreateSettings settings;  // read at the start; a default name gets ".sfv" appended once
     std::string banner1;
     std::string banner2;
-    CrcVariant variant = CrcVariant::Halves;
+    CrcVariant variant = CrcVariant::Blocks65535;
     RunState run;                 // only HaltFlag is used: it cuts the current read short
     bool abortRequested = false;  // no further entries, files or folders
     std::vector<std::string> createdFiles;

@@ -128,6 +128,11 @@ FileSystem& Fs();
 // The platform's own implementation.
 FileSystem& PlatformFileSystem();
 
+// True where two threads reading one file at once, each at its own offsets, read it faster than
+// one thread does. Not so under Windows as Wine runs it: there they are about ten times slower,
+// whether through one handle or two.
+bool ParallelReadsPay();
+
 // Installs `fs` for the lifetime of the object (tests only; not thread-safe to swap mid-run).
 class ScopedFileSystem {
 public:

@@ -455,4 +455,6 @@ FileSystem& PlatformFileSystem() {
     return instance;
 }
 
+bool ParallelReadsPay() { return true; }
+
 }  // namespace tarnel

@@ -343,4 +343,6 @@ FileSystem& PlatformFileSystem() {
     return instance;
 }
 
+bool ParallelReadsPay() { return false; }
+
 }  // namespace tarnel

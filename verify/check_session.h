@@ -47,7 +47,7 @@ public:
     bool Usesounds1 = false;
     bool SkipKnownGoodFiles1 = true;
     ListColors Colors;
-    CrcVariant Variant = CrcVariant::Halves;
+    CrcVariant Variant = CrcVariant::Blocks65535;
     std::string ProgramFolder;  // ends in a backslash
 
     // The worker, or null when none exists.

@@ -31,7 +31,7 @@ struct WorkerContext {
     const LiveOptions& options;
     CheckHost& host;
     ListColors colors;
-    CrcVariant variant = CrcVariant::Halves;
+    CrcVariant variant = CrcVariant::Blocks65535;
     std::string programFolder;
 };
 

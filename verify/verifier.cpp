@@ -179,7 +179,7 @@ Verdict SfvCheck::CheckExisting(const std::string& line, const std::string& name
         return {Outcome::Good, ""};
     }
 
-    const FileCrcResult crc = FileCrc32(path, true, ctx_.variant, ctx_.run);
+    const FileCrcResult crc = FileCrc32(path, Progress::BytesDone, ctx_.variant, ctx_.run);
     switch (crc.outcome) {
         case CrcOutcome::Halted:
             return {Outcome::Unfinished, ""};

@@ -36,7 +36,7 @@ struct VerifyContext {
     ListColors colors;
     bool soundsOn = false;       // the worker's copy, fixed for the run
     bool skipKnownGood = false;  // the worker's copy, fixed for the run
-    CrcVariant variant = CrcVariant::Halves;
+    CrcVariant variant = CrcVariant::Blocks65535;
     std::string programFolder;  // ends in a backslash; the store folder lives here
 };
 

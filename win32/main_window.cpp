@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/text.h"
 #include "app/main_menu_tree.h"
 #include "app/sounds.h"
 #include "app/stored_texts.h"
+#include "core/text.h"
 #include "win32/main_menu.h"
 #include "win32/picker_dialog.h"
 #include "win32/shell_extras.h"
@@ -232,7 +232,7 @@ void MainWindow::FormCreate() {
     SyncMenuChecks();
 
     isNtPlatform_ = PlatformIsNt();
-    session_.Variant = isNtPlatform_ ? CrcVariant::Halves : CrcVariant::Wide;
+    session_.Variant = isNtPlatform_ ? CrcVariant::Blocks65535 : CrcVariant::Blocks65536;
     calls_.Attach(window_);
     DragAcceptFiles(window_, TRUE);
 }

@@ -24,7 +24,9 @@ uint32_t BitwiseCrc32(const std::string& bytes) {
     return ~reg;
 }
 
-const char* NameOf(CrcVariant variant) { return variant == CrcVariant::Wide ? "wide" : "halves"; }
+const char* NameOf(CrcVariant variant) {
+    return variant == CrcVariant::Blocks65536 ? "65536-byte blocks" : "65535-byte blocks";
+}
 
 class FileCrc32Test : public ::testing::Test {
 protected:
@@ -39,10 +41,12 @@ TEST_F(FileCrc32Test, StandardChecksumAndReadCountOfBothVariants) {
         int reads;
     };
     const Case cases[] = {
-        {0, CrcVariant::Wide, 1},       {0, CrcVariant::Halves, 1},       {1, CrcVariant::Wide, 2},
-        {1, CrcVariant::Halves, 2},     {65535, CrcVariant::Wide, 2},     {65535, CrcVariant::Halves, 2},
-        {65536, CrcVariant::Wide, 2},   {65536, CrcVariant::Halves, 3},   {65537, CrcVariant::Wide, 3},
-        {65537, CrcVariant::Halves, 3}, {3 * 65536, CrcVariant::Wide, 4}, {3 * 65536, CrcVariant::Halves, 5},
+        {0, CrcVariant::Blocks65536, 1},         {0, CrcVariant::Blocks65535, 1},
+        {1, CrcVariant::Blocks65536, 2},         {1, CrcVariant::Blocks65535, 2},
+        {65535, CrcVariant::Blocks65536, 2},     {65535, CrcVariant::Blocks65535, 2},
+        {65536, CrcVariant::Blocks65536, 2},     {65536, CrcVariant::Blocks65535, 3},
+        {65537, CrcVariant::Blocks65536, 3},     {65537, CrcVariant::Blocks65535, 3},
+        {3 * 65536, CrcVariant::Blocks65536, 4}, {3 * 65536, CrcVariant::Blocks65535, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.size) + " bytes, " + NameOf(c.variant));
@@ -50,7 +54,8 @@ TEST_F(FileCrc32Test, StandardChecksumAndReadCountOfBothVariants) {
         dir.Write("f.bin", bytes);
         run.BytesDone = 1000;
         int hookRuns = 0;
-        const FileCrcResult result = FileCrc32(dir / "f.bin", true, c.variant, run, [&] { ++hookRuns; });
+        const FileCrcResult result =
+            FileCrc32(dir / "f.bin", Progress::BytesDone, c.variant, run, [&] { ++hookRuns; });
         EXPECT_EQ(result.outcome, CrcOutcome::Complete);
         EXPECT_EQ(result.value, BitwiseCrc32(bytes));
         EXPECT_EQ(result.bytesRead, c.size);
@@ -64,7 +69,7 @@ TEST_F(FileCrc32Test, CountsNothingWithoutCountBytes) {
     const std::string bytes = test::RandomBytes(70000, 3);
     dir.Write("f.bin", bytes);
     run.BytesDone = 5;
-    const FileCrcResult result = FileCrc32(dir / "f.bin", false, CrcVariant::Wide, run);
+    const FileCrcResult result = FileCrc32(dir / "f.bin", Progress::NotCounted, CrcVariant::Blocks65536, run);
     EXPECT_EQ(result.value, BitwiseCrc32(bytes));
     EXPECT_EQ(run.BytesDone, 5u);
 }
@@ -78,10 +83,11 @@ TEST_F(FileCrc32Test, UnopenableFileGivesZeroAndCountsNothing) {
     ASSERT_TRUE(holder) << error.text;
     for (const std::string name : {"missing.bin", "no-folder\\missing.bin", "folder", "held.bin"}) {
         SCOPED_TRACE(name);
-        for (const CrcVariant variant : {CrcVariant::Wide, CrcVariant::Halves}) {
+        for (const CrcVariant variant : {CrcVariant::Blocks65536, CrcVariant::Blocks65535}) {
             run.BytesDone = 9;
             int hookRuns = 0;
-            const FileCrcResult result = FileCrc32(dir / name, true, variant, run, [&] { ++hookRuns; });
+            const FileCrcResult result =
+                FileCrc32(dir / name, Progress::BytesDone, variant, run, [&] { ++hookRuns; });
             EXPECT_EQ(result.outcome, CrcOutcome::NotOpened);
             EXPECT_EQ(result.value, 0u);
             EXPECT_EQ(result.reads, 0);
@@ -101,10 +107,10 @@ TEST_F(FileCrc32Test, HaltEndsTheReadAtTheNextBlockBoundary) {
         int reads;
     };
     const Case cases[] = {
-        {CrcVariant::Wide, 65536, 0, 1},
-        {CrcVariant::Halves, 65535, 0, 1},
-        {CrcVariant::Wide, 65536, 2, 2},
-        {CrcVariant::Halves, 65535, 2, 2},
+        {CrcVariant::Blocks65536, 65536, 0, 1},
+        {CrcVariant::Blocks65535, 65535, 0, 1},
+        {CrcVariant::Blocks65536, 65536, 2, 2},
+        {CrcVariant::Blocks65535, 65535, 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(NameOf(c.variant)) + ", halt at hook run " +
@@ -112,7 +118,7 @@ TEST_F(FileCrc32Test, HaltEndsTheReadAtTheNextBlockBoundary) {
         run.HaltFlag = c.haltAtHookRun == 0;
         run.BytesDone = 0;
         int hookRuns = 0;
-        const FileCrcResult result = FileCrc32(dir / "f.bin", true, c.variant, run, [&] {
+        const FileCrcResult result = FileCrc32(dir / "f.bin", Progress::BytesDone, c.variant, run, [&] {
             if (++hookRuns == c.haltAtHookRun) run.HaltFlag = true;
         });
         const size_t read = c.block * static_cast<size_t>(c.reads);
@@ -128,7 +134,8 @@ TEST_F(FileCrc32Test, HaltEndsTheReadAtTheNextBlockBoundary) {
 TEST_F(FileCrc32Test, HaltIsTestedOnlyAfterABlockWithBytes) {
     dir.Write("empty.bin", "");
     run.HaltFlag = true;
-    const FileCrcResult result = FileCrc32(dir / "empty.bin", true, CrcVariant::Wide, run);
+    const FileCrcResult result =
+        FileCrc32(dir / "empty.bin", Progress::BytesDone, CrcVariant::Blocks65536, run);
     EXPECT_EQ(result.outcome, CrcOutcome::Complete);
     EXPECT_EQ(result.reads, 1);
     EXPECT_EQ(result.value, 0u);
@@ -136,18 +143,18 @@ TEST_F(FileCrc32Test, HaltIsTestedOnlyAfterABlockWithBytes) {
 
 TEST_F(FileCrc32Test, ReadErrorAfterTheOpenIsReported) {
     dir.Write("f.bin", test::RandomBytes(200000, 5));
-    for (const CrcVariant variant : {CrcVariant::Wide, CrcVariant::Halves}) {
+    for (const CrcVariant variant : {CrcVariant::Blocks65536, CrcVariant::Blocks65535}) {
         SCOPED_TRACE(NameOf(variant));
         test::FaultyFileSystem fs;
         fs.Fail(test::FsOp::Read, "f.bin", 2);
         ScopedFileSystem installed(fs);
         run.BytesDone = 0;
-        const FileCrcResult result = FileCrc32(dir / "f.bin", true, variant, run);
+        const FileCrcResult result = FileCrc32(dir / "f.bin", Progress::BytesDone, variant, run);
         EXPECT_EQ(result.outcome, CrcOutcome::ReadError);
         EXPECT_FALSE(result.errorText.empty());
         EXPECT_EQ(result.reads, 2);
         // The block read before the failure stays counted.
-        EXPECT_EQ(run.BytesDone, variant == CrcVariant::Wide ? 65536u : 65535u);
+        EXPECT_EQ(run.BytesDone, variant == CrcVariant::Blocks65536 ? 65536u : 65535u);
     }
 }
 

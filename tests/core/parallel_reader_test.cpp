@@ -26,7 +26,7 @@ uint32_t ReferenceCrc(const std::string& bytes, size_t length) {
     return ~Crc32UpdateTable(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(bytes.data()), length);
 }
 
-size_t BlockOf(CrcVariant variant) { return variant == CrcVariant::Wide ? 65536 : 65535; }
+size_t BlockOf(CrcVariant variant) { return variant == CrcVariant::Blocks65536 ? 65536 : 65535; }
 
 class ParallelReadTest : public ::testing::TestWithParam<CrcVariant> {
 protected:
@@ -48,7 +48,7 @@ TEST_P(ParallelReadTest, LongFilesGiveTheSameChecksumReadsAndCounts) {
         FileCrcResult result;
         {
             ScopedFileSystem installed(watched);
-            result = FileCrc32(dir / "long.bin", true, GetParam(), run, [&] { ++hookRuns; });
+            result = FileCrc32(dir / "long.bin", Progress::BytesDone, GetParam(), run, [&] { ++hookRuns; });
         }
         EXPECT_EQ(CrcOutcome::Complete, result.outcome);
         EXPECT_EQ(ReferenceCrc(bytes, size), result.value);
@@ -79,7 +79,7 @@ TEST_P(ParallelReadTest, HaltOnEitherThreadsBlockEndsAfterThatBlock) {
         run.HaltFlag = false;
         run.BytesDone = 0;
         int hookRuns = 0;
-        const FileCrcResult result = FileCrc32(dir / "long.bin", true, GetParam(), run, [&] {
+        const FileCrcResult result = FileCrc32(dir / "long.bin", Progress::BytesDone, GetParam(), run, [&] {
             if (++hookRuns == haltAt) run.HaltFlag = true;
         });
         EXPECT_EQ(CrcOutcome::Halted, result.outcome);
@@ -101,7 +101,7 @@ TEST_P(ParallelReadTest, ReadErrorAheadIsMetAtItsBlock) {
         faulty.FailReadsOver("long.bin", badBlock * block + 17);
         ScopedFileSystem installed(faulty);
         run.BytesDone = 0;
-        const FileCrcResult result = FileCrc32(dir / "long.bin", true, GetParam(), run);
+        const FileCrcResult result = FileCrc32(dir / "long.bin", Progress::BytesDone, GetParam(), run);
         EXPECT_EQ(CrcOutcome::ReadError, result.outcome);
         EXPECT_EQ("injected bad spot", result.errorText);
         EXPECT_EQ(static_cast<int>(badBlock) + 1, result.reads);
@@ -115,7 +115,7 @@ TEST_P(ParallelReadTest, PauseInTheMiddleResumesToTheRightChecksum) {
     dir.Write("long.bin", bytes);
     std::thread resumer;
     int hookRuns = 0;
-    const FileCrcResult result = FileCrc32(dir / "long.bin", false, GetParam(), run, [&] {
+    const FileCrcResult result = FileCrc32(dir / "long.bin", Progress::NotCounted, GetParam(), run, [&] {
         if (++hookRuns != 25) return;
         run.SetPause(true);
         resumer = std::thread([this] {
@@ -146,7 +146,7 @@ TEST_P(ParallelReadTest, NothingIsReadWhilePaused) {
     int readsAtPause = 0;
     int readsDuringPause = 0;
     int hookRuns = 0;
-    const FileCrcResult result = FileCrc32(dir / "long.bin", false, GetParam(), run, [&] {
+    const FileCrcResult result = FileCrc32(dir / "long.bin", Progress::NotCounted, GetParam(), run, [&] {
         if (++hookRuns != 40) return;
         run.SetPause(true);
         readsAtPause = reads;
@@ -299,7 +299,7 @@ TEST(ParallelReaderTest, ABlockTheHelperHoldsIsTakenBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothVariants, ParallelReadTest,
-                         ::testing::Values(CrcVariant::Wide, CrcVariant::Halves));
+                         ::testing::Values(CrcVariant::Blocks65536, CrcVariant::Blocks65535));
 
 }  // namespace
 }  // namespace tarnel

@@ -138,8 +138,8 @@ TEST_F(SfvWriterTest, ChecksumsEqualTheReferenceForEverySize) {
     const size_t sizes[] = {0, 1, 65535, 65536 * 2 + 1, 300001};
     for (size_t i = 0; i < names.size(); ++i)
         File(names[i], test::RandomBytes(sizes[i], static_cast<uint32_t>(i + 1)));
-    for (const CrcVariant variant : {CrcVariant::Halves, CrcVariant::Wide}) {
-        const std::string sfvName = variant == CrcVariant::Halves ? "halves.sfv" : "wide.sfv";
+    for (const CrcVariant variant : {CrcVariant::Blocks65535, CrcVariant::Blocks65536}) {
+        const std::string sfvName = variant == CrcVariant::Blocks65535 ? "halves.sfv" : "wide.sfv";
         SCOPED_TRACE(sfvName);
         state.variant = variant;
         state.settings.defaultFileName = sfvName;
