@@ -18,50 +18,51 @@ DropKind ClassifyDroppedPath(const std::string& path) {
     return DropKind::Ignored;
 }
 
-void CheckRequests::QueueOrStartFile(const std::string& job, const std::string& path, bool specific) {
+void CheckRequests::QueueOrStartFile(const std::string& job, const std::string& path, EntryChoice choice) {
     if (session_.CheckRunning) {
         session_.AppendRequest(job);
     } else {
-        session_.StartCheckRun(path, false, specific);
+        session_.StartCheckRun(path, CheckTarget::SfvFile, choice);
     }
 }
 
-void CheckRequests::QueueOrStartFolder(const std::string& path, bool specific) {
+void CheckRequests::QueueOrStartFolder(const std::string& path, EntryChoice choice) {
     if (session_.CheckRunning) {
         session_.QueueFolderRequest(
-            path, specific, pumpEvents_ ? pumpEvents_ : [] {});
+            path, choice, pumpEvents_ ? pumpEvents_ : [] {});
     } else {
-        session_.StartCheckRun(path, true, specific);
+        session_.StartCheckRun(path, CheckTarget::Folder, choice);
     }
 }
 
-void CheckRequests::ChosenSfvFile(const std::string& path, bool specific) {
-    QueueOrStartFile((specific ? "SPE$" : "ALL$") + path, path, specific);
+void CheckRequests::ChosenSfvFile(const std::string& path, EntryChoice choice) {
+    QueueOrStartFile(JobPrefix(choice) + path, path, choice);
 }
 
 DropKind CheckRequests::DroppedPath(const std::string& path) {
     const DropKind kind = ClassifyDroppedPath(path);
-    if (kind == DropKind::SfvFile) QueueOrStartFile("ALL$" + path, path, false);
-    if (kind == DropKind::Folder) QueueOrStartFolder(path, false);
+    if (kind == DropKind::SfvFile)
+        QueueOrStartFile(JobPrefix(EntryChoice::All) + path, path, EntryChoice::All);
+    if (kind == DropKind::Folder) QueueOrStartFolder(path, EntryChoice::All);
     return kind;
 }
 
 void CheckRequests::CheckRequestOf(const CheckRequest& request, const std::string& path) {
-    if (request.folder) {
-        QueueOrStartFolder(path, request.specific);
+    if (request.target == CheckTarget::Folder) {
+        QueueOrStartFolder(path, request.choice);
     } else {
         // The job is built only when it is queued: it costs directory lookups.
         if (session_.CheckRunning) {
-            session_.AppendRequest(FileJob(path, request.specific));
+            session_.AppendRequest(FileJob(path, request.choice));
         } else {
-            session_.StartCheckRun(path, false, request.specific);
+            session_.StartCheckRun(path, CheckTarget::SfvFile, request.choice);
         }
     }
 }
 
 void CheckRequests::CheckAgain(const std::string& path) {
     if (session_.CheckRunning || path.empty()) return;
-    session_.StartCheckRun(path, false, false);
+    session_.StartCheckRun(path, CheckTarget::SfvFile, EntryChoice::All);
 }
 
 }  // namespace tarnel

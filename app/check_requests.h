@@ -31,7 +31,7 @@ public:
 
     // An SFV file chosen in the open dialog: while a worker runs, the job is the prefix and
     // the path as chosen.
-    void ChosenSfvFile(const std::string& path, bool specific);
+    void ChosenSfvFile(const std::string& path, EntryChoice choice);
 
     // One dropped path (every entry, never picked). Returns what it was taken for.
     DropKind DroppedPath(const std::string& path);
@@ -45,8 +45,8 @@ public:
     void CheckAgain(const std::string& path);
 
 private:
-    void QueueOrStartFile(const std::string& job, const std::string& path, bool specific);
-    void QueueOrStartFolder(const std::string& path, bool specific);
+    void QueueOrStartFile(const std::string& job, const std::string& path, EntryChoice choice);
+    void QueueOrStartFolder(const std::string& path, EntryChoice choice);
 
     CheckSession& session_;
     PumpEvents pumpEvents_;

@@ -46,21 +46,23 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine) {
 }
 
 std::optional<CheckRequest> CheckOptionRequest(std::string_view option) {
-    if (option == "-TestFile") return CheckRequest{false, false};
-    if (option == "-TestFileS") return CheckRequest{false, true};
-    if (option == "-TestFolder") return CheckRequest{true, false};
-    if (option == "-TestFolderS") return CheckRequest{true, true};
+    if (option == "-TestFile") return CheckRequest{CheckTarget::SfvFile, EntryChoice::All};
+    if (option == "-TestFileS") return CheckRequest{CheckTarget::SfvFile, EntryChoice::Picked};
+    if (option == "-TestFolder") return CheckRequest{CheckTarget::Folder, EntryChoice::All};
+    if (option == "-TestFolderS") return CheckRequest{CheckTarget::Folder, EntryChoice::Picked};
     return std::nullopt;
 }
 
 uint32_t ForwardCode(const CheckRequest& request) {
-    return kForwardFirstCode + (request.folder ? 2 : 0) + (request.specific ? 1 : 0);
+    return kForwardFirstCode + (request.target == CheckTarget::Folder ? 2 : 0) +
+           (request.choice == EntryChoice::Picked ? 1 : 0);
 }
 
 std::optional<CheckRequest> RequestOfForwardCode(uint32_t code) {
     if (code < kForwardFirstCode || code > kForwardLastCode) return std::nullopt;
     const uint32_t offset = code - kForwardFirstCode;
-    return CheckRequest{(offset & 2) != 0, (offset & 1) != 0};
+    return CheckRequest{(offset & 2) != 0 ? CheckTarget::Folder : CheckTarget::SfvFile,
+                        (offset & 1) != 0 ? EntryChoice::Picked : EntryChoice::All};
 }
 
 std::string ForwardPayload(std::string_view path) {

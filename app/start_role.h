@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "verify/check_worker.h"
+
 namespace tarnel {
 
 // The arguments of a command line, the program's own name (the first element) left out.
@@ -19,8 +21,8 @@ std::vector<std::string> SplitCommandLine(std::string_view commandLine);
 
 // A check request as the options, the forwarding codes and the main window know it.
 struct CheckRequest {
-    bool folder = false;    // a folder tree to scan, else one SFV file
-    bool specific = false;  // the user picks the entries
+    CheckTarget target = CheckTarget::SfvFile;
+    EntryChoice choice = EntryChoice::All;
 };
 
 // "-TestFile", "-TestFileS", "-TestFolder", "-TestFolderS"; nullopt for anything else.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/run_control.h"
+#include "app/start_role.h"
 #include "app/stored_texts.h"
 #include "console/check_settings.h"
 #include "console/console_host.h"
@@ -31,19 +32,6 @@ constexpr int kExitIncomplete = 1;
 constexpr int kExitUsage = 2;
 
 using Clock = std::chrono::steady_clock;
-
-struct CheckMode {
-    bool folder = false;
-    bool specific = false;
-};
-
-std::optional<CheckMode> ModeOf(const std::string& option) {
-    if (option == "-TestFile") return CheckMode{false, false};
-    if (option == "-TestFileS") return CheckMode{false, true};
-    if (option == "-TestFolder") return CheckMode{true, false};
-    if (option == "-TestFolderS") return CheckMode{true, true};
-    return std::nullopt;
-}
 
 // The options of a run that the check settings do not carry.
 struct RunSettings {
@@ -68,7 +56,7 @@ RunSettings LoadRunSettings(const std::string& settingsPath) {
 }  // namespace
 
 int RunCheckCommand(const Arguments& args) {
-    const std::optional<CheckMode> mode = ModeOf(args.option);
+    const std::optional<CheckRequest> mode = CheckOptionRequest(args.option);
     if (!mode) {
         std::fprintf(stderr, "tarnel: %s is not a check option\n", args.option.c_str());
         return kExitUsage;
@@ -96,11 +84,11 @@ int RunCheckCommand(const Arguments& args) {
     session.Options.RenameBadRars1 = settings.renameBad;
     session.Options.MakeDummyofBadRars1 = settings.makeDummy;
     session.Options.TestSubfolders1 = runSettings.testSubfolders;
-    session.Usesounds1 = runSettings.useSound;
-    session.SkipKnownGoodFiles1 = settings.skipKnownGood;
-    session.Colors = settings.colors;
-    session.Variant = CrcVariant::Blocks65535;
-    session.ProgramFolder = programFolder;
+    session.NextRun = {.sounds = runSettings.useSound,
+                       .skipKnownGood = settings.skipKnownGood,
+                       .colors = settings.colors,
+                       .variant = CrcVariant::Blocks65535,
+                       .programFolder = programFolder};
     session.SetThreadPriority(runSettings.threadPriority);
 
     RunControl control(session);
@@ -153,7 +141,7 @@ int RunCheckCommand(const Arguments& args) {
     const std::string path = ToEnginePath(args.path);
     {
         const ConsoleEvents::SignalsStayHere signalsStayHere;
-        session.StartCheckRun(path, mode->folder, mode->specific);
+        session.StartCheckRun(path, mode->target, mode->choice);
     }
     while (session.CheckRunning) {
         std::chrono::milliseconds timeout(-1);
@@ -174,7 +162,7 @@ int RunCheckCommand(const Arguments& args) {
         }
     }
     host.ShowProgress("");
-    if (mode->folder && session.Run.JobsTotal == 0 && !stopRequested) {
+    if (mode->target == CheckTarget::Folder && session.Run.JobsTotal == 0 && !stopRequested) {
         std::fprintf(stderr, "tarnel: no SFV files found in %s\n", args.path.c_str());
     }
     return host.AllComplete() && !stopRequested ? kExitComplete : kExitIncomplete;

@@ -206,9 +206,9 @@ void ApplyToSession(const Settings& settings, CheckSession& session) {
     session.Options.RenameBadRars1 = settings.RenameBadRars1;
     session.Options.MakeDummyofBadRars1 = settings.MakeDummyofBadRars1;
     session.Options.TestSubfolders1 = settings.TestSubfolders1;
-    session.Usesounds1 = settings.Usesounds1;
-    session.SkipKnownGoodFiles1 = settings.SkipKnownGoodFiles1;
-    session.Colors = settings.ListColors;
+    session.NextRun.sounds = settings.Usesounds1;
+    session.NextRun.skipKnownGood = settings.SkipKnownGoodFiles1;
+    session.NextRun.colors = settings.ListColors;
     if (session.ThreadPriority() != settings.ThreadPriority)
         session.SetThreadPriority(settings.ThreadPriority);
 }

@@ -6,6 +6,12 @@
 
 namespace tarnel {
 
+const char* JobPrefix(EntryChoice choice) { return choice == EntryChoice::Picked ? "SPE$" : "ALL$"; }
+
+EntryChoice ChoiceOfJob(const std::string& job) {
+    return job.rfind("SPE$", 0) == 0 ? EntryChoice::Picked : EntryChoice::All;
+}
+
 void CheckQueue::Append(const std::string& job) {
     std::lock_guard<std::mutex> lock(mutex_);
     jobs_.push_back(job);

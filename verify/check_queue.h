@@ -14,6 +14,15 @@
 
 namespace tarnel {
 
+// Whether the user picks which entries of each SFV file are checked, or every entry is.
+enum class EntryChoice {
+    All,     // the job prefix "ALL$"
+    Picked,  // the job prefix "SPE$"
+};
+const char* JobPrefix(EntryChoice choice);
+// The choice a job was made with: its prefix.
+EntryChoice ChoiceOfJob(const std::string& job);
+
 class CheckQueue {
 public:
     // Appends without looking at what is queued (the worker and the folder scans).

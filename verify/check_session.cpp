@@ -5,7 +5,9 @@
 namespace tarnel {
 
 CheckSession::CheckSession(CheckHost& windowHost, WindowThreadCalls& calls, bool directRows)
-    : calls_(calls), workerHost_(windowHost, calls, directRows) {}
+    : calls_(calls), workerHost_(windowHost, calls, directRows) {
+    NextRun.skipKnownGood = true;
+}
 
 CheckSession::~CheckSession() {
     if (!worker_) return;
@@ -20,7 +22,7 @@ void CheckSession::SetThreadPriority(int level) {
     if (CheckRunning && worker_) worker_->SetPriority(level);
 }
 
-bool CheckSession::StartCheckRun(const std::string& path, bool folderMode, bool specific) {
+bool CheckSession::StartCheckRun(const std::string& path, CheckTarget target, EntryChoice choice) {
     if (worker_) return false;
     CheckRunning = true;
     Run.StopFlag = false;
@@ -28,9 +30,8 @@ bool CheckSession::StartCheckRun(const std::string& path, bool folderMode, bool 
     Run.JobsTaken = 0;
     Run.JobsTotal = 0;
 
-    const WorkerContext context{CheckQueue, Run, Options, workerHost_, Colors, Variant, ProgramFolder};
-    worker_ =
-        std::make_unique<TDovelThread>(context, path, folderMode, specific, Usesounds1, SkipKnownGoodFiles1);
+    const WorkerContext context{CheckQueue, Run, Options, workerHost_, NextRun};
+    worker_ = std::make_unique<TDovelThread>(context, path, target, choice);
     worker_->SetPriority(threadPriority_);
     std::weak_ptr<int> alive = alive_;
     worker_->Start([this, alive] {
@@ -55,9 +56,9 @@ bool CheckSession::AppendRequest(const std::string& job) {
     return true;
 }
 
-void CheckSession::QueueFolderRequest(const std::string& path, bool specific,
+void CheckSession::QueueFolderRequest(const std::string& path, EntryChoice choice,
                                       const std::function<void()>& pumpEvents) {
-    QueueFolderSfvs(path, specific, CheckQueue, Run, Options, pumpEvents);
+    QueueFolderSfvs(path, choice, CheckQueue, Run, Options, pumpEvents);
 }
 
 }  // namespace tarnel

@@ -43,12 +43,9 @@ public:
     RunState Run;
     LiveOptions Options;
 
-    // Copied into each new worker (window thread).
-    bool Usesounds1 = false;
-    bool SkipKnownGoodFiles1 = true;
-    ListColors Colors;
-    CrcVariant Variant = CrcVariant::Blocks65535;
-    std::string ProgramFolder;  // ends in a backslash
+    // Copied into each new worker (window thread). Known-good files are skipped unless the
+    // front end says otherwise, as the settings have it.
+    RunOptions NextRun;
 
     // The worker, or null when none exists.
     TDovelThread* CurrentWorker() const { return worker_.get(); }
@@ -58,17 +55,17 @@ public:
     int ThreadPriority() const { return threadPriority_; }
     void SetThreadPriority(int level);
 
-    // Starts a run on an SFV file or (folderMode) a folder; the jobs are "SPE$" when
-    // `specific`. Resets StopFlag, HaltFlag, JobsTaken and JobsTotal before any job is queued.
-    // Does nothing and returns false while a worker exists.
-    bool StartCheckRun(const std::string& path, bool folderMode, bool specific);
+    // Starts a run on an SFV file or a folder, its jobs made with `choice`. Resets StopFlag, HaltFlag,
+    // JobsTaken and JobsTotal before any job is queued. Does nothing and returns false while a worker exists.
+    bool StartCheckRun(const std::string& path, CheckTarget target, EntryChoice choice);
 
     // A request while a worker runs: appends `job` unless an equal job is waiting, counting it in
     // JobsTotal. True when appended.
     bool AppendRequest(const std::string& job);
     // A folder request while a worker runs: scans it on this thread (QueueFolderSfvs), calling
     // `pumpEvents` once per folder so the window stays responsive.
-    void QueueFolderRequest(const std::string& path, bool specific, const std::function<void()>& pumpEvents);
+    void QueueFolderRequest(const std::string& path, EntryChoice choice,
+                            const std::function<void()>& pumpEvents);
 
 private:
     // Runs on the window thread once the worker's Execute has returned.

@@ -8,28 +8,23 @@
 
 namespace tarnel {
 
-std::string FileJob(const std::string& path, bool specific) {
+std::string FileJob(const std::string& path, EntryChoice choice) {
     const size_t separator = LastSeparator(path, true);
     const std::string folder = separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-    return (specific ? "SPE$" : "ALL$") + ExpandLongPath(folder) + LongFileName(path);
+    return JobPrefix(choice) + ExpandLongPath(folder) + LongFileName(path);
 }
 
-TDovelThread::TDovelThread(const WorkerContext& context, std::string jobPath, bool folderMode,
-                           bool specificMode, bool soundsOn, bool skipKnownGood)
-    : JobPath(std::move(jobPath)),
-      FolderMode(folderMode),
-      SpecificMode(specificMode),
-      SoundsOn(soundsOn),
-      SkipKnownGood(skipKnownGood),
-      context_(context) {}
+TDovelThread::TDovelThread(const WorkerContext& context, std::string jobPath, CheckTarget target,
+                           EntryChoice choice)
+    : JobPath(std::move(jobPath)), Target(target), Choice(choice), context_(context) {}
 
 TDovelThread::~TDovelThread() { WaitForExit(); }
 
 void TDovelThread::Start(std::function<void()> ended) {
     // An SFV file's job is queued here, on the starting thread, so that requests handed in right
     // after the start queue behind it and are counted after it.
-    if (!FolderMode) {
-        context_.queue.Append(FileJob(JobPath, SpecificMode));
+    if (Target == CheckTarget::SfvFile) {
+        context_.queue.Append(FileJob(JobPath, Choice));
         ++context_.run.JobsTotal;
     }
     thread_ = std::thread([this, ended = std::move(ended)] { ThreadMain(ended); });
@@ -73,17 +68,11 @@ void TDovelThread::ThreadMain(const std::function<void()>& ended) {
 int TDovelThread::Execute() {
     RunState& run = context_.run;
     CheckQueue& queue = context_.queue;
-    if (FolderMode) {
-        QueueFolderSfvs(JobPath, SpecificMode, queue, run, context_.options,
-                        [&run] { run.WaitWhilePaused(); });
+    if (Target == CheckTarget::Folder) {
+        QueueFolderSfvs(JobPath, Choice, queue, run, context_.options, [&run] { run.WaitWhilePaused(); });
     }
 
-    VerifyContext verify(run, context_.host, context_.options);
-    verify.colors = context_.colors;
-    verify.soundsOn = SoundsOn;
-    verify.skipKnownGood = SkipKnownGood;
-    verify.variant = context_.variant;
-    verify.programFolder = context_.programFolder;
+    VerifyContext verify(run, context_.host, context_.options, context_.runOptions);
 
     // The job stays at the head while it runs, so the window thread does not queue it again.
     // The pause wait comes before the stop test, so a stop given while paused is seen at once.
@@ -100,7 +89,7 @@ int TDovelThread::Execute() {
     // nothing: a request appended since then stays for the next run instead of being lost.
     if (run.StopFlag || run.HaltFlag) queue.Clear();
 
-    if (SoundsOn) context_.host.PlaySound(SoundEvent::Done);
+    if (context_.runOptions.sounds) context_.host.PlaySound(SoundEvent::Done);
     return 0;
 }
 

@@ -18,10 +18,16 @@
 
 namespace tarnel {
 
-// The job for one SFV file: "SPE$" (when `specific`) or "ALL$", the folder part of `path` (up
-// to its last backslash or element-ending colon, see LastSeparator) in long form, and the file's name as the
+// The job for one SFV file: JobPrefix(choice), the folder part of `path` (up to its last
+// backslash or element-ending colon, see LastSeparator) in long form, and the file's name as the
 // listing gives it.
-std::string FileJob(const std::string& path, bool specific);
+std::string FileJob(const std::string& path, EntryChoice choice);
+
+// What a check run starts on.
+enum class CheckTarget {
+    SfvFile,
+    Folder,  // every SFV file in it (and, with TestSubfolders1, in its subfolders)
+};
 
 // What a worker shares with the rest of the program for its whole life. `host` must deliver
 // each call where it belongs (for a worker started by the window: WindowThreadHost).
@@ -30,25 +36,20 @@ struct WorkerContext {
     RunState& run;
     const LiveOptions& options;
     CheckHost& host;
-    ListColors colors;
-    CrcVariant variant = CrcVariant::Blocks65535;
-    std::string programFolder;
+    RunOptions runOptions;
 };
 
 class TDovelThread {
 public:
-    TDovelThread(const WorkerContext& context, std::string jobPath, bool folderMode, bool specificMode,
-                 bool soundsOn, bool skipKnownGood);
+    TDovelThread(const WorkerContext& context, std::string jobPath, CheckTarget target, EntryChoice choice);
     // Waits for the thread if it was started and not yet waited for.
     ~TDovelThread();
     TDovelThread(const TDovelThread&) = delete;
     TDovelThread& operator=(const TDovelThread&) = delete;
 
     const std::string JobPath;  // an SFV file, or a folder to scan
-    const bool FolderMode;      // JobPath is a folder
-    const bool SpecificMode;    // this start's jobs let the user pick entries ("SPE$")
-    const bool SoundsOn;        // copied from the sound option when the worker was made
-    const bool SkipKnownGood;   // copied from the known-good option when the worker was made
+    const CheckTarget Target;
+    const EntryChoice Choice;  // of this start's jobs
 
     // Starts the thread, which until then exists only as this object. For an SFV file its job
     // is queued first, on the calling thread, so it comes before any request handed in after the

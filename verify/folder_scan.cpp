@@ -16,14 +16,14 @@ bool IsSfvJobName(const std::string& name) {
            upper.find("..SFV") == std::string::npos;
 }
 
-void QueueFolderSfvs(const std::string& path, bool specific, CheckQueue& queue, RunState& run,
+void QueueFolderSfvs(const std::string& path, EntryChoice choice, CheckQueue& queue, RunState& run,
                      const LiveOptions& options, const std::function<void()>& betweenFolders) {
     if (path.find(':') == std::string::npos) return;
     std::string start = ExpandLongPath(path);
     const size_t last = LastSeparator(start);
     if (last == std::string::npos || last + 1 != start.size()) start += '\\';
 
-    const std::string prefix = specific ? "SPE$" : "ALL$";
+    const std::string prefix = JobPrefix(choice);
     // The folders still to list, each ending in a backslash. All share the prefix of the start.
     std::deque<std::string> scanQueue{start};
     while (!scanQueue.empty()) {

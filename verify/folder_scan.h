@@ -20,12 +20,12 @@ bool IsSfvJobName(const std::string& name);
 // (read at each folder), of its subfolders, breadth-first: all files of one folder before any of
 // its subfolders, folders level by level in listing order. A subfolder reached through a link
 // (a junction or a symbolic link) is not entered; `path` itself is scanned even when it is one.
-// The prefix is "SPE$" when `specific`, else "ALL$". A path without a colon (no drive) yields
+// The prefix is JobPrefix(choice). A path without a colon (no drive) yields
 // nothing; a folder that cannot be listed is passed over. `betweenFolders` runs at the start of
 // each round, before the stop and halt test: the worker waits there while the run is paused, the
 // window thread lets its pending events run. The scan ends early when `run.StopFlag` or
 // `run.HaltFlag` is set.
-void QueueFolderSfvs(const std::string& path, bool specific, CheckQueue& queue, RunState& run,
+void QueueFolderSfvs(const std::string& path, EntryChoice choice, CheckQueue& queue, RunState& run,
                      const LiveOptions& options, const std::function<void()>& betweenFolders);
 
 }  // namespace tarnel

@@ -9,6 +9,7 @@
 #include "core/sfv.h"
 #include "core/text.h"
 #include "platform/file_system.h"
+#include "verify/check_queue.h"
 #include "verify/entry_text.h"
 #include "verify/known_good.h"
 #include "verify/known_good_keys.h"
@@ -45,12 +46,12 @@ public:
         : ctx_(context),
           sfvPath_(std::move(sfvPath)),
           folder_(FolderOf(sfvPath_)),
-          store_(context.programFolder, context.host) {}
+          store_(context.runOptions.programFolder, context.host) {}
 
-    void Run(bool specific);
+    void Run(EntryChoice choice);
 
 private:
-    bool ReadEntries(bool specific);
+    bool ReadEntries(EntryChoice choice);
     void CheckEntry(const std::string& line);
     Verdict CheckExisting(const std::string& line, const std::string& name, const std::string& path,
                           const DirEntry& entry);
@@ -94,16 +95,16 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return text;
 }
 
-void SfvCheck::Run(bool specific) {
+void SfvCheck::Run(EntryChoice choice) {
     if (SfvFileInUse(sfvPath_)) {
         ctx_.host.AddSfvRow({sfvPath_, "Error", "File", "Was", "In Use"});
         return;
     }
-    if (!ReadEntries(specific)) {
+    if (!ReadEntries(choice)) {
         ctx_.host.AddSfvRow({sfvPath_, "Error", "While", "Reading", "File"});
         return;
     }
-    if (ctx_.skipKnownGood) knownGood_.LoadText(store_.LoadKnownGood(sfvPath_));
+    if (ctx_.runOptions.skipKnownGood) knownGood_.LoadText(store_.LoadKnownGood(sfvPath_));
 
     ctx_.host.SetBusyCursor(true);
     counts_.total = static_cast<int32_t>(entries_.size());
@@ -118,9 +119,9 @@ void SfvCheck::Run(bool specific) {
     Finish();
 }
 
-bool SfvCheck::ReadEntries(bool specific) {
+bool SfvCheck::ReadEntries(EntryChoice choice) {
     if (ReadSfvFile(sfvPath_, entries_, ctx_.run) != SfvReadResult::Read) return false;
-    if (!specific) return true;
+    if (choice != EntryChoice::Picked) return true;
     std::vector<std::string> picked = SplitLines(ctx_.host.PickEntries(JoinLines(entries_), true));
     wholeSet_ = picked == entries_;
     entries_ = std::move(picked);
@@ -131,7 +132,7 @@ void SfvCheck::CheckEntry(const std::string& line) {
     const std::string name = SfvEntryName(line);
     const std::string path = folder_ + name;
     const bool outside = EntryNameLeavesFolder(name);
-    FileRow row{name, folder_, "", "", ctx_.colors.missing};
+    FileRow row{name, folder_, "", "", ctx_.runOptions.colors.missing};
 
     // One directory lookup gives existence, size and last-write time.
     std::optional<DirEntry> entry;
@@ -143,11 +144,11 @@ void SfvCheck::CheckEntry(const std::string& line) {
         switch (verdict.outcome) {
             case Outcome::Good:
                 row.status = kStatusGood;
-                row.colour = ctx_.colors.good;
+                row.colour = ctx_.runOptions.colors.good;
                 break;
             case Outcome::Bad:
                 row.status = kStatusBad;
-                row.colour = ctx_.colors.bad;
+                row.colour = ctx_.runOptions.colors.bad;
                 break;
             default:  // the halt cut the read short: no verdict
                 break;
@@ -165,7 +166,7 @@ Verdict SfvCheck::CheckExisting(const std::string& line, const std::string& name
     // renamed, marked or deleted around.
     if ((entry.attributes & kAttrDevice) != 0) {
         ++counts_.bad;
-        if (ctx_.soundsOn && !ctx_.run.StopFlag) ctx_.host.PlaySound(SoundEvent::Bad);
+        if (ctx_.runOptions.sounds && !ctx_.run.StopFlag) ctx_.host.PlaySound(SoundEvent::Bad);
         return {Outcome::Bad, kNotAFile};
     }
     IoError ignored;
@@ -173,13 +174,13 @@ Verdict SfvCheck::CheckExisting(const std::string& line, const std::string& name
     if (FileExists(missingMarker) && LiesInside(name)) Fs().DeleteFile(missingMarker, &ignored);
 
     const std::string key = KnownGoodKey(entry, SfvEntryChecksum(line), name);
-    if (ctx_.skipKnownGood && knownGood_.Contains(key)) {
+    if (ctx_.runOptions.skipKnownGood && knownGood_.Contains(key)) {
         ctx_.run.BytesDone += entry.size;
         ActOnGood(name, path, key);
         return {Outcome::Good, ""};
     }
 
-    const FileCrcResult crc = FileCrc32(path, Progress::BytesDone, ctx_.variant, ctx_.run);
+    const FileCrcResult crc = FileCrc32(path, Progress::BytesDone, ctx_.runOptions.variant, ctx_.run);
     switch (crc.outcome) {
         case CrcOutcome::Halted:
             return {Outcome::Unfinished, ""};
@@ -228,7 +229,7 @@ void SfvCheck::ActOnGood(const std::string& name, const std::string& path, const
     IoError ignored;
     const std::string badMarker = path + kBadSuffix;
     if (FileExists(badMarker) && LiesInside(name)) Fs().DeleteFile(badMarker, &ignored);
-    if (ctx_.skipKnownGood) knownGood_.Add(key);
+    if (ctx_.runOptions.skipKnownGood) knownGood_.Add(key);
     ++counts_.good;
 }
 
@@ -240,27 +241,27 @@ void SfvCheck::ActOnBad(const std::string& name, const std::string& path, bool m
     const std::string badName = path + kBadSuffix;
     if (acts && mayRename && ctx_.options.RenameBadRars1) Fs().RenameFile(path, badName, &ignored);
     if (acts && ctx_.options.MakeDummyofBadRars1) CreateMarkerFile(badName);
-    if (ctx_.soundsOn) ctx_.host.PlaySound(SoundEvent::Bad);
+    if (ctx_.runOptions.sounds) ctx_.host.PlaySound(SoundEvent::Bad);
 }
 
 void SfvCheck::ActOnMissing(const std::string& name, const std::string& path, bool mayMark) {
     ++counts_.missing;
     if (mayMark && ctx_.options.MakeDummyofBadRars1 && LiesInside(name))
         CreateMarkerFile(path + kMissingSuffix);
-    if (ctx_.soundsOn) ctx_.host.PlaySound(SoundEvent::Missing);
+    if (ctx_.runOptions.sounds) ctx_.host.PlaySound(SoundEvent::Missing);
 }
 
 void SfvCheck::MessageRow(const char* folderText) {
-    ctx_.host.AddFileRow({"用户放弃..", folderText, "", "", ctx_.colors.bad});
+    ctx_.host.AddFileRow({"用户放弃..", folderText, "", "", ctx_.runOptions.colors.bad});
 }
 
 void SfvCheck::Finish() {
-    ctx_.host.AddFileRow({"", "", "", "", ctx_.colors.good});
+    ctx_.host.AddFileRow({"", "", "", "", ctx_.runOptions.colors.good});
     ctx_.host.AddSfvRow({sfvPath_, std::to_string(counts_.total), std::to_string(counts_.good),
                          std::to_string(counts_.bad), std::to_string(counts_.missing)});
     // The record goes only when the whole set was checked and found good; a pick of some entries
     // (or a cancelled picker) leaves the record of the files it did not check.
-    if (ctx_.skipKnownGood) {
+    if (ctx_.runOptions.skipKnownGood) {
         if (wholeSet_ && counts_.good == counts_.total) {
             store_.DeleteKnownGood(sfvPath_);
         } else if (!knownGood_.Keys().empty()) {
@@ -278,10 +279,9 @@ void VerifySfvFile(const std::string& checkJob, VerifyContext& context) {
     run.BytesDone = 0;
     run.BytesTotal = 0;
     run.SkipSfvFlag = false;
-    const bool specific = checkJob.rfind("SPE$", 0) == 0;
     const std::string sfvPath = checkJob.size() > 4 ? checkJob.substr(4) : std::string();
     run.SetLastCheckedSfv(sfvPath);
-    SfvCheck(context, sfvPath).Run(specific);
+    SfvCheck(context, sfvPath).Run(ChoiceOfJob(checkJob));
 }
 
 }  // namespace tarnel

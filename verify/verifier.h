@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "core/file_crc32.h"
 #include "core/run_state.h"
@@ -26,18 +27,24 @@ struct LiveOptions {
     std::atomic<bool> TestSubfolders1{true};
 };
 
+// Options fixed for a whole run: the session's values when its worker was made.
+struct RunOptions {
+    bool sounds = false;         // bad and missing entries, and the end of the run, are heard
+    bool skipKnownGood = false;  // entries in the known-good record are not read again
+    ListColors colors;
+    CrcVariant variant = CrcVariant::Blocks65535;
+    std::string programFolder;  // ends in a backslash; the store folder lives here
+};
+
 struct VerifyContext {
-    VerifyContext(RunState& runState, CheckHost& checkHost, const LiveOptions& liveOptions)
-        : run(runState), host(checkHost), options(liveOptions) {}
+    VerifyContext(RunState& runState, CheckHost& checkHost, const LiveOptions& liveOptions,
+                  RunOptions fixedOptions = {})
+        : run(runState), host(checkHost), options(liveOptions), runOptions(std::move(fixedOptions)) {}
 
     RunState& run;
     CheckHost& host;
     const LiveOptions& options;
-    ListColors colors;
-    bool soundsOn = false;       // the worker's copy, fixed for the run
-    bool skipKnownGood = false;  // the worker's copy, fixed for the run
-    CrcVariant variant = CrcVariant::Blocks65535;
-    std::string programFolder;  // ends in a backslash; the store folder lives here
+    RunOptions runOptions;
 };
 
 // Status texts of the three outcomes.

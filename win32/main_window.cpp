@@ -217,7 +217,7 @@ void MainWindow::FormCreate() {
     firstActivationDone_ = false;
     programFolder_ = ExecutableFolder();
     settingsPath_ = programFolder_ + kSettingsFileName;
-    session_.ProgramFolder = programFolder_;
+    session_.NextRun.programFolder = programFolder_;
     session_.CheckQueue.Clear();
 
     CreateChildren();
@@ -232,7 +232,7 @@ void MainWindow::FormCreate() {
     SyncMenuChecks();
 
     isNtPlatform_ = PlatformIsNt();
-    session_.Variant = isNtPlatform_ ? CrcVariant::Blocks65535 : CrcVariant::Blocks65536;
+    session_.NextRun.variant = isNtPlatform_ ? CrcVariant::Blocks65535 : CrcVariant::Blocks65536;
     calls_.Attach(window_);
     DragAcceptFiles(window_, TRUE);
 }

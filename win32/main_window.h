@@ -22,12 +22,12 @@
 #include "app/check_requests.h"
 #include "app/run_control.h"
 #include "settings/settings.h"
+#include "verify/check_session.h"
 #include "win32/application_window.h"
 #include "win32/mci_sender.h"
 #include "win32/result_lists.h"
 #include "win32/update_window.h"
 #include "win32/window_host.h"
-#include "verify/check_session.h"
 
 namespace tarnel::win32 {
 
@@ -77,9 +77,9 @@ private:
     void ApplyListBackgrounds();
 
     // ---- Check requests, hand-offs, progress and run control (main_window_checks.cpp)
-    void Test1Click() { ChooseAndCheckSfv(false); }
-    void CheckSpecifik1Click() { ChooseAndCheckSfv(true); }
-    void ChooseAndCheckSfv(bool specific);
+    void Test1Click() { ChooseAndCheckSfv(EntryChoice::All); }
+    void CheckSpecifik1Click() { ChooseAndCheckSfv(EntryChoice::Picked); }
+    void ChooseAndCheckSfv(EntryChoice choice);
     void ReCheckLast1Click();
     void ClearList1Click();
     void Exit1Click();

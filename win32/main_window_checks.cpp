@@ -55,7 +55,7 @@ std::optional<std::string> MainWindow::RunOpenDialog(const char* filter, const c
     return std::string(file.data());
 }
 
-void MainWindow::ChooseAndCheckSfv(bool specific) {
+void MainWindow::ChooseAndCheckSfv(EntryChoice choice) {
     if (!settings_.LastSfvPath.empty()) {
         if (settings_.LastSfvPath.back() != '\\') settings_.LastSfvPath += '\\';
         openDialogFolder_ = settings_.LastSfvPath;
@@ -67,7 +67,7 @@ void MainWindow::ChooseAndCheckSfv(bool specific) {
     if (!chosen || !FileExists(*chosen)) return;
     settings_.LastSfvPath = FolderOf(*chosen);
     SaveAllSettings();
-    requests_.ChosenSfvFile(*chosen, specific);
+    requests_.ChosenSfvFile(*chosen, choice);
 }
 
 void MainWindow::ReCheckLast1Click() { requests_.CheckAgain(session_.Run.LastCheckedSfv()); }
@@ -104,7 +104,7 @@ void MainWindow::Openfolder1Click(int sender) {
             if (!Quoted(path).empty()) StartProgram("notepad.exe " + Quoted(path));
             break;
         default:
-            if (!session_.CheckRunning) session_.StartCheckRun(path, false, false);
+            if (!session_.CheckRunning) session_.StartCheckRun(path, CheckTarget::SfvFile, EntryChoice::All);
             break;
     }
 }

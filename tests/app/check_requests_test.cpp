@@ -34,8 +34,8 @@ public:
 class CheckRequestsTest : public ::testing::Test {
 protected:
     CheckRequestsTest() : session(host, calls), requests(session, [this] { ++pumps; }) {
-        session.ProgramFolder = program.path();
-        session.SkipKnownGoodFiles1 = false;
+        session.NextRun.programFolder = program.path();
+        session.NextRun.skipKnownGood = false;
     }
 
     // An SFV file listing one good file beside it; returns its path.
@@ -81,9 +81,9 @@ TEST_F(CheckRequestsTest, TheRunningFileDroppedAgainAddsNothingButItsPickedJobIs
     host.onStarted = [&](int started) {
         if (started != 1) return;
         EXPECT_EQ(DropKind::SfvFile, requests.DroppedPath(a));
-        requests.ChosenSfvFile(a, false);
+        requests.ChosenSfvFile(a, EntryChoice::All);
         EXPECT_EQ(1u, session.CheckQueue.Size());
-        requests.ChosenSfvFile(a, true);
+        requests.ChosenSfvFile(a, EntryChoice::Picked);
         EXPECT_EQ((std::vector<std::string>{"ALL$" + a, "SPE$" + a}), session.CheckQueue.Jobs());
     };
     requests.DroppedPath(a);
@@ -98,14 +98,14 @@ TEST_F(CheckRequestsTest, ForwardedAndStartupRequestsQueueFilesAndScanFoldersWhi
     const std::string inner1 = Sfv("set\\x.sfv"), inner2 = Sfv("set\\deeper\\y.sfv");
     host.onStarted = [&](int started) {
         if (started != 1) return;
-        requests.CheckRequestOf({true, false}, dir / "set");
+        requests.CheckRequestOf({CheckTarget::Folder, EntryChoice::All}, dir / "set");
         // Both files of the tree are queued before the request returns, one pump per folder.
         EXPECT_EQ(3u, session.CheckQueue.Size());
         EXPECT_EQ(2, pumps);
-        requests.CheckRequestOf({false, true}, a);
+        requests.CheckRequestOf({CheckTarget::SfvFile, EntryChoice::Picked}, a);
         EXPECT_EQ("SPE$" + a, session.CheckQueue.Jobs().back());
     };
-    requests.CheckRequestOf({false, false}, a);
+    requests.CheckRequestOf({CheckTarget::SfvFile, EntryChoice::All}, a);
     RunToEnd();
     EXPECT_EQ((Paths{a, inner1, inner2, a}), Checked());
     EXPECT_EQ(4, session.Run.JobsTotal);
@@ -113,7 +113,7 @@ TEST_F(CheckRequestsTest, ForwardedAndStartupRequestsQueueFilesAndScanFoldersWhi
 
 TEST_F(CheckRequestsTest, AFolderStartsAScanningRunWhenIdle) {
     const std::string x = Sfv("set\\x.sfv");
-    requests.CheckRequestOf({true, false}, dir / "set");
+    requests.CheckRequestOf({CheckTarget::Folder, EntryChoice::All}, dir / "set");
     EXPECT_TRUE(session.CheckRunning);
     RunToEnd();
     EXPECT_EQ((Paths{x}), Checked());

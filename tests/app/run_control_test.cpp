@@ -197,7 +197,7 @@ protected:
 
     // A worker that ends at once (a folder without a drive); until this thread runs its end
     // handler, the run exists.
-    void StartRun() { ASSERT_TRUE(session.StartCheckRun("no drive", true, false)); }
+    void StartRun() { ASSERT_TRUE(session.StartCheckRun("no drive", CheckTarget::Folder, EntryChoice::All)); }
 
     test::RecordingHost host;
     SyncCallQueue calls;

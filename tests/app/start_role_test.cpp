@@ -42,27 +42,27 @@ TEST(SplitCommandLine, AnEmptyPairOfQuotesWhereAnArgumentStartsIsPassedOver) {
 TEST(ForwardCodes, MapBothWaysForTheFourOptions) {
     struct Case {
         const char* option;
-        bool folder;
-        bool specific;
+        CheckTarget target;
+        EntryChoice choice;
         uint32_t code;
     };
     const Case cases[] = {
-        {"-TestFile", false, false, 64},
-        {"-TestFileS", false, true, 65},
-        {"-TestFolder", true, false, 66},
-        {"-TestFolderS", true, true, 67},
+        {"-TestFile", CheckTarget::SfvFile, EntryChoice::All, 64},
+        {"-TestFileS", CheckTarget::SfvFile, EntryChoice::Picked, 65},
+        {"-TestFolder", CheckTarget::Folder, EntryChoice::All, 66},
+        {"-TestFolderS", CheckTarget::Folder, EntryChoice::Picked, 67},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.option);
         const std::optional<CheckRequest> request = CheckOptionRequest(c.option);
         ASSERT_TRUE(request.has_value());
-        EXPECT_EQ(c.folder, request->folder);
-        EXPECT_EQ(c.specific, request->specific);
+        EXPECT_EQ(c.target, request->target);
+        EXPECT_EQ(c.choice, request->choice);
         EXPECT_EQ(c.code, ForwardCode(*request));
         const std::optional<CheckRequest> back = RequestOfForwardCode(c.code);
         ASSERT_TRUE(back.has_value());
-        EXPECT_EQ(c.folder, back->folder);
-        EXPECT_EQ(c.specific, back->specific);
+        EXPECT_EQ(c.target, back->target);
+        EXPECT_EQ(c.choice, back->choice);
     }
 }
 
@@ -132,8 +132,8 @@ TEST(DecideStartRole, ChoosesByArgumentsAndTheRunningWindow) {
 TEST(StartupCheckRequest, TakesTheFirstTwoOfAtLeastTwoArguments) {
     const std::optional<StartupRequest> three = StartupCheckRequest({"-TestFolderS", "C:\\d", "more"});
     ASSERT_TRUE(three.has_value());
-    EXPECT_TRUE(three->request.folder);
-    EXPECT_TRUE(three->request.specific);
+    EXPECT_EQ(CheckTarget::Folder, three->request.target);
+    EXPECT_EQ(EntryChoice::Picked, three->request.choice);
     EXPECT_EQ("C:\\d", three->path);
     EXPECT_FALSE(StartupCheckRequest({"-TestFile"}).has_value());
     EXPECT_FALSE(StartupCheckRequest({"-CreateSFVFile", "C:\\d"}).has_value());

@@ -293,8 +293,8 @@ TEST(ForwardingTest, RequestsAreReadByCodeAndTheTextUpToItsZero) {
         const std::optional<ForwardedRequest> request = ReadForwardedRequest(data);
         ASSERT_TRUE(request.has_value()) << code;
         EXPECT_EQ("C:\\a.sfv", request->path);
-        EXPECT_EQ(code >= 66, request->request.folder);
-        EXPECT_EQ(code == 65 || code == 67, request->request.specific);
+        EXPECT_EQ(code >= 66 ? CheckTarget::Folder : CheckTarget::SfvFile, request->request.target);
+        EXPECT_EQ(code == 65 || code == 67 ? EntryChoice::Picked : EntryChoice::All, request->request.choice);
     }
     data.dwData = 63;
     EXPECT_FALSE(ReadForwardedRequest(data).has_value());

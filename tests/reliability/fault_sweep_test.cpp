@@ -128,7 +128,7 @@ Names Lines(const std::string& text) {
 // marker and the place of a missing one.
 struct CheckSet : CheckBench {
     CheckSet() {
-        ctx.skipKnownGood = true;
+        ctx.runOptions.skipKnownGood = true;
         options.RenameBadRars1 = true;
         options.MakeDummyofBadRars1 = true;
         std::vector<std::string> lines = {GoodEntry("good.bin", test::RandomBytes(150000, 1)),

@@ -116,8 +116,8 @@ TEST(HugeSfvTest, AMillionEntriesReadAndCheckInBoundedTimeAndMemory) {
     TallyHost host;
     LiveOptions options;
     VerifyContext ctx(run, host, options);
-    ctx.programFolder = dir.path();
-    ctx.skipKnownGood = true;
+    ctx.runOptions.programFolder = dir.path();
+    ctx.runOptions.skipKnownGood = true;
     start = Clock::now();
     VerifySfvFile("ALL$" + dir / "huge.sfv", ctx);
     const double checkSeconds = SecondsSince(start);

@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(GbkNamesTest, TrailBytesAreNoSeparatorsForTheVerifierAndTheStore) {
-    ctx.skipKnownGood = true;
+    ctx.runOptions.skipKnownGood = true;
     options.RenameBadRars1 = true;
     options.MakeDummyofBadRars1 = true;
     VerifySfvFile("ALL$" + sfv, ctx);
@@ -136,7 +136,7 @@ TEST_F(GbkNamesTest, ACreatedSfvFileIsNamedAfterTheWholeFolderNameAndReadsBack) 
 // the checksum, the record's key, the rename and the marker.
 TEST(BlankNamesTest, NamesEndingInBlanksAreTheirOwnFiles) {
     CheckBench bench;
-    bench.ctx.skipKnownGood = true;
+    bench.ctx.runOptions.skipKnownGood = true;
     bench.options.RenameBadRars1 = true;
     bench.dir.Write("name", "without the blank");
     bench.WriteSfv({bench.GoodEntry("name ", "with one blank"), bench.BadEntry("bad  ", "two blanks"),

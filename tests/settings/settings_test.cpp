@@ -672,10 +672,10 @@ TEST(SettingsSessionTest, TheSessionGetsWhatARunReads) {
     EXPECT_TRUE(session.Options.RenameBadRars1);
     EXPECT_TRUE(session.Options.MakeDummyofBadRars1);
     EXPECT_FALSE(session.Options.TestSubfolders1);
-    EXPECT_TRUE(session.Usesounds1);
-    EXPECT_FALSE(session.SkipKnownGoodFiles1);
-    EXPECT_EQ(3u, session.Colors.bad);
-    EXPECT_EQ(4u, session.Colors.missing);
+    EXPECT_TRUE(session.NextRun.sounds);
+    EXPECT_FALSE(session.NextRun.skipKnownGood);
+    EXPECT_EQ(3u, session.NextRun.colors.bad);
+    EXPECT_EQ(4u, session.NextRun.colors.missing);
     EXPECT_EQ(0, session.ThreadPriority());
 
     settings.TestSubfolders1 = true;

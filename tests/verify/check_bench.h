@@ -55,10 +55,10 @@ using SfvRows = std::vector<SfvRow>;
 
 struct CheckBench {
     CheckBench() : ctx(run, host, options) {
-        ctx.programFolder = program.path();
-        ctx.colors.good = kGoodColour;
-        ctx.colors.bad = kBadColour;
-        ctx.colors.missing = kMissingColour;
+        ctx.runOptions.programFolder = program.path();
+        ctx.runOptions.colors.good = kGoodColour;
+        ctx.runOptions.colors.bad = kBadColour;
+        ctx.runOptions.colors.missing = kMissingColour;
     }
 
     // Writes a listed file into the set folder and returns its entry line.

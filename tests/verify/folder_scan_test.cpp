@@ -44,8 +44,9 @@ protected:
         dir.MakeFolder("folder.sfv");  // a folder, not a job
     }
 
-    Jobs Scan(const std::string& path, bool specific = false, const std::function<void()>& between = {}) {
-        QueueFolderSfvs(path, specific, queue, run, options, between);
+    Jobs Scan(const std::string& path, EntryChoice choice = EntryChoice::All,
+              const std::function<void()>& between = {}) {
+        QueueFolderSfvs(path, choice, queue, run, options, between);
         return queue.Jobs();
     }
 
@@ -76,7 +77,7 @@ TEST_F(FolderScanTest, WholeTreeBreadthFirstWithOnlySfvFilesAsJobs) {
 
 TEST_F(FolderScanTest, SubfoldersOffScansTheTopFolderOnly) {
     options.TestSubfolders1 = false;
-    Jobs jobs = Scan(dir.path(), true);
+    Jobs jobs = Scan(dir.path(), EntryChoice::Picked);
     std::sort(jobs.begin(), jobs.end());
     EXPECT_EQ((Jobs{"SPE$" + dir.path() + "a.sfv", "SPE$" + dir.path() + "b.SFV"}), jobs);
 }
@@ -84,7 +85,7 @@ TEST_F(FolderScanTest, SubfoldersOffScansTheTopFolderOnly) {
 TEST_F(FolderScanTest, SubfolderOptionIsReadAtEachFolder) {
     // Turned off after the top folder was listed: its subfolders are still listed, not theirs.
     int rounds = 0;
-    const Jobs jobs = Scan(dir.path(), false, [&] {
+    const Jobs jobs = Scan(dir.path(), EntryChoice::All, [&] {
         if (++rounds == 2) options.TestSubfolders1 = false;
     });
     std::vector<int> depths;
@@ -131,7 +132,7 @@ TEST_F(FolderScanTest, LinksBackUpTheTreeAreNotEnteredSoEachSfvFileIsQueuedOnce)
         run.StopFlag = false;
         int rounds = 0;
         constexpr int kRoundCap = 100;  // a scan that follows the links is stopped here
-        Jobs jobs = Scan(top, false, [&] {
+        Jobs jobs = Scan(top, EntryChoice::All, [&] {
             if (++rounds == kRoundCap) run.StopFlag = true;
         });
         EXPECT_LT(rounds, kRoundCap);
@@ -149,7 +150,7 @@ TEST_F(FolderScanTest, StopOrHaltEndsTheScanBeforeTheNextFolder) {
         run.StopFlag = false;
         run.HaltFlag = false;
         int rounds = 0;
-        const Jobs jobs = Scan(dir.path(), false, [&] {
+        const Jobs jobs = Scan(dir.path(), EntryChoice::All, [&] {
             if (++rounds == 2) *flag = true;
         });
         EXPECT_EQ(2u, jobs.size());

@@ -307,7 +307,7 @@ protected:
     static constexpr uint64_t kTimeA = 0x01D9000000000010ull;
     static constexpr uint64_t kTimeB = 0x01D9000000000020ull;
 
-    KnownGoodCheckTest() { ctx.skipKnownGood = true; }
+    KnownGoodCheckTest() { ctx.runOptions.skipKnownGood = true; }
 
     // a.bin and b.bin good, bad.bin bad; 6,000 bytes in all.
     void WriteSetWithOneBadFile() {
@@ -529,7 +529,7 @@ TEST_F(KnownGoodCheckTest, CheckWithEveryEntryGoodDeletesTheRecord) {
 }
 
 TEST_F(KnownGoodCheckTest, OptionOffLeavesTheStoreAlone) {
-    ctx.skipKnownGood = false;
+    ctx.runOptions.skipKnownGood = false;
     WriteSetWithOneBadFile();
     WriteRecord({KeyOf("a.bin", test::ChecksumOf(std::string(1000, 'a')))});
     const std::string record = test::ReadAll(RecordPath());

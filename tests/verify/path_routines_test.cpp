@@ -94,11 +94,11 @@ TEST_F(PathRoutinesTest, ExpandLongPathRebuildsAFolderPathElementByElement) {
 TEST_F(PathRoutinesTest, FileJobPutsPrefixLongFolderAndListedName) {
     dir.Write("Long Folder~1\\Set Name.sfv", "");
     const std::string path = dir / "Long Folder~1\\Set Name.sfv";
-    EXPECT_EQ("ALL$" + path, FileJob(path, false));
-    EXPECT_EQ("SPE$" + path, FileJob(Fs().ShortPathName(path), true));
-    EXPECT_EQ("ALL$" + dir / "missing.sfv", FileJob(dir / "missing.sfv", false));
-    EXPECT_EQ("ALL$Q:x.sfv", FileJob("Q:x.sfv", false));
-    EXPECT_EQ("ALL$x.sfv", FileJob("x.sfv", false));
+    EXPECT_EQ("ALL$" + path, FileJob(path, EntryChoice::All));
+    EXPECT_EQ("SPE$" + path, FileJob(Fs().ShortPathName(path), EntryChoice::Picked));
+    EXPECT_EQ("ALL$" + dir / "missing.sfv", FileJob(dir / "missing.sfv", EntryChoice::All));
+    EXPECT_EQ("ALL$Q:x.sfv", FileJob("Q:x.sfv", EntryChoice::All));
+    EXPECT_EQ("ALL$x.sfv", FileJob("x.sfv", EntryChoice::All));
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ TEST(VerifierSoundTest, BadAndMissingSoundsOnlyWhenSoundsAreOn) {
         CheckBench b;
         b.WriteSfv(
             {b.BadEntry("bad.bin", "b"), b.GoodEntry("good.bin", "g"), CheckBench::MissingEntry("gone.bin")});
-        b.ctx.soundsOn = on;
+        b.ctx.runOptions.sounds = on;
         b.Check();
         EXPECT_EQ(b.host.sounds, on ? (Sounds{SoundEvent::Bad, SoundEvent::Missing}) : Sounds{}) << on;
     }
@@ -226,8 +226,8 @@ TEST_F(VerifierTest, EntriesLeavingTheFolderAreMissingAndNeverTouched) {
     dir.Write("set\\set.sfv", sfv);
     options.RenameBadRars1 = true;
     options.MakeDummyofBadRars1 = true;
-    ctx.soundsOn = true;
-    ctx.skipKnownGood = true;
+    ctx.runOptions.sounds = true;
+    ctx.runOptions.skipKnownGood = true;
     const auto before = std::make_pair(Snapshot(dir.path()), Snapshot(dir / "set\\"));
 
     FaultyFileSystem fs;
@@ -266,7 +266,7 @@ TEST_F(VerifierTest, NamesHoldingANulByteAreMissingAndNeverReachTheSystem) {
     dir.Write("set.sfv", sfv);
     options.RenameBadRars1 = true;
     options.MakeDummyofBadRars1 = true;
-    ctx.skipKnownGood = true;
+    ctx.runOptions.skipKnownGood = true;
 
     FaultyFileSystem fs;
     {
@@ -328,7 +328,7 @@ TEST_F(VerifierTest, PipesSocketsAndDevicesAreBadWithAReasonAndLeftAlone) {
     WriteSfv({"pipe.bin 00000000", "zero.bin 00000000", "sock.bin 00000000", GoodEntry("a.bin", "alpha")});
     options.RenameBadRars1 = true;
     options.MakeDummyofBadRars1 = true;
-    ctx.soundsOn = true;
+    ctx.runOptions.sounds = true;
     const Names before = FolderNames(dir.path());
 
     Check();
@@ -492,7 +492,7 @@ TEST(VerifierInUseTest, SfvFileOpenElsewhereGivesOnlyTheInUseRow) {
     for (const Share share : {Share::None, Share::ReadWrite}) {
         SCOPED_TRACE(static_cast<int>(share));
         CheckBench b;
-        b.ctx.skipKnownGood = true;
+        b.ctx.runOptions.skipKnownGood = true;
         b.WriteSfv({b.GoodEntry("a.bin", "a")});
         b.program.Write("Progress\\" + KnownGoodFileName(b.SfvPath()), "old\r\n");
         IoError error;
@@ -606,7 +606,7 @@ TEST(VerifierRunControlTest, SkipAndStopDuringTheSecondOfFiveEntries) {
 TEST_F(VerifierTest, BadFileFinishedAfterAStopIsNeitherRenamedNorMarkedNorSounded) {
     options.RenameBadRars1 = true;
     options.MakeDummyofBadRars1 = true;
-    ctx.soundsOn = true;
+    ctx.runOptions.sounds = true;
     WriteSfv({BadEntry("bad.bin", test::RandomBytes(100000, 1)), GoodEntry("next.bin", "n")});
     FaultyFileSystem fs;
     fs.AfterRead("bad.bin", [&](int n) {
@@ -632,8 +632,8 @@ TEST(VerifierHaltTest, EntryWhoseReadTheHaltCutShortGetsNoVerdict) {
         CheckBench b;
         b.options.RenameBadRars1 = true;
         b.options.MakeDummyofBadRars1 = true;
-        b.ctx.soundsOn = true;
-        b.ctx.skipKnownGood = true;
+        b.ctx.runOptions.sounds = true;
+        b.ctx.runOptions.skipKnownGood = true;
         const std::string big = test::RandomBytes(200000, 9);
         b.WriteSfv({b.GoodEntry("a.bin", "a"),
                     listedRight ? b.GoodEntry("big.bin", big) : b.BadEntry("big.bin", big),

@@ -88,9 +88,9 @@ double ProcessCpuSeconds() {
 class WorkerTest : public ::testing::Test {
 protected:
     WorkerTest() : session(host, calls) {
-        session.ProgramFolder = program.path();
-        session.SkipKnownGoodFiles1 = false;
-        session.Usesounds1 = true;
+        session.NextRun.programFolder = program.path();
+        session.NextRun.skipKnownGood = false;
+        session.NextRun.sounds = true;
     }
 
     // An SFV file `name` in the set folder listing good files `files` (beside it, written with
@@ -128,7 +128,7 @@ TEST_F(WorkerTest, OneFileRunQueuesOneJobAndEndsIdleWithBothFlagsSet) {
     const std::string sfv = Sfv("a.sfv", {"one.bin", "two.bin"});
     session.Run.StopFlag = true;  // left over from an earlier run
     session.Run.HaltFlag = true;
-    ASSERT_TRUE(session.StartCheckRun(sfv, false, false));
+    ASSERT_TRUE(session.StartCheckRun(sfv, CheckTarget::SfvFile, EntryChoice::All));
     EXPECT_TRUE(session.CheckRunning);
     EXPECT_NE(nullptr, session.CurrentWorker());
     EXPECT_FALSE(session.Run.StopFlag);  // cleared by the start, set again only by the end handler
@@ -155,7 +155,7 @@ TEST_F(WorkerTest, OneFileRunQueuesOneJobAndEndsIdleWithBothFlagsSet) {
 TEST_F(WorkerTest, AStartsOwnJobComesBeforeRequestsHandedInRightAfterIt) {
     const std::string a = Sfv("a.sfv", {"a.bin"});
     const std::string b = Sfv("b.sfv", {"b.bin"});
-    ASSERT_TRUE(session.StartCheckRun(a, false, false));
+    ASSERT_TRUE(session.StartCheckRun(a, CheckTarget::SfvFile, EntryChoice::All));
     EXPECT_TRUE(session.AppendRequest("ALL$" + b));
     EXPECT_EQ((Paths{"ALL$" + a, "ALL$" + b}), session.CheckQueue.Jobs());
     EXPECT_EQ(2, session.Run.JobsTotal);
@@ -171,13 +171,14 @@ TEST_F(WorkerTest, RequestsAppendedDuringARunAreTakenBySameWorker) {
     host.onStarted = [&](int started) {
         workers.push_back(session.CurrentWorker());
         if (started != 1) return;
-        EXPECT_FALSE(session.StartCheckRun(b, false, false));  // never a second worker
-        EXPECT_FALSE(session.AppendRequest("ALL$" + a));       // the running job is still queued
+        EXPECT_FALSE(
+            session.StartCheckRun(b, CheckTarget::SfvFile, EntryChoice::All));  // never a second worker
+        EXPECT_FALSE(session.AppendRequest("ALL$" + a));  // the running job is still queued
         EXPECT_TRUE(session.AppendRequest("ALL$" + b));
         EXPECT_FALSE(session.AppendRequest("all$" + AsciiUpper(b)));
-        session.QueueFolderRequest(dir / "more", false, {});
+        session.QueueFolderRequest(dir / "more", EntryChoice::All, {});
     };
-    ASSERT_TRUE(session.StartCheckRun(a, false, false));
+    ASSERT_TRUE(session.StartCheckRun(a, CheckTarget::SfvFile, EntryChoice::All));
     RunToEnd();
     EXPECT_EQ((Paths{a, b, c}), SfvPaths());
     ASSERT_EQ(3u, workers.size());
@@ -195,7 +196,7 @@ TEST_F(WorkerTest, StopAfterAnEntryEndsTheRunAndDropsTheWaitingJobs) {
         if (started == 1) session.AppendRequest("ALL$" + b);
     };
     host.onFileRow = [&](const FileRow&) { session.Run.StopFlag = true; };
-    ASSERT_TRUE(session.StartCheckRun(a, false, false));
+    ASSERT_TRUE(session.StartCheckRun(a, CheckTarget::SfvFile, EntryChoice::All));
     RunToEnd();
     EXPECT_EQ((std::vector<std::string>{"1.bin", "用户放弃..", ""}), [&] {
         std::vector<std::string> names;
@@ -229,7 +230,7 @@ TEST_F(WorkerTest, HaltInsideAChecksumReadGivesNoVerdictAndEndsTheRun) {
     host.onStarted = [&](int started) {
         if (started == 1) session.AppendRequest("ALL$" + b);
     };
-    ASSERT_TRUE(session.StartCheckRun(dir / "a.sfv", false, false));
+    ASSERT_TRUE(session.StartCheckRun(dir / "a.sfv", CheckTarget::SfvFile, EntryChoice::All));
     RunToEnd();
 
     ASSERT_EQ(3u, host.fileRows.size());
@@ -259,7 +260,7 @@ TEST_F(WorkerTest, StopGivenWhilePausedBeforeTheNextJobIsSeenOnResume) {
             session.Run.SetPause(false);
         });
     };
-    ASSERT_TRUE(session.StartCheckRun(a, false, false));
+    ASSERT_TRUE(session.StartCheckRun(a, CheckTarget::SfvFile, EntryChoice::All));
     RunToEnd();
     EXPECT_EQ(Paths{a}, SfvPaths());
     EXPECT_EQ(1, session.Run.JobsTaken);
@@ -268,7 +269,7 @@ TEST_F(WorkerTest, StopGivenWhilePausedBeforeTheNextJobIsSeenOnResume) {
 TEST_F(WorkerTest, StopWhileTheWorkersScanWaitsRunsNoJobButPlaysTheDoneSound) {
     Sfv("a.sfv", {"a.bin"});
     session.Run.SetPause(true);
-    ASSERT_TRUE(session.StartCheckRun(dir.path(), true, false));
+    ASSERT_TRUE(session.StartCheckRun(dir.path(), CheckTarget::Folder, EntryChoice::All));
     session.Run.StopFlag = true;
     session.Run.SetPause(false);
     RunToEnd();
@@ -282,22 +283,22 @@ TEST_F(WorkerTest, DoneSoundEndsEveryRunWhenSoundsAreOn) {
     struct Case {
         const char* what;
         std::string path;
-        bool folder;
+        CheckTarget target;
         bool sounds;
         int jobs;
     };
     const Case cases[] = {
-        {"one file", dir / "a.sfv", false, true, 1},
-        {"a folder", dir.path(), true, true, 1},
-        {"a missing SFV file", dir / "none.sfv", false, true, 1},
-        {"a folder without a drive", "\\\\server\\share\\", true, true, 0},
-        {"sounds off", dir / "a.sfv", false, false, 1},
+        {"one file", dir / "a.sfv", CheckTarget::SfvFile, true, 1},
+        {"a folder", dir.path(), CheckTarget::Folder, true, 1},
+        {"a missing SFV file", dir / "none.sfv", CheckTarget::SfvFile, true, 1},
+        {"a folder without a drive", "\\\\server\\share\\", CheckTarget::Folder, true, 0},
+        {"sounds off", dir / "a.sfv", CheckTarget::SfvFile, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         host.sounds.clear();
-        session.Usesounds1 = c.sounds;
-        ASSERT_TRUE(session.StartCheckRun(c.path, c.folder, false));
+        session.NextRun.sounds = c.sounds;
+        ASSERT_TRUE(session.StartCheckRun(c.path, c.target, EntryChoice::All));
         RunToEnd();
         EXPECT_EQ(c.jobs, session.Run.JobsTaken);
         EXPECT_EQ(c.sounds ? Sounds{SoundEvent::Done} : Sounds{}, host.sounds);
@@ -309,7 +310,7 @@ TEST_F(WorkerTest, EndHandlerRunsOnlyOnTheWindowThread) {
     SyncCallQueue ownCalls([&posted] { posted.set_value(); });  // one call only: the end
     WindowHost ownHost;
     CheckSession own(ownHost, ownCalls);
-    ASSERT_TRUE(own.StartCheckRun("no drive", true, false));
+    ASSERT_TRUE(own.StartCheckRun("no drive", CheckTarget::Folder, EntryChoice::All));
     posted.get_future().wait();
     // The worker has ended and posted its end; nothing changes until this thread runs it.
     EXPECT_TRUE(own.CheckRunning);
@@ -331,7 +332,7 @@ TEST_F(WorkerTest, WorkerStartsAtTheSetPriorityAndARunningOneCanBeChanged) {
         session.SetThreadPriority(kPriorityIdle);  // lowering is allowed everywhere
         seen.push_back(session.CurrentWorker()->RunningPriority());
     };
-    ASSERT_TRUE(session.StartCheckRun(a, false, false));
+    ASSERT_TRUE(session.StartCheckRun(a, CheckTarget::SfvFile, EntryChoice::All));
     RunToEnd();
     EXPECT_EQ((std::vector<std::optional<int>>{kPriorityLowest, kPriorityIdle}), seen);
     EXPECT_EQ(kPriorityIdle, session.ThreadPriority());
@@ -342,7 +343,7 @@ TEST_F(WorkerTest, AFailingHandOffEndsTheRunCleanly) {
     const std::string b = Sfv("b.sfv", {"b.bin"});
     host.onStarted = [&](int) { session.AppendRequest("ALL$" + b); };
     host.onFileRow = [](const FileRow&) { throw std::runtime_error("the list is gone"); };
-    ASSERT_TRUE(session.StartCheckRun(a, false, false));
+    ASSERT_TRUE(session.StartCheckRun(a, CheckTarget::SfvFile, EntryChoice::All));
     RunToEnd();
     EXPECT_EQ(1u, host.fileRows.size());
     EXPECT_TRUE(session.CheckQueue.Empty());
@@ -365,7 +366,7 @@ TEST_F(WorkerTest, PausedRunUsesNoProcessorTime) {
         calls.Post([&paused] { paused = true; });
     });
     ScopedFileSystem installed(fs);
-    ASSERT_TRUE(session.StartCheckRun(dir / "a.sfv", false, false));
+    ASSERT_TRUE(session.StartCheckRun(dir / "a.sfv", CheckTarget::SfvFile, EntryChoice::All));
     while (!paused) calls.WaitAndRunPending();
 
     const double cpuBefore = ProcessCpuSeconds();
