@@ -50,15 +50,31 @@ static_assert([] {
 std::string MainTitleText() { return Decipher(stored_texts::kMainTitle); }
 std::string HiddenColumnText() { return Decipher(stored_texts::kHiddenColumn); }
 std::string BannerText1() { return Decipher(stored_texts::kBanner1); }
-std::string BannerText2() { return Decipher(stored_texts::kBanner2); }
+std::string BannerText2() { return BannerTextWithSite(Decipher(stored_texts::kBanner2), HomeSiteAddress()); }
 std::string UpdateInfoAddress() { return Decipher(stored_texts::kUpdateInfoAddress); }
 std::string HomeSiteAddress() { return Decipher(stored_texts::kHomeSiteAddress); }
 
 std::string AboutText() {
+    std::array<std::string, 10> pieces;
+    for (size_t i = 0; i < pieces.size(); ++i) pieces[i] = Decipher(kAboutPieces[i].text);
+    return AboutTextWithSite(pieces, HomeSiteAddress());
+}
+
+std::string BannerTextWithSite(const std::string& banner, const std::string& homeSite) {
+    return homeSite.empty() ? banner : banner + ", " + homeSite;
+}
+
+std::string AboutTextWithSite(const std::array<std::string, 10>& pieces, const std::string& homeSite) {
+    constexpr size_t kSitePiece = 8;  // the ninth
     std::string text;
-    for (const AboutPiece& piece : kAboutPieces) {
-        text += Decipher(piece.text);
-        text += piece.breaksAfter;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i == kSitePiece) {
+            if (homeSite.empty()) continue;
+            text += pieces[i] + homeSite;
+        } else {
+            text += pieces[i];
+        }
+        text += kAboutPieces[i].breaksAfter;
     }
     return text;
 }

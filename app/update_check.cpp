@@ -9,6 +9,7 @@ const char* const kUpdateConnecting = "正在连接..";
 const char* const kUpdateCloseText = "关闭";
 const char* const kUpdateReferer = "EatynuVkoja_7.80";
 const char* const kDownloadPagePath = "/Rarezoz/";
+const char* const kNoUpdateAddressText = "没有设置更新地址..";
 
 namespace {
 

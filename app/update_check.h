@@ -26,6 +26,8 @@ extern const char* const kUpdateCloseText;    // "关闭"
 extern const char* const kUpdateReferer;  // "EatynuVkoja_7.80"
 // Appended to the home-site address when its panel is clicked: the download page.
 extern const char* const kDownloadPagePath;  // "/Rarezoz/"
+// The box the update command shows instead of a check when the build names no update address.
+extern const char* const kNoUpdateAddressText;  // "没有设置更新地址.."
 
 // The two waits of a check: for the answer, then for the user to read it.
 struct UpdateWaits {

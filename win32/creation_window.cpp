@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "create/creation_run.h"
 #include "create/sfv_text.h"
+#include "win32/centred_box.h"
 #include "win32/input_box.h"
 #include "win32/picker_dialog.h"
 
@@ -235,7 +236,7 @@ bool TSFVCreater::Ask(const Question& question) {
     const char* caption = question.caption.empty() ? kConfirmCaption : question.caption.c_str();
     UINT type = MB_YESNO | MB_ICONQUESTION;
     if (question.onTop) type |= MB_TOPMOST;
-    return MessageBoxA(window_, question.text.c_str(), caption, type) == IDYES;
+    return CentredMessageBox(window_, question.text.c_str(), caption, type) == IDYES;
 }
 
 std::optional<std::string> TSFVCreater::InputBox(const std::string& caption, const std::string& prompt,
@@ -249,15 +250,16 @@ std::string TSFVCreater::PickEntries(const std::string&, const std::string& line
 
 void TSFVCreater::ShowIoError(const std::string& path, const std::string& words) {
     const std::string text = words + "\r\n\r\n" + path;
-    MessageBoxA(window_, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+    CentredMessageBox(window_, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }
 
 void TSFVCreater::ShowCreatedFiles(const std::vector<std::string>& paths) {
-    MessageBoxA(window_, CreatedFilesText(paths).c_str(), kInformationCaption, MB_OK | MB_ICONINFORMATION);
+    CentredMessageBox(window_, CreatedFilesText(paths).c_str(), kInformationCaption,
+                      MB_OK | MB_ICONINFORMATION);
 }
 
 void TSFVCreater::ShowUnreadFiles(const std::vector<UnreadFile>& files) {
-    MessageBoxA(window_, UnreadFilesText(files).c_str(), title_.c_str(), MB_OK | MB_ICONWARNING);
+    CentredMessageBox(window_, UnreadFilesText(files).c_str(), title_.c_str(), MB_OK | MB_ICONWARNING);
 }
 
 void TSFVCreater::SetStatus(const std::string& text) {

@@ -86,7 +86,6 @@ private:
     void Openfolder1Click(int sender);
     void OnDropFiles(HDROP drop);
     LRESULT OnCopyData(const COPYDATASTRUCT& data);
-    void DropTestPaths(const COPYDATASTRUCT& data);
     void Pause1Click();
     void SkipSFV1Click();
     void Stop1Click();

@@ -126,32 +126,42 @@ void MainWindow::OnDropFiles(HDROP drop) {
     DragFinish(drop);
 }
 
-LRESULT MainWindow::OnCopyData(const COPYDATASTRUCT& data) {
-    if (closing_) return 0;
-    if (data.dwData == kTestDropCode) {
-        DropTestPaths(data);
-        return 0;
-    }
-    if (const std::optional<ForwardedRequest> forwarded = ReadForwardedRequest(data)) {
-        requests_.CheckRequestOf(forwarded->request, forwarded->path);
-    }
-    return 0;
-}
+#ifdef TARNEL_TEST_DROP_HOOK
+namespace {
 
-void MainWindow::DropTestPaths(const COPYDATASTRUCT& data) {
-    // The paths as a dropped-file list of this process (a DROPFILES block), handled by the
-    // drop handler as a real drop is.
+// The test build's drop hook: the paths of a kTestDropCode payload as a dropped-file list of
+// this process (a DROPFILES block), which the drop handler takes as a real drop. Null when no
+// memory is left.
+HDROP DropListOf(const COPYDATASTRUCT& data) {
     const auto* bytes = static_cast<const char*>(data.lpData);
     std::string paths(bytes != nullptr ? bytes : "", bytes != nullptr ? data.cbData : 0);
     paths.append(2, '\0');  // the list ends with an empty path whatever was sent
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + paths.size());
-    if (block == nullptr) return;
+    if (block == nullptr) return nullptr;
     auto* header = static_cast<DROPFILES*>(GlobalLock(block));
     header->pFiles = sizeof(DROPFILES);
     header->fWide = FALSE;
     memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), paths.data(), paths.size());
     GlobalUnlock(block);
-    OnDropFiles(static_cast<HDROP>(block));
+    return static_cast<HDROP>(block);
+}
+
+}  // namespace
+#endif
+
+LRESULT MainWindow::OnCopyData(const COPYDATASTRUCT& data) {
+    if (closing_) return 0;
+#ifdef TARNEL_TEST_DROP_HOOK
+    if (data.dwData == kTestDropCode) {
+        if (const HDROP drop = DropListOf(data)) OnDropFiles(drop);
+        return 0;
+    }
+#endif
+    // Only the four forwarding codes of a second start; every other code is ignored.
+    if (const std::optional<ForwardedRequest> forwarded = ReadForwardedRequest(data)) {
+        requests_.CheckRequestOf(forwarded->request, forwarded->path);
+    }
+    return 0;
 }
 
 // ---- Run control -------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/stored_texts.h"
+#include "win32/centred_box.h"
 
 namespace tarnel::win32 {
 
@@ -362,6 +363,11 @@ void UpdateCheck::Checkforupdate1Click(HWND mainWindow) {
     if (running_) return;
     UpdateCheckOptions options;
     options.infoAddress = UpdateInfoAddress();
+    if (options.infoAddress.empty()) {
+        // A build without an update address: nothing to ask, and nothing is sent.
+        CentredMessageBox(mainWindow, kNoUpdateAddressText, "检查更新", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     options.siteAddress = HomeSiteAddress();
     options.caption = [mainWindow] { return WindowCaption(mainWindow); };
     Start(std::move(options));

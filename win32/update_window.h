@@ -8,7 +8,9 @@
 // open their addresses in the web browser when clicked (web addresses only).
 //
 // The main window owns one UpdateCheck:
-//   - Checkforupdate1Click(mainWindow)     the menu item: starts a check unless one runs;
+//   - Checkforupdate1Click(mainWindow)     the menu item: starts a check unless one runs (a
+//                                          build without an update address shows a box saying
+//                                          so instead, and sends nothing);
 //   - while closing: RequestStop(), then process messages until Running() is false;
 //   - its destructor joins the thread (at once once Running() is false).
 #pragma once

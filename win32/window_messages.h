@@ -21,10 +21,11 @@ constexpr WPARAM kProgressNotification = 3;
 constexpr LPARAM kSfvStartedCode = 127;
 constexpr LPARAM kSfvFinishedCode = 129;
 
-// The copy-data code of dropped paths handed in by the end-to-end tests (test hook): the
-// payload is a list of zero-terminated paths ended by one more zero byte. The window turns it
-// into its own dropped-file list and runs the drop handler on it, since a dropped-file list
-// cannot be handed to another process.
+// The copy-data code of dropped paths handed in by the end-to-end tests. Only the test build of
+// the program (TARNEL_TEST_DROP_HOOK, target Tarnel_e2e) takes it; the shipped program ignores
+// it as it ignores every code outside 64 to 67. The payload is a list of zero-terminated paths
+// ended by one more zero byte; the window turns it into its own dropped-file list and runs the
+// drop handler on it, since a dropped-file list cannot be handed to another process.
 constexpr ULONG_PTR kTestDropCode = 0x54440001;
 
 }  // namespace tarnel::win32

@@ -25,7 +25,6 @@ const SingleText kSingleTexts[] = {
     {"MainTitleText", MainTitleText, stored_texts::kMainTitle, plain::kMainTitle},
     {"HiddenColumnText", HiddenColumnText, stored_texts::kHiddenColumn, plain::kHiddenColumn},
     {"BannerText1", BannerText1, stored_texts::kBanner1, plain::kBanner1},
-    {"BannerText2", BannerText2, stored_texts::kBanner2, plain::kBanner2},
     {"UpdateInfoAddress", UpdateInfoAddress, stored_texts::kUpdateInfoAddress, plain::kUpdateInfoAddress},
     {"HomeSiteAddress", HomeSiteAddress, stored_texts::kHomeSiteAddress, plain::kHomeSiteAddress},
 };
@@ -45,8 +44,25 @@ TEST(StoredTexts, AboutTextJoinsItsTenPieces) {
                                  std::string(plain::kAbout4) + "\r\n" + std::string(plain::kAbout5) + "\r\n" +
                                  std::string(plain::kAbout6) + "\r\n" + std::string(plain::kAbout7) + "\r\n" +
                                  std::string(plain::kAbout8) + "\r\n\r\n\r\n" + std::string(plain::kAbout9) +
-                                 "\r\n\r\n" + std::string(plain::kAbout10);
+                                 TARNEL_EXPECTED_HOME_SITE_ADDRESS + "\r\n\r\n" +
+                                 std::string(plain::kAbout10);
     EXPECT_EQ(AboutText(), expected);
+}
+
+TEST(StoredTexts, BannerNamesTheHomeSite) {
+    EXPECT_EQ(BannerText2(), std::string(plain::kBanner2) + ", " + TARNEL_EXPECTED_HOME_SITE_ADDRESS);
+}
+
+// A build without a home site: the banner keeps its text without the address, and the about box
+// drops the home site's line with its line breaks.
+TEST(StoredTexts, WithoutAHomeSiteTheAddressIsLeftOut) {
+    EXPECT_EQ(BannerTextWithSite("Tarnel SFV checker and creator", ""), "Tarnel SFV checker and creator");
+    EXPECT_EQ(BannerTextWithSite("Tarnel SFV checker and creator", "http://example.org/"),
+              "Tarnel SFV checker and creator, http://example.org/");
+    const std::array<std::string, 10> pieces{"1", "2", "3", "4", "5", "6", "7", "8", "Home: ", "10"};
+    EXPECT_EQ(AboutTextWithSite(pieces, ""), "1\r\n\r\n2\r\n\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n\r\n\r\n10");
+    EXPECT_EQ(AboutTextWithSite(pieces, "http://example.org/"),
+              "1\r\n\r\n2\r\n\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n\r\n\r\nHome: http://example.org/\r\n\r\n10");
 }
 
 TEST(StoredTexts, CarryTheBuildSettings) {

@@ -5,8 +5,11 @@
 # its rows, caption and title back, and works the file picker and the input prompts; keys and
 # header drags come through xdotool. Screenshots go to SCREENS_DIR for people to look at.
 #
-#   run_e2e.sh TARNEL_EXE DRIVER_EXE BUILD_DIR SCREENS_DIR [WINDOW_PARTS_TESTS_EXE]
+#   run_e2e.sh TARNEL_E2E_EXE DRIVER_EXE BUILD_DIR SCREENS_DIR SHIPPED_TARNEL_EXE [WINDOW_PARTS_TESTS_EXE]
 #
+# TARNEL_E2E_EXE is the test build of the program (its drop hook takes the tests' dropped paths;
+# the tests' update address); SHIPPED_TARNEL_EXE, the program as shipped, is started once to see
+# that it takes no such hook and carries no address.
 # The window parts' unit tests (result lists, hand-offs, forwarding) need a display as well and
 # run first, when given.
 # The Wine prefix lives in BUILD_DIR/e2e/wine-main and is made once (about 30 s). Every wait has
@@ -16,7 +19,8 @@ exe="$1"
 driver="$2"
 build="$3"
 screens="$4"
-parts_tests="${5:-}"
+shipped_exe="$5"
+parts_tests="${6:-}"
 
 for tool in Xvfb wine wineserver xdotool import iconv python3; do
     command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing: skipped"; exit 77; }
@@ -96,7 +100,7 @@ expect_rows() {  # expect_rows WHAT LIST EXPECTED_FILE [FIRST_ROW]
 row() { drv rows "$1" | sed -n "$2p"; }
 cell() { row "$1" "$2" | cut -f "$3"; }
 
-start_tarnel() {  # start_tarnel ARGS...: as a user starts it, from its folder
+start_tarnel() {  # start_tarnel ARGS...: as a user starts it, from its folder ($prog)
     (cd "$prog" && exec wine "$prog/Tarnel.exe" "$@" </dev/null >>"$work/tarnel.log" 2>&1) &
     tarnel_pid=$!
     drv_ok find 30000 || die "the main window did not open"
@@ -187,6 +191,51 @@ good_row() { printf '65280\t%s\t%s\t - 好 -\n' "$1" "$2"; }
 bad_row() { printf '255\t%s\t%s\t -!坏!-\n' "$1" "$2"; }
 missing_row() { printf '12632256\t%s\t%s\t  缺少\n' "$1" "$2"; }
 separator_row() { printf '65280\t\t\t\n'; }
+
+# ---- 0. The program as shipped -------------------------------------------------------------------
+
+# It speaks only the forwarding protocol: the tests' drop code starts nothing, while a forwarded
+# request (code 64) right after it is checked. It carries no web address: the update command
+# shows a box saying so, the about box names no home page, and a created SFV file's banner line
+# ends without one.
+echo "== the shipped program"
+shipped="$work/shipped"
+mkdir -p "$shipped"
+cp "$shipped_exe" "$shipped/Tarnel.exe"
+prog="$shipped"
+start_tarnel
+drv_ok test-drop "$demo"
+sleep 2
+expect_eq "the shipped program ignores the tests' drop code" "0 0" "$(drv count archive) $(drv count status)"
+drv_ok copydata 64 "$demo"
+drv_ok wait-rows status 1 30000 || fail "the shipped program did not take a forwarded request"
+expect_eq "only the forwarded request was checked" "1 $demo" "$(drv count status) $(cell status 1 2)"
+drv_ok post-command 403  # Checkforupdate1
+drv box "没有设置更新地址" 20000 >"$work/no-update.box" || fail "no box for the missing update address"
+expect_eq "the update command without an address" "检查更新 没有设置更新地址.." "$(tr -d '\r' <"$work/no-update.box" | tr '\n' ' ' | sed 's/ $//')"
+shot shipped-no-update-address.png
+drv_ok press "没有设置更新地址" ok 20000 || fail "the missing-address box could not be closed"
+expect_eq "no update window opened" "" "$(drv window TDovelUpdateWindow 1000 2>/dev/null)"
+drv_ok post-command 402  # About1
+drv_ok window TTextWindow 20000 || fail "the about box did not open"
+about=$(drv child-text TTextWindow 100 20000)
+case "$about" in
+*主页*|*http*) fail "the shipped about box names a home page: $about" ;;
+*"Tarnel v"*) pass "the shipped about box names no home page" ;;
+*) fail "the shipped about box: $about" ;;
+esac
+drv_ok press-ok TTextWindow
+drv_ok window-gone TTextWindow 20000 || fail "the about box stays"
+banner_set="$work/banner-set"
+mkdir -p "$banner_set"
+printf 'x' >"$banner_set/a.bin"
+(cd "$shipped" && exec wine "$shipped/Tarnel.exe" -CreateSFVFile "$(winpath "$banner_set")" </dev/null >>"$work/tarnel.log" 2>&1) &
+creator=$!
+wait_exit "$creator" 60 || { fail "the shipped creation run did not end"; kill "$creator"; }
+expect_eq "the banner line without a home page" "; Tarnel SFV checker and creator" \
+    "$(sed -n 2p "$banner_set/banner-set.sfv" | tr -d '\r')"
+close_tarnel "as shipped"
+prog="$work/program"
 
 # ---- 1. A start with a check option ----------------------------------------------------------------
 

@@ -12,6 +12,9 @@
 //   box TEXT [X Y]             waits for a message box whose text holds TEXT, moves it to X, Y
 //                              when given, prints its caption and its text
 //   press TEXT yes|no|ok       waits for that box, presses the button and waits until it is gone
+//   box-offset TEXT            waits for that box; prints how far its centre lies from the
+//                              creation window's centre ("DX DY", in pixels)
+//   move-creation X Y          moves the creation window's top-left corner to X, Y
 //   escape [COUNT]             types Escape into the creation window COUNT times (default 1)
 //   close-creation             closes the creation window by its frame (WM_CLOSE)
 //   exists CLASS               prints "yes" when a window of CLASS is there, else "no"
@@ -189,6 +192,19 @@ int main(int argc, char** argv) {
         // Gone before the next command looks for a box, so that it cannot find this one again.
         WaitForWindow("end of the box",
                       [&]() -> HWND { return IsWindow(box) ? nullptr : GetDesktopWindow(); });
+        return 0;
+    }
+    if (command == "box-offset" && args.size() == 2) {
+        RECT box{}, owner{};
+        GetWindowRect(FindBox(args[1]), &box);
+        GetWindowRect(CreationWindow(), &owner);
+        std::printf("%ld %ld\n", (box.left + box.right - owner.left - owner.right) / 2,
+                    (box.top + box.bottom - owner.top - owner.bottom) / 2);
+        return 0;
+    }
+    if (command == "move-creation" && args.size() == 3) {
+        SetWindowPos(CreationWindow(), nullptr, std::atoi(args[1].c_str()), std::atoi(args[2].c_str()), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
     if (command == "escape") {

@@ -273,8 +273,12 @@ echo old >"$demo/sub1/sub1.sfv"
 echo old >"$demo/sub1/deeper/deeper.sfv"
 start_host "$work/runA.host" create "$settings" -CreateSFVFile "$(winpath "$demo")"
 check_eq "run A: subfolder question" "$(drive box "是否也要为子文件夹创建" | sed -n 1p)" "Confirm"
+check_eq "run A: the subfolder question over its window" "$(drive box-offset "是否也要为子文件夹创建")" "0 0"
+# The creation window moves away from the screen's centre: the next box still opens over it.
+drive move-creation 40 60 >/dev/null
 drive press "是否也要为子文件夹创建" yes >/dev/null
-drive box "sub1.sfv 已经存在.. 是否覆盖？" 20 20 >/dev/null
+drive box "sub1.sfv 已经存在.. 是否覆盖？" >/dev/null
+check_eq "run A: the overwrite question over its window" "$(drive box-offset "sub1.sfv 已经存在")" "0 0"
 drive creation-state >"$work/runA.state"
 check_eq "run A: folder bar mid-run" "$(sed -n 2p "$work/runA.state" | sed 's|^[0-9]*/||')" "4"
 shot creation.png

@@ -1,0 +1,69 @@
+#include "win32/centred_box.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tarnel::win32 {
+
+namespace {
+
+// The box being opened on this thread: the hook that catches its activation, and its owner.
+struct PendingBox {
+    HHOOK hook = nullptr;
+    HWND owner = nullptr;
+};
+thread_local PendingBox pending;
+
+RECT WorkAreaOf(HWND window) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    return monitor.rcWork;
+}
+
+void CentreOver(HWND box, HWND owner) {
+    RECT boxRect{};
+    GetWindowRect(box, &boxRect);
+    const int width = boxRect.right - boxRect.left;
+    const int height = boxRect.bottom - boxRect.top;
+    const RECT work = WorkAreaOf(owner != nullptr ? owner : box);
+    RECT around = work;
+    if (owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner)) GetWindowRect(owner, &around);
+    int left = around.left + (around.right - around.left - width) / 2;
+    int top = around.top + (around.bottom - around.top - height) / 2;
+    // Whole on the work area, its top-left corner first when it is larger.
+    left = std::max<int>(work.left, std::min<int>(left, work.right - width));
+    top = std::max<int>(work.top, std::min<int>(top, work.bottom - height));
+    SetWindowPos(box, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool IsDialogWindow(HWND window) {
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof name);
+    return std::strcmp(name, "#32770") == 0;
+}
+
+LRESULT CALLBACK CentreOnActivation(int code, WPARAM wParam, LPARAM lParam) {
+    const HHOOK hook = pending.hook;
+    if (code == HCBT_ACTIVATE && IsDialogWindow(reinterpret_cast<HWND>(wParam))) {
+        // The box is made and sized, not yet shown: moved once, then the hook is done.
+        CentreOver(reinterpret_cast<HWND>(wParam), pending.owner);
+        UnhookWindowsHookEx(hook);
+        pending.hook = nullptr;
+    }
+    return CallNextHookEx(hook, code, wParam, lParam);
+}
+
+}  // namespace
+
+int CentredMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+    const PendingBox outer = pending;  // a box opened while another one is being opened
+    pending.owner = owner;
+    pending.hook = SetWindowsHookExA(WH_CBT, &CentreOnActivation, nullptr, GetCurrentThreadId());
+    const int answer = MessageBoxA(owner, text, caption, type);
+    if (pending.hook != nullptr) UnhookWindowsHookEx(pending.hook);
+    pending = outer;
+    return answer;
+}
+
+}  // namespace tarnel::win32
