@@ -452,6 +452,12 @@ void MainWindow::ColumnDragged(int controlId) {
         statusList_.KeepHiddenColumnFirst();
         settings_.SColumnOrder = statusList_.OrderText();
     }
+    // Under Wine the header draws its drag image straight onto the screen and, when the image
+    // moves on, puts back what its list could see beneath it: where the image passed over the
+    // title and menu bars (the main window's frame, outside the list), that is blank. Nothing
+    // tells the frame to paint again, so the whole window, frame included, is drawn anew.
+    RedrawWindow(window_, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
 }
 
 void MainWindow::OnContextMenu(HWND from, POINT at) {

@@ -22,7 +22,7 @@ screens="$4"
 shipped_exe="$5"
 parts_tests="${6:-}"
 
-for tool in Xvfb wine wineserver xdotool import iconv python3; do
+for tool in Xvfb wine wineserver xdotool import convert compare iconv python3; do
     command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing: skipped"; exit 77; }
 done
 
@@ -466,22 +466,33 @@ set -- $(drv header-rect archive 4)
 from_x=$(($1 + 10)); from_y=$((($2 + $4) / 2))
 set -- $(drv header-rect archive 1)
 to_x=$(($1 + 4)); to_y=$((($2 + $4) / 2))
-# The header follows the pointer only through a run of small moves, as a hand makes them.
+# The header follows the pointer only through a run of small moves, as a hand makes them. On its
+# way the pointer rises over the menu and title bars, as a hand's often does: the drag image
+# spoils what it passes over there, and the window must draw it again once the header is dropped.
+# The strip of title and menu bar is compared before the drag and after it.
+set -- $(drv window-rect)
+strip="$(($3 - $1))x$((from_y - 12 - $2))+$1+$2"
 xdotool mousemove "$from_x" "$from_y"
 sleep 0.3
 xdotool mousedown 1
 sleep 0.3
+import -window root "$work/drag-before.png"
 for x in $(seq "$from_x" -10 "$to_x"); do
-    xdotool mousemove "$x" "$to_y"
+    xdotool mousemove "$x" "$((to_y - 40))"
     sleep 0.02
 done
 xdotool mousemove "$to_x" "$to_y"
 sleep 0.3
 xdotool mouseup 1
 sleep 0.5
+shot main-after-header-drag.png
 drv columns archive >"$work/columns.txt"
 expect_eq "the dragged header stands first" "颜色 状态 名称 路径 文件大小" \
     "$(cut -f 2 "$work/columns.txt" | tr '\n' ' ' | sed 's/ $//')"
+convert "$work/drag-before.png" -crop "$strip" +repage "$work/strip-before.png"
+convert "$screens/main-after-header-drag.png" -crop "$strip" +repage "$work/strip-after.png"
+spoiled=$(compare -metric AE "$work/strip-before.png" "$work/strip-after.png" null: 2>&1 || true)
+expect_eq "title and menu bar drawn again after the header drag (pixels that differ)" "0" "$spoiled"
 
 # ---- 6. Closing during a paused run, and the settings file --------------------------------------
 
