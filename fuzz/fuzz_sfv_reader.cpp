@@ -1,6 +1,8 @@
 // The SFV reader and its line test on arbitrary bytes.
 //
-// Properties: the entries are exactly the lines (LF ends a line, every CR is dropped) that are
+// Properties: the text is the bytes after a UTF-8 byte-order mark, the UTF-8 form of the units
+// after a UTF-16 mark (an unpaired surrogate or a last odd byte gives U+FFFD), or the bytes as
+// they are; its entries are exactly the lines (LF ends a line, every CR is dropped) that are
 // neither empty nor comments and whose last eight characters, after a space or as the whole
 // line, are hexadecimal digits, in file order; every entry passes the line test and is its
 // name, a space and its checksum field put together again; and the reader of files gives the
@@ -41,9 +43,60 @@ bool ModelEntry(const std::string& line) {
     return true;
 }
 
+void PutUtf8(uint32_t c, std::string& out) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16 units (little- or big-endian) after their mark, written out as UTF-8.
+std::string ModelUtf16(std::string_view units, bool littleEndian) {
+    std::vector<uint32_t> unit;
+    for (size_t i = 0; i + 1 < units.size(); i += 2) {
+        const auto a = static_cast<uint8_t>(units[i]);
+        const auto b = static_cast<uint8_t>(units[i + 1]);
+        unit.push_back(littleEndian ? (a | (b << 8)) : ((a << 8) | b));
+    }
+    std::string text;
+    for (size_t i = 0; i < unit.size(); ++i) {
+        const uint32_t u = unit[i];
+        const bool high = u >= 0xD800 && u <= 0xDBFF;
+        const bool lowNext = i + 1 < unit.size() && unit[i + 1] >= 0xDC00 && unit[i + 1] <= 0xDFFF;
+        if (high && lowNext) {
+            PutUtf8(0x10000 + ((u - 0xD800) << 10) + (unit[i + 1] - 0xDC00), text);
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            PutUtf8(0xFFFD, text);
+        } else {
+            PutUtf8(u, text);
+        }
+    }
+    if (units.size() % 2 != 0) PutUtf8(0xFFFD, text);
+    return text;
+}
+
+std::string ModelText(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
+    if (bytes.substr(0, 2) == "\xFF\xFE") return ModelUtf16(bytes.substr(2), true);
+    if (bytes.substr(0, 2) == "\xFE\xFF") return ModelUtf16(bytes.substr(2), false);
+    return std::string(bytes);
+}
+
 std::vector<std::string> ModelEntries(std::string_view bytes) {
     std::vector<std::string> lines(1);
-    for (const char c : bytes) {
+    for (const char c : ModelText(bytes)) {
         if (c == '\n') {
             lines.emplace_back();
         } else if (c != '\r') {
