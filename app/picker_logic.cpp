@@ -17,19 +17,6 @@ constexpr int kRequestedWidth = 240;
 
 }  // namespace
 
-std::vector<std::string> SplitPickerLines(std::string_view text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = text.find_first_of("\r\n", start);
-        lines.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
-    }
-    return lines;
-}
-
 std::string PickerShownText(std::string_view line, bool hideChecksum) {
     return hideChecksum ? SfvEntryName(line) : std::string(line);
 }
@@ -71,7 +58,7 @@ bool ChkSelClick(PickerButton sender, const std::vector<bool>& selected, std::ve
 }
 
 PickerModel::PickerModel(std::string_view text, bool hideChecksum, PickerTextFold fold)
-    : lines_(SplitPickerLines(text)), hideChecksum_(hideChecksum), fold_(fold ? fold : PickerAsciiFold) {
+    : lines_(SplitLines(text)), hideChecksum_(hideChecksum), fold_(fold ? fold : PickerAsciiFold) {
     shown_.reserve(lines_.size());
     for (const std::string& line : lines_) shown_.push_back(PickerShownText(line, hideChecksum));
     checked_.assign(lines_.size(), true);

@@ -2,9 +2,9 @@
 // buttons do to the check marks, the text it gives back, where its controls go and where the
 // window opens.
 //
-// The picker gets a text of lines (an SFV file's entry lines, or a folder's file names), shows
-// one checked item per line, and gives back the lines left checked: unchanged, in input order,
-// each followed by CR LF; an empty text when nothing is kept or the user cancelled.
+// The picker gets a text of lines (an SFV file's entry lines, or a folder's file names; split
+// by SplitLines), shows one checked item per line, and gives back the lines left checked: unchanged, in input
+// order, each followed by CR LF; an empty text when nothing is kept or the user cancelled.
 #pragma once
 
 #include <cstddef>
@@ -19,10 +19,6 @@ namespace tarnel {
 // The window's smallest outer size.
 constexpr int kPickerMinWidth = 250;
 constexpr int kPickerMinHeight = 250;
-
-// Splits a text into lines the way a string list takes a text: a line ends at CR LF, LF or a
-// lone CR; a line break at the very end does not start another line; empty lines inside count.
-std::vector<std::string> SplitPickerLines(std::string_view text);
 
 // The item text of a line: with `hideChecksum` the line without its last nine characters (a
 // blank and the eight-digit checksum; a shorter line shows as an empty item), else the line.

@@ -4,10 +4,10 @@
 
 #include <chrono>
 
-#include "core/text.h"
-#include "create/creation_run.h"
 #include "console/console_picker.h"
 #include "console/native_path.h"
+#include "core/text.h"
+#include "create/creation_run.h"
 
 namespace tarnel::console {
 
@@ -85,7 +85,7 @@ std::string ConsoleCreationUi::PickEntries(const std::string& folder, const std:
         return std::string();
     }
     ConsoleEvents::LineInput lineInput(events_);
-    const std::string kept = PickLinesOnConsole(lines, false, in_, err_);
+    const std::string kept = PickLinesOnConsole(lines, /*hideChecksum=*/false, in_, err_);
     return kept;
 }
 

@@ -2,23 +2,12 @@
 
 #include <charconv>
 
+#include "app/picker_logic.h"
+#include "core/text.h"
+
 namespace tarnel::console {
 
 namespace {
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        size_t stop = end;
-        if (stop > start && text[stop - 1] == '\r') --stop;
-        lines.push_back(text.substr(start, stop - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -93,11 +82,7 @@ std::string PickLinesOnConsole(const std::string& lines, bool hideChecksum, std:
 
     const int width = static_cast<int>(std::to_string(items.size()).size());
     for (size_t i = 0; i < items.size(); ++i) {
-        const std::string& line = items[i];
-        const std::string shown = !hideChecksum     ? line
-                                  : line.size() < 9 ? std::string()
-                                                    : line.substr(0, line.size() - 9);
-        std::fprintf(out, "%*zu  %s\n", width, i + 1, shown.c_str());
+        std::fprintf(out, "%*zu  %s\n", width, i + 1, PickerShownText(items[i], hideChecksum).c_str());
     }
     while (true) {
         std::fprintf(out, "Pick by number (e.g. 1-3,5; empty line: all; q: cancel): ");

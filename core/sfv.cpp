@@ -48,8 +48,9 @@ bool HoldsElementEndingColon(std::string_view name) {
     return false;
 }
 
-// Collects the entry lines of SFV text fed in blocks: LF ends a line, every CR is dropped. Each
-// finished line is tested at once, so only the entries are ever held. The bytes first pass the
+// Collects the entry lines of SFV text fed in blocks: LF ends a line, every CR is dropped. This is
+// the SFV file's own rule, not SplitLines' (there a lone CR ends a line). Each finished line is
+// tested at once, so only the entries are ever held. The bytes first pass the
 // decoder, so a file with a byte-order mark is split as UTF-8.
 class EntryCollector {
 public:

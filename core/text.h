@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnel {
 
@@ -31,6 +32,14 @@ size_t LastSeparator(std::string_view path, bool orColon = false);
 std::string FolderOf(std::string_view path);
 // The text after the last backslash or element-ending colon.
 std::string LastElement(std::string_view path);
+
+// The one line splitter of the SFV and picker texts, as a string list takes a text: a line ends
+// at CR LF, LF or a lone CR; a line break at the very end does not start another line; empty
+// lines inside count. "" gives no line, "\r\n" one empty line.
+std::vector<std::string> SplitLines(std::string_view text);
+// Lines joined into one text, each followed by CR LF: SplitLines gives them back when none holds
+// a CR or LF.
+std::string JoinLines(const std::vector<std::string>& lines);
 
 // "%8.8X": eight upper-case hexadecimal digits with leading zeros.
 std::string Hex8(uint32_t value);

@@ -67,7 +67,7 @@ CreationOutcome CreationRun::Run() {
         if (pickByHand_) {
             const std::string picked =
                 ui_.PickEntries(folderQueue_[i], JoinLines(files), state_.settings.pickerBounds);
-            files = SplitLines(picked);  // a cancelled picker leaves this folder without an SFV file
+            files = PickedNames(picked);  // a cancelled picker leaves this folder without an SFV file
         }
         if (WriteSfvFile(folderQueue_[i], std::move(files), writer) == WriteOutcome::Failed) {
             ReportUnreadFiles();

@@ -47,24 +47,7 @@ std::string FileInfoLine(const std::string& path) {
 }
 
 std::vector<std::string> NfoLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::string line;
-    bool open = false;  // characters (or nothing yet) of a line without its line end
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == kCtrlZ) break;
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            open = false;
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            line.push_back(c);
-            open = true;
-        }
-    }
-    if (open) lines.push_back(line);
-    return lines;
+    return SplitLines(text.substr(0, text.find(kCtrlZ)));
 }
 
 std::string EntryLine(const std::string& name, uint32_t crc) { return name + " " + Hex8(crc); }
@@ -75,25 +58,10 @@ std::string CreatedFilesText(const std::vector<std::string>& paths) {
     return text;
 }
 
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
-
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
-    std::string line;
-    for (const char c : text) {
-        if (c == '\r' || c == '\n') {
-            if (!line.empty()) lines.push_back(line);
-            line.clear();
-        } else {
-            line.push_back(c);
-        }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
+std::vector<std::string> PickedNames(std::string_view text) {
+    std::vector<std::string> names = SplitLines(text);
+    std::erase(names, std::string());
+    return names;
 }
 
 std::string WithSfvExtension(const std::string& name) {

@@ -40,8 +40,7 @@ std::string FormatFileInfoLine(const DirEntry& entry);
 // The information line of the file at `path`; empty when the directory lookup finds nothing.
 std::string FileInfoLine(const std::string& path);
 
-// The lines of an included text file: CR, CR LF and a bare LF each end a line, a Ctrl-Z (byte 26)
-// ends the text, and a last line without a line end still counts.
+// The lines of an included text file: SplitLines of the text before its first Ctrl-Z (byte 26).
 std::vector<std::string> NfoLines(std::string_view text);
 
 // The entry line of a file: the name, one blank and eight upper-case hexadecimal digits.
@@ -50,9 +49,8 @@ std::string EntryLine(const std::string& name, uint32_t crc);
 // The text of the box that lists the created SFV files.
 std::string CreatedFilesText(const std::vector<std::string>& paths);
 
-// Names joined into one text, each followed by CR LF; and such a text split again (CR LF, CR and
-// LF each end a line; empty lines are dropped).
-std::string JoinLines(const std::vector<std::string>& lines);
-std::vector<std::string> SplitLines(std::string_view text);
+// The names a picker gave back (a JoinLines text): SplitLines, less the empty lines, which name
+// no file.
+std::vector<std::string> PickedNames(std::string_view text);
 
 }  // namespace tarnel

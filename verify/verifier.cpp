@@ -77,24 +77,6 @@ private:
     std::map<std::string, bool> subfolderInside_;
 };
 
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
-
-std::string JoinLines(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    return text;
-}
-
 void SfvCheck::Run(EntryChoice choice) {
     if (SfvFileInUse(sfvPath_)) {
         ctx_.host.AddSfvRow({sfvPath_, "Error", "File", "Was", "In Use"});
@@ -122,7 +104,8 @@ void SfvCheck::Run(EntryChoice choice) {
 bool SfvCheck::ReadEntries(EntryChoice choice) {
     if (ReadSfvFile(sfvPath_, entries_, ctx_.run) != SfvReadResult::Read) return false;
     if (choice != EntryChoice::Picked) return true;
-    std::vector<std::string> picked = SplitLines(ctx_.host.PickEntries(JoinLines(entries_), true));
+    std::vector<std::string> picked =
+        SplitLines(ctx_.host.PickEntries(JoinLines(entries_), /*hideChecksum=*/true));
     wholeSet_ = picked == entries_;
     entries_ = std::move(picked);
     return true;

@@ -12,29 +12,6 @@ using Lines = std::vector<std::string>;
 
 // ---- Lines and their texts -------------------------------------------------------------------
 
-TEST(PickerLinesTest, SplitsAtCrLfLfAndLoneCr) {
-    const struct {
-        std::string text;
-        Lines lines;
-    } cases[] = {
-        {"", {}},
-        {"a", {"a"}},
-        {"a\r\n", {"a"}},
-        {"a\r\nb", {"a", "b"}},
-        {"a\r\nb\r\n", {"a", "b"}},
-        {"a\nb\n", {"a", "b"}},
-        {"a\rb\r", {"a", "b"}},
-        {"a\n\rb", {"a", "", "b"}},
-        {"a\n\nb", {"a", "", "b"}},
-        {"a\r\rb", {"a", "", "b"}},
-        {"a\r\n\r\nb\r\n", {"a", "", "b"}},
-        {"\r\n", {""}},
-        {"\r\n\r\n", {"", ""}},
-        {" a b \r\n", {" a b "}},
-    };
-    for (const auto& c : cases) EXPECT_EQ(c.lines, SplitPickerLines(c.text)) << c.text;
-}
-
 TEST(PickerLinesTest, HidingTheChecksumDropsTheLastNineCharacters) {
     const struct {
         const char* line;

@@ -91,5 +91,35 @@ TEST(Hex8Test, EightUpperCaseDigitsWithLeadingZeros) {
     EXPECT_EQ(Hex8(0xFFFFFFFFu), "FFFFFFFF");
 }
 
+TEST(SplitLinesTest, SplitsAtCrLfLfAndLoneCr) {
+    const struct {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"a\r\rb", {"a", "", "b"}},
+        {"a\r\n\r\nb\r\n", {"a", "", "b"}},
+        {"\r\n", {""}},
+        {"\r\n\r\n", {"", ""}},
+        {" a b \r\n", {" a b "}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.lines, SplitLines(c.text)) << c.text;
+}
+
+TEST(SplitLinesTest, GivesBackWhatJoinLinesJoined) {
+    EXPECT_EQ(JoinLines({"a", "b c"}), "a\r\nb c\r\n");
+    EXPECT_EQ(JoinLines({}), "");
+    const std::vector<std::string> lines = {"a 12345678", "", " b "};
+    EXPECT_EQ(SplitLines(JoinLines(lines)), lines);
+}
+
 }  // namespace
 }  // namespace tarnel

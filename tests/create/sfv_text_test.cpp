@@ -149,13 +149,11 @@ TEST(EntryLineTest, NameBlankAndEightUpperCaseDigits) {
     EXPECT_EQ(EntryLine("zero", 0), "zero 00000000");
 }
 
-TEST(LineListTest, JoinAndSplit) {
-    EXPECT_EQ(JoinLines({"a", "b c"}), "a\r\nb c\r\n");
-    EXPECT_EQ(JoinLines({}), "");
-    EXPECT_EQ(SplitLines("a\r\nb c\r\n"), (Names{"a", "b c"}));
-    EXPECT_EQ(SplitLines("a\nb\rc"), (Names{"a", "b", "c"}));
-    EXPECT_EQ(SplitLines("\r\n\r\na\r\n\r\n"), (Names{"a"}));
-    EXPECT_EQ(SplitLines(""), Names{});
+TEST(PickedNamesTest, EveryLineBreakEndsANameAndEmptyLinesNameNone) {
+    EXPECT_EQ(PickedNames("a\r\nb c\r\n"), (Names{"a", "b c"}));
+    EXPECT_EQ(PickedNames("a\nb\rc"), (Names{"a", "b", "c"}));
+    EXPECT_EQ(PickedNames("\r\n\r\na\r\n\r\n"), (Names{"a"}));
+    EXPECT_EQ(PickedNames(""), Names{});
 }
 
 TEST(CreatedFilesTextTest, HeadingThenOnePathPerLine) {
