@@ -9,9 +9,13 @@ namespace tarnel {
 
 CreationStart MakeCreationStart(std::vector<std::string> arguments, const std::string& settingsPath,
                                 bool isNtPlatform) {
+    return MakeCreationStart(std::move(arguments), LoadCreateSettings(settingsPath), isNtPlatform);
+}
+
+CreationStart MakeCreationStart(std::vector<std::string> arguments, CreateSettings settings, bool isNtPlatform) {
     CreationStart start;
     start.arguments = std::move(arguments);
-    start.settings = LoadCreateSettings(settingsPath);
+    start.settings = std::move(settings);
     start.banner1 = BannerText1();
     start.banner2 = BannerText2();
     start.isNtPlatform = isNtPlatform;

@@ -25,7 +25,7 @@ std::string TrimBlanks(const std::string& text) {
 }  // namespace
 
 ConsoleCreationUi::ConsoleCreationUi(CreationOutput output, std::FILE* in, std::FILE* out, std::FILE* err)
-    : output_(output), in_(in), out_(out), err_(err), events_(fileno(in)) {}
+    : output_(output), in_(in), out_(out), err_(err), events_(fileno(in), SignalRule::EndRun) {}
 
 ConsoleCreationUi::~ConsoleCreationUi() { ClearProgress(); }
 
@@ -81,7 +81,8 @@ std::string ConsoleCreationUi::PickEntries(const std::string& folder, const std:
     ClearProgress();
     std::fprintf(err_, "文件选择器.. %s\n", ToNativePath(folder).c_str());
     if (lines.empty()) {
-        std::fputs("  (no files)\n", err_);
+        std::fputs("  (no files; press Enter) ", err_);
+        ReadAnswer();
         return std::string();
     }
     ConsoleEvents::LineInput lineInput(events_);
@@ -153,8 +154,13 @@ std::string ConsoleCreationUi::ProcessEvents() {
     std::string keys;
     for (const RunKey key : events_.Wait(std::chrono::milliseconds(0))) {
         if (key == RunKey::Escape) keys.push_back(kEscape);
+        if (key == RunKey::Terminate) interrupted_ = true;
     }
     return keys;
+}
+
+void ConsoleCreationUi::TemporaryFileChanged(const std::string& path) {
+    events_.SetTemporaryFile(path.empty() ? path : ToNativePath(path));
 }
 
 void ConsoleCreationUi::ShowProgress() {

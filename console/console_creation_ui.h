@@ -9,7 +9,13 @@
 // The status line and the two bars go to standard error while it is a terminal. "Done!", the
 // list of created files and, with `tsv`, one "C<TAB>path" line per SFV file written go to
 // standard output; errors and the files left out go to standard error. Paths are shown in native
-// form. Escape on a terminal (and Ctrl-C) reaches the run as the Escape key.
+// form. Escape on a terminal (and Ctrl-C there) reaches the run as the Escape key. SIGTERM,
+// SIGHUP and Ctrl-C when standard input is not a terminal end the run (Interrupted): the SFV
+// file of the folder being done is not written and its temporary file is removed, even when a
+// read blocks (SignalRule::EndRun).
+//
+// The picker of a folder without files reads one line and drops it, so that piped answers keep
+// one line per folder.
 #pragma once
 
 #include <cstdio>
@@ -49,6 +55,8 @@ public:
     void SetFilePosition(int position) override;
     std::string ProcessEvents() override;
     bool Terminating() override { return false; }
+    bool Interrupted() override { return interrupted_; }
+    void TemporaryFileChanged(const std::string& path) override;
 
 private:
     // One line of input without its line end; nullopt at the end of the input.
@@ -67,6 +75,7 @@ private:
     int filePosition_ = 0;
     int fileMaximum_ = 100;
     bool progressShown_ = false;
+    bool interrupted_ = false;
 };
 
 }  // namespace tarnel::console

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "console/native_path.h"
+#include "console/valid_utf8.h"
 
 namespace tarnel::console {
 
@@ -79,7 +80,9 @@ void ConsoleHost::AddSfvRow(const SfvRow& row) {
     std::lock_guard<std::mutex> lock(mutex_);
     ClearProgressLocked();
     if (row.total != row.good || !IsCountRow(row)) allComplete_ = false;
-    const std::string path = IsCountRow(row) || row.total == "Error" ? ToNativePath(row.path) : row.path;
+    // A row that is neither a count nor the SFV file's error row is a message of the program.
+    const std::string path =
+        IsCountRow(row) || row.total == "Error" ? ToNativePath(row.path) : ValidUtf8(row.path);
     if (style_.tsv) {
         std::fprintf(out_, "S\t%s\t%s\t%s\t%s\t%s\t%s\n", row.Caption().c_str(), path.c_str(),
                      row.total.c_str(), row.good.c_str(), row.bad.c_str(), row.missing.c_str());
@@ -91,6 +94,10 @@ void ConsoleHost::AddSfvRow(const SfvRow& row) {
                      row.bad.c_str(), row.missing.c_str());
     }
     if (style_.flushRows) std::fflush(out_);
+    if (IsCountRow(row) && row.total == "0") {
+        nothingChecked_ = true;
+        std::fprintf(stderr, "tarnel: %s: no entries checked\n", path.c_str());
+    }
 }
 
 std::string ConsoleHost::PickEntries(const std::string& lines, bool hideChecksum) {

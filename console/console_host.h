@@ -40,6 +40,9 @@ public:
 
     // True while every summary row so far was complete and no error row came.
     bool AllComplete() const { return allComplete_; }
+    // True once a count row had no entries (an SFV file without entry lines, a pick of none);
+    // each such row is also named on standard error.
+    bool NothingChecked() const { return nothingChecked_; }
 
 private:
     void ClearProgressLocked();
@@ -49,6 +52,7 @@ private:
     std::mutex mutex_;
     bool progressShown_ = false;
     bool allComplete_ = true;
+    bool nothingChecked_ = false;
 };
 
 }  // namespace tarnel::console

@@ -1,7 +1,5 @@
 #include "console/create_command.h"
 
-#include <limits.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,21 +17,45 @@ namespace {
 constexpr int kExitDone = 0;
 constexpr int kExitIncomplete = 1;
 
+// Whether the run of `folder` left everything it was asked to do done; the reason on standard
+// error when not (the run itself has reported errors and files left out).
+bool RunWentThrough(const std::string& folder, CreationOutcome outcome, const CreationState& state) {
+    if (outcome == CreationOutcome::Interrupted) {
+        std::fprintf(stderr, "tarnel: stopped by a signal; no SFV file written for the folder being done\n");
+        return false;
+    }
+    if (outcome != CreationOutcome::Done || !state.unreadFiles.empty() || state.abortRequested) return false;
+    if (state.createdFiles.empty()) {
+        std::fprintf(stderr, "tarnel: no SFV file created for %s\n", folder.c_str());
+        return false;
+    }
+    for (const std::string& path : state.emptySfvFiles) {
+        std::fprintf(stderr, "tarnel: %s: no files listed\n", ToNativePath(path).c_str());
+    }
+    return state.emptySfvFiles.empty();
+}
+
+// A run that did not go through to its end stops the command.
+bool EndsCommand(CreationOutcome outcome, const CreationState& state) {
+    return outcome != CreationOutcome::Done || state.abortRequested;
+}
+
 }  // namespace
 
-int RunCreateCommand(const Arguments& args) {
+int RunCreateCommand(const Arguments& args, const ConsoleSettings& settings) {
     CreationOutput output;
     output.tsv = args.tsv;
     output.showProgress = isatty(STDERR_FILENO);
     ConsoleCreationUi ui(output, stdin, stdout, stderr);
 
-    CreationRun run(
-        ui, MakeCreationStart({args.option, ToEnginePath(args.path)}, ProgramFolder() + "Dovel.dat", true));
-
-    const CreationOutcome outcome = run.FormActivate();
-    const CreationState& state = run.State();
-    const bool complete =
-        outcome == CreationOutcome::Done && state.unreadFiles.empty() && !state.abortRequested;
+    bool complete = true;
+    for (const std::string& folder : args.paths) {
+        CreationRun run(ui, MakeCreationStart({args.option, ToEnginePath(folder)},
+                                              CreationSettingsOf(settings.values), true));
+        const CreationOutcome outcome = run.FormActivate();
+        complete = RunWentThrough(folder, outcome, run.State()) && complete;
+        if (EndsCommand(outcome, run.State())) break;
+    }
     return complete ? kExitDone : kExitIncomplete;
 }
 

@@ -1,19 +1,67 @@
 // tarnel: the console front end. Checks and creates SFV files with the same engine as the Windows
-// program, using the settings file and the known-good store beside the executable.
+// program; console/program_folders.h says where its settings file and known-good records live.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
 #include "console/check_command.h"
 #include "console/command_line.h"
+#include "console/console_settings.h"
 #include "console/create_command.h"
+#include "console/native_path.h"
+#include "console/program_folders.h"
+#include "tarnel_version.h"
+
+namespace {
+
+using namespace tarnel::console;
+
+constexpr int kExitUsage = 2;
+
+// A standard stream that is not open at all reads as an ended input and writes nowhere, so
+// that no descriptor the program opens later (its wake-up pipe) takes its number.
+void OpenMissingStandardStreams() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1) continue;
+        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
+}
+
+void PrintVersion(const ProgramFolders& folders) {
+    std::printf("tarnel %s\n", TARNEL_VERSION);
+    std::printf("%s use\n", folders.portable ? "portable" : "installed");
+    std::printf("settings: %s\n", ToNativePath(folders.settingsFile).c_str());
+    std::printf("records:  %sProgress/\n", ToNativePath(folders.recordsParent).c_str());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    tarnel::console::Arguments args;
+    OpenMissingStandardStreams();
+    Arguments args;
     std::string problem;
-    if (!tarnel::console::ParseArguments(argc, argv, args, problem)) {
-        std::fprintf(stderr, "tarnel: %s\n%s", problem.c_str(), tarnel::console::UsageText());
-        return 2;
+    if (!ParseArguments(argc, argv, args, problem)) {
+        std::fprintf(stderr, "tarnel: %s\n%s", problem.c_str(), UsageText());
+        return kExitUsage;
     }
-    if (tarnel::console::IsCreateOption(args.option)) return tarnel::console::RunCreateCommand(args);
-    return tarnel::console::RunCheckCommand(args);
+    if (args.action == Action::Help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    const ProgramFolders folders = FindProgramFolders(ProgramFolder(), args.settingsFile);
+    if (args.action == Action::Version) {
+        PrintVersion(folders);
+        return 0;
+    }
+    MakeProgramFolders(folders);
+    const ConsoleSettings settings = LoadConsoleSettings(folders.settingsFile);
+    for (const std::string& line : settings.problems) std::fprintf(stderr, "tarnel: %s\n", line.c_str());
+    if (IsCreateOption(args.option)) return RunCreateCommand(args, settings);
+    return RunCheckCommand(args, folders, settings);
 }

@@ -17,19 +17,30 @@ constexpr char kEscape = 0x1B;
 constexpr char kCtrlC = 0x03;
 
 // Signals that end the process: the terminal is restored before they do.
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGPIPE, SIGABRT,
-                                  SIGSEGV, SIGBUS, SIGFPE,  SIGILL};
+constexpr int kEndingSignals[] = {SIGQUIT, SIGPIPE, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL};
 constexpr size_t kEndingCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+// Signals that steer the run (SignalRule).
+constexpr int kRunSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr size_t kRunSignalCount = sizeof kRunSignals / sizeof kRunSignals[0];
 // Signals that may come from outside at any time; they are kept away from worker threads.
-constexpr int kAsyncSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kAsyncSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM};
 
 // Shared with the signal handlers, so plain globals of async-signal-safe kinds.
 int g_ttyFd = -1;
 termios g_saved{};
 volatile sig_atomic_t g_rawActive = 0;
-std::atomic<int> g_interrupts{0};
+std::atomic<int> g_interrupts{0};    // signals that are Escape keys
+std::atomic<int> g_terminations{0};  // signals that end the run
 std::atomic<int> g_wakeWrite{-1};
-struct sigaction g_oldInterrupt {};
+volatile sig_atomic_t g_endRun = 0;           // SignalRule::EndRun
+volatile sig_atomic_t g_keysFromTerminal = 0;  // keys are read from a terminal in raw mode
+volatile sig_atomic_t g_endArmed = 0;          // the end after the grace time is on its way
+// The temporary file to remove when the program ends abruptly; g_temporaryLength 0 while it is
+// being changed.
+char g_temporaryFile[4096];
+volatile sig_atomic_t g_temporaryLength = 0;
+struct sigaction g_oldRun[kRunSignalCount] {};
+struct sigaction g_oldAlarm {};
 struct sigaction g_oldEnding[kEndingCount] {};
 bool g_endingInstalled = false;
 
@@ -48,9 +59,26 @@ void OnEndingSignal(int signal) {
     raise(signal);
 }
 
-void OnInterrupt(int) {
+// The end after the grace time: only async-signal-safe calls.
+void OnEndAlarm(int) {
+    RestoreTerminal();
+    if (g_temporaryLength > 0) unlink(g_temporaryFile);
+    static const char kMessage[] = "tarnel: stopped; a read did not return in time\n";
+    [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    _exit(1);
+}
+
+void OnRunSignal(int signal) {
     const int savedErrno = errno;
-    g_interrupts.fetch_add(1);
+    if (g_endRun && (signal != SIGINT || !g_keysFromTerminal)) {
+        g_terminations.fetch_add(1);
+        if (!g_endArmed) {
+            g_endArmed = 1;
+            alarm(kEndGraceSeconds);
+        }
+    } else {
+        g_interrupts.fetch_add(1);
+    }
     const int fd = g_wakeWrite.load();
     if (fd >= 0) {
         [[maybe_unused]] const ssize_t written = write(fd, "i", 1);
@@ -58,13 +86,27 @@ void OnInterrupt(int) {
     errno = savedErrno;
 }
 
-void InstallInterrupt() {
-    if (g_oldInterrupt.sa_handler == SIG_IGN) return;  // an ignored Ctrl-C stays ignored
+void InstallRunSignals() {
     struct sigaction action {};
-    action.sa_handler = OnInterrupt;
+    action.sa_handler = OnRunSignal;
     sigemptyset(&action.sa_mask);
+    for (const int signal : kRunSignals) sigaddset(&action.sa_mask, signal);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
+    for (size_t i = 0; i < kRunSignalCount; ++i) {
+        sigaction(kRunSignals[i], nullptr, &g_oldRun[i]);
+        // A signal ignored by whoever started the program (nohup) stays ignored.
+        if (g_oldRun[i].sa_handler != SIG_IGN) sigaction(kRunSignals[i], &action, nullptr);
+    }
+    struct sigaction alarmAction {};
+    alarmAction.sa_handler = OnEndAlarm;
+    sigemptyset(&alarmAction.sa_mask);
+    sigaction(SIGALRM, &alarmAction, &g_oldAlarm);
+}
+
+void RemoveRunSignals() {
+    alarm(0);
+    for (size_t i = 0; i < kRunSignalCount; ++i) sigaction(kRunSignals[i], &g_oldRun[i], nullptr);
+    sigaction(SIGALRM, &g_oldAlarm, nullptr);
 }
 
 void InstallEndingHandlers() {
@@ -128,16 +170,20 @@ std::vector<RunKey> DecodeKeys(std::string_view bytes) {
     return keys;
 }
 
-ConsoleEvents::ConsoleEvents(int keyFd) {
+ConsoleEvents::ConsoleEvents(int keyFd, SignalRule rule) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
         wakeRead_ = fds[0];
         wakeWrite_ = fds[1];
     }
     g_interrupts = 0;
+    g_terminations = 0;
+    g_temporaryLength = 0;
     g_wakeWrite = wakeWrite_;
-    sigaction(SIGINT, nullptr, &g_oldInterrupt);
-    InstallInterrupt();
+    g_endRun = rule == SignalRule::EndRun;
+    g_keysFromTerminal = 0;
+    g_endArmed = 0;
+    InstallRunSignals();
 
     if (isatty(keyFd) && tcgetpgrp(keyFd) == getpgrp() && tcgetattr(keyFd, &g_saved) == 0) {
         keyFd_ = keyFd;
@@ -149,12 +195,14 @@ ConsoleEvents::ConsoleEvents(int keyFd) {
         raw_.c_cc[VTIME] = 0;
         InstallEndingHandlers();
         EnterRaw();
+        g_keysFromTerminal = 1;
     }
 }
 
 ConsoleEvents::~ConsoleEvents() {
     StopReadingKeys();
-    sigaction(SIGINT, &g_oldInterrupt, nullptr);
+    RemoveRunSignals();
+    g_temporaryLength = 0;
     g_wakeWrite = -1;
     if (wakeRead_ >= 0) close(wakeRead_);
     if (wakeWrite_ >= 0) close(wakeWrite_);
@@ -169,6 +217,7 @@ void ConsoleEvents::LeaveRaw() { RestoreTerminal(); }
 
 void ConsoleEvents::StopReadingKeys() {
     if (keyFd_ < 0) return;
+    g_keysFromTerminal = 0;
     LeaveRaw();
     RemoveEndingHandlers();
     keyFd_ = -1;
@@ -181,7 +230,22 @@ void ConsoleEvents::Wake() {
 }
 
 std::vector<RunKey> ConsoleEvents::TakeSignalKeys() {
-    return std::vector<RunKey>(static_cast<size_t>(g_interrupts.exchange(0)), RunKey::Escape);
+    std::vector<RunKey> keys(static_cast<size_t>(g_interrupts.exchange(0)), RunKey::Escape);
+    keys.insert(keys.end(), static_cast<size_t>(g_terminations.exchange(0)), RunKey::Terminate);
+    return keys;
+}
+
+void ConsoleEvents::EndWithin(unsigned seconds) {
+    g_endArmed = 1;
+    alarm(seconds);
+}
+
+void ConsoleEvents::SetTemporaryFile(const std::string& nativePath) {
+    g_temporaryLength = 0;
+    if (nativePath.empty() || nativePath.size() >= sizeof g_temporaryFile) return;
+    nativePath.copy(g_temporaryFile, nativePath.size());
+    g_temporaryFile[nativePath.size()] = '\0';
+    g_temporaryLength = static_cast<sig_atomic_t>(nativePath.size());
 }
 
 std::vector<RunKey> ConsoleEvents::Wait(std::chrono::milliseconds timeout) {
@@ -212,8 +276,8 @@ std::vector<RunKey> ConsoleEvents::Wait(std::chrono::milliseconds timeout) {
 
 bool ConsoleEvents::WaitForInput(int fd) {
     while (true) {
-        // A SIGINT after this test still wakes the poll through the wake pipe.
-        if (g_interrupts.load() > 0) return false;
+        // A signal after this test still wakes the poll through the wake pipe.
+        if (g_interrupts.load() > 0 || g_terminations.load() > 0) return false;
         pollfd fds[2] = {{fd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR) continue;

@@ -69,10 +69,15 @@ CreationOutcome CreationRun::Run() {
                 ui_.PickEntries(folderQueue_[i], JoinLines(files), state_.settings.pickerBounds);
             files = PickedNames(picked);  // a cancelled picker leaves this folder without an SFV file
         }
-        if (WriteSfvFile(folderQueue_[i], std::move(files), writer) == WriteOutcome::Failed) {
+        const WriteOutcome written = WriteSfvFile(folderQueue_[i], std::move(files), writer);
+        if (written == WriteOutcome::Failed) {
             ReportUnreadFiles();
             return CreationOutcome::Failed;
         }
+    }
+    if (ui_.Interrupted()) {
+        ReportUnreadFiles();
+        return CreationOutcome::Interrupted;
     }
 
     // Reached also after an abort, a halt or a close request.
@@ -111,6 +116,10 @@ void CreationRun::FindFolders(bool recursive) {
 
 void CreationRun::Yield() {
     for (const char key : ui_.ProcessEvents()) FormKeyPress(key);
+    if (ui_.Interrupted()) {
+        state_.abortRequested = true;
+        state_.run.HaltFlag = true;
+    }
 }
 
 void CreationRun::ReportUnreadFiles() {

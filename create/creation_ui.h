@@ -74,6 +74,16 @@ public:
     // True once the application has been asked to close; the run then stops before the next
     // folder or file.
     virtual bool Terminating() = 0;
+
+    // True once the run has been ended from outside (the console's signals): it stops as after an
+    // abort and a halt, and since nobody chose to keep a partial list, the SFV file of the folder
+    // being done is not written.
+    virtual bool Interrupted() { return false; }
+
+    // The temporary file an SFV text is written to before it takes its name, once it has been
+    // created, and an empty path once it is gone: a front end that may be ended abruptly removes
+    // it on the way out.
+    virtual void TemporaryFileChanged(const std::string& /*path*/) {}
 };
 
 }  // namespace tarnel

@@ -98,6 +98,8 @@ public:
         return moved_;
     }
 
+    const std::string& Path() const { return path_; }
+
 private:
     static constexpr const char* kPendingName = "~tarnel-sfv";
     static constexpr int kPendingNames = 100;
@@ -141,29 +143,12 @@ void LeaveOutUnlistableNames(const std::string& folder, std::vector<std::string>
     names.erase(std::remove_if(names.begin(), names.end(), unlistable), names.end());
 }
 
-}  // namespace
-
-WriteOutcome WriteSfvFile(const std::string& folder, std::vector<std::string> names,
-                          SfvWriterContext& context) {
+// Builds the text of the SFV file `path` into `pending` and gives it its name.
+WriteOutcome WriteSfvText(const std::string& folder, const std::vector<std::string>& names, const std::string& path,
+                          bool replace, PendingFile& pending, SfvWriterContext& context) {
     CreationUi& ui = context.ui;
     CreationState& state = context.state;
-    LeaveOutUnlistableNames(folder, names, state);
-    SortIgnoreCaseByLocale(names);
-    if (names.empty()) return WriteOutcome::NothingToWrite;
-    ui.SetFileMaximum(static_cast<int>(names.size()));
-
-    const std::optional<SfvName> name = SettleName(folder, names, context);
-    if (!name) return WriteOutcome::Cancelled;
-    const std::string path = folder + name->name;
-
-    // Created before the checksums are computed, so a name that cannot be written is reported
-    // before the work; errors are reported for the SFV file, the name the user knows.
     IoError error;
-    PendingFile pending;
-    if (!pending.Create(path, error)) {
-        ui.ShowIoError(path, error.text);
-        return WriteOutcome::Failed;
-    }
 
     std::string text;
     AddLine(text, FirstHeadLine(state.banner1, LocalNow()));
@@ -194,6 +179,7 @@ WriteOutcome WriteSfvFile(const std::string& folder, std::vector<std::string> na
     }
 
     int done = 0;
+    bool anyEntry = false;
     for (const std::string& entry : names) {
         if (ui.Terminating() || state.abortRequested) break;
         ui.SetStatus(entry);
@@ -202,6 +188,7 @@ WriteOutcome WriteSfvFile(const std::string& folder, std::vector<std::string> na
         switch (crc.outcome) {
             case CrcOutcome::Complete:
                 AddLine(text, EntryLine(entry, crc.value));
+                anyEntry = true;
                 break;
             case CrcOutcome::NotOpened:
             case CrcOutcome::ReadError:
@@ -214,13 +201,44 @@ WriteOutcome WriteSfvFile(const std::string& folder, std::vector<std::string> na
         if (context.yield) context.yield();
     }
 
-    if (!pending.Finish(text, path, name->replace, error)) {
+    if (ui.Interrupted()) return WriteOutcome::Interrupted;  // the temporary file goes with `pending`
+    if (!pending.Finish(text, path, replace, error)) {
         ui.ShowIoError(path, error.text);
         return WriteOutcome::Failed;
     }
     state.createdFiles.push_back(path);
+    if (!anyEntry) state.emptySfvFiles.push_back(path);
     ui.SfvFileWritten(path);
     return WriteOutcome::Written;
+}
+
+}  // namespace
+
+WriteOutcome WriteSfvFile(const std::string& folder, std::vector<std::string> names,
+                          SfvWriterContext& context) {
+    CreationUi& ui = context.ui;
+    CreationState& state = context.state;
+    LeaveOutUnlistableNames(folder, names, state);
+    SortIgnoreCaseByLocale(names);
+    if (names.empty()) return WriteOutcome::NothingToWrite;
+    ui.SetFileMaximum(static_cast<int>(names.size()));
+
+    const std::optional<SfvName> name = SettleName(folder, names, context);
+    if (!name) return WriteOutcome::Cancelled;
+    const std::string path = folder + name->name;
+
+    // Created before the checksums are computed, so a name that cannot be written is reported
+    // before the work; errors are reported for the SFV file, the name the user knows.
+    IoError error;
+    PendingFile pending;
+    if (!pending.Create(path, error)) {
+        ui.ShowIoError(path, error.text);
+        return WriteOutcome::Failed;
+    }
+    ui.TemporaryFileChanged(pending.Path());
+    const WriteOutcome outcome = WriteSfvText(folder, names, path, name->replace, pending, context);
+    ui.TemporaryFileChanged("");
+    return outcome;
 }
 
 }  // namespace tarnel

@@ -38,6 +38,7 @@ struct CreationState {
     RunState run;                 // only HaltFlag is used: it cuts the current read short
     bool abortRequested = false;  // no further entries, files or folders
     std::vector<std::string> createdFiles;
+    std::vector<std::string> emptySfvFiles;  // written, but without one entry line
     std::vector<UnreadFile> unreadFiles;
 };
 
@@ -45,7 +46,8 @@ enum class WriteOutcome {
     NothingToWrite,  // no names: nothing asked, nothing written
     Cancelled,       // the user cancelled the new name of a clashing file
     Written,
-    Failed,  // an input/output error was shown; the run stops
+    Interrupted,  // the run was ended from outside: no SFV file was written
+    Failed,       // an input/output error was shown; the run stops
 };
 
 struct SfvWriterContext {

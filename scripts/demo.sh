@@ -12,8 +12,10 @@ fi
 
 demo="$(mktemp -d "${TMPDIR:-/tmp}/tarnel-demo.XXXXXX")"
 trap 'rm -rf "$demo"' EXIT
-# A copy of its own, so the known-good store it keeps beside itself stays in the demo folder.
+# A portable copy of its own (an empty settings file beside it), so the known-good store it
+# keeps beside itself stays in the demo folder.
 cp build/native/bin/tarnel "$demo/tarnel"
+: >"$demo/Dovel.dat"
 
 set_dir="$demo/Some.Release"
 mkdir -p "$set_dir/Sample"

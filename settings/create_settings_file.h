@@ -1,4 +1,5 @@
-// The creation run's settings, read from the settings file.
+// The creation run's settings read from the settings file: the key table's load and its
+// projection CreationSettingsOf (settings/settings.h).
 #pragma once
 
 #include <string>

@@ -93,7 +93,7 @@ void VisitKeys(S& s, Visitor& v) {
     v.Boolean(kCreate, "IncludeFileInfo", s.IncludeFileInfoInSFV1, false);
     v.Boolean(kCreate, "IncludeNFO", s.IncludeNFOInSFV1, false);
     v.Text(kCreate, "IncludeFile", s.IncludeFile, "");
-    v.Text(kCreate, "ExcludeTypes", s.ExcludeTypes, "#?.DIZ#?.NFO#?.JPG#?.TXT");
+    v.Text(kCreate, "ExcludeTypes", s.ExcludeTypes, kDefaultExcludeTypes);
     v.Text(kCreate, "DefaultFileName", s.DefaultFileName, "");
     v.Boolean(kCreate, "ListFilesCreated", s.ListFilesCreated1, false);
 }
@@ -200,6 +200,19 @@ std::optional<ScreenRect> MainWindowStartBounds(const MainWindowBounds& saved) {
     if (saved.top < 0) return std::nullopt;
     return ScreenRect{saved.left, saved.top, std::clamp(saved.width, kMainMinWidth, kMainMaxWidth),
                       std::clamp(saved.height, kMainMinHeight, kMainMaxHeight)};
+}
+
+CreateSettings CreationSettingsOf(const Settings& settings) {
+    CreateSettings create;
+    create.pickerBounds = settings.PickerBounds;
+    create.defaultFileName = settings.DefaultFileName;
+    create.includeFile = settings.IncludeFile;
+    create.excludeTypes = settings.ExcludeTypes;
+    create.includeFileInfo = settings.IncludeFileInfoInSFV1;
+    create.includeNfo = settings.IncludeNFOInSFV1 && !settings.IncludeFile.empty() && FileExists(settings.IncludeFile);
+    create.listFilesCreated = settings.ListFilesCreated1;
+    create.excludeList = BuildExcludeList(settings.ExcludeTypes);
+    return create;
 }
 
 void ApplyToSession(const Settings& settings, CheckSession& session) {

@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "create/create_settings.h"  // PickerBounds
+#include "create/create_settings.h"  // PickerBounds, CreateSettings
+#include "create/exclusion.h"        // kDefaultExcludeTypes
 #include "verify/verifier.h"         // ListColors
 
 namespace tarnel {
@@ -79,7 +80,7 @@ struct Settings {
     bool IncludeFileInfoInSFV1 = false;                     // "IncludeFileInfo"
     bool IncludeNFOInSFV1 = false;                          // "IncludeNFO"
     std::string IncludeFile;                                // "IncludeFile"
-    std::string ExcludeTypes = "#?.DIZ#?.NFO#?.JPG#?.TXT";  // "ExcludeTypes"
+    std::string ExcludeTypes = kDefaultExcludeTypes;        // "ExcludeTypes"
     std::string DefaultFileName;                            // "DefaultFileName"
     bool ListFilesCreated1 = false;                         // "ListFilesCreated"
 };
@@ -135,6 +136,11 @@ constexpr int32_t kMainMaxWidth = 1600;
 constexpr int32_t kMainMinHeight = 375;
 constexpr int32_t kMainMaxHeight = 1200;
 std::optional<ScreenRect> MainWindowStartBounds(const MainWindowBounds& saved);
+
+// What a creation run works with, taken from the settings: the "Create" keys, the picker's
+// bounds, and the exclusion list built from "ExcludeTypes". The included text is used only while
+// "IncludeFile" names an existing file.
+CreateSettings CreationSettingsOf(const Settings& settings);
 
 // Copies what a check run reads into the session: the live options, the sound and known-good
 // flags and the colours the next worker takes, and the priority level (a running worker gets it

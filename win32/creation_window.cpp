@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "create/creation_run.h"
 #include "create/sfv_text.h"
+#include "settings/settings.h"
 #include "win32/centred_box.h"
 #include "win32/input_box.h"
 #include "win32/picker_dialog.h"
@@ -341,7 +342,7 @@ int RunCreationWindow(const CreationWindowArgs& args) {
 int RunCreationStart(std::vector<std::string> arguments, int showCommand) {
     CreationWindowArgs args;
     args.arguments = std::move(arguments);
-    args.settingsPath = ExecutableFolder() + "Dovel.dat";
+    args.settingsPath = ExecutableFolder() + kSettingsFileName;
     args.showCommand = showCommand;
     return RunCreationWindow(args);
 }

@@ -66,6 +66,7 @@ protected:
         const std::string copy =
             "cp " + Quote(TARNEL_CONSOLE_BINARY) + " " + Quote(Native(program_ / "bin\\tarnel"));
         ASSERT_EQ(0, std::system(copy.c_str()));
+        program_.Write("bin\\Dovel.dat", "");  // a portable copy: its settings and records beside it
     }
 
     void Settings(const std::string& text) { program_.Write("bin\\Dovel.dat", text); }
@@ -190,7 +191,8 @@ TEST_F(ConsoleCreateTest, ClashWithAnExistingFile) {
         EXPECT_EQ(Count(result.err, "a.sfv 已经存在.. 是否覆盖？"), 1u) << result.err;
         EXPECT_EQ(Count(result.err, kNewNamePrompt), c.inputBoxes) << result.err;
         EXPECT_EQ(test::ReadAll(folder / "taken.sfv"), "taken");
-        EXPECT_EQ(result.status, 0);
+        // Nothing written is not success.
+        EXPECT_EQ(result.status, c.writtenAs ? 0 : 1);
         if (c.writtenAs) {
             EXPECT_EQ(result.out, (Lines{"C\t" + Native(folder / c.writtenAs), "Done!"}));
             EXPECT_EQ(ReadBack(folder / c.writtenAs), Lines{Entry("a.rar")});
@@ -294,6 +296,8 @@ TEST_F(ConsolePickTest, EmptyLineKeepsAllAndQuitOrEndOfInputCancels) {
         SCOPED_TRACE(answer);
         const RunResult cancelled = Pick(answer);
         EXPECT_EQ(cancelled.out, Lines{"Done!"});
+        EXPECT_EQ(cancelled.status, 1) << "nothing created";
+        EXPECT_NE(cancelled.err.find("tarnel: no SFV file created for "), std::string::npos) << cancelled.err;
         EXPECT_EQ(ReadBack(set_ / "picked.sfv").size(), 4u) << "the earlier file is left alone";
     }
 }
@@ -301,10 +305,11 @@ TEST_F(ConsolePickTest, EmptyLineKeepsAllAndQuitOrEndOfInputCancels) {
 TEST_F(ConsoleCreateTest, PickerIsShownForEveryFolderAndCancelSkipsOnlyThatOne) {
     Files({"a.bin", "sub\\b.bin"});
     set_.MakeFolder("sub\\empty");
-    const RunResult result = Run("-CreateSFVFileS", Native(set_.path()), "y\nq\n\n");
+    // One answer per folder: the folder without files reads a line and drops it.
+    const RunResult result = Run("-CreateSFVFileS", Native(set_.path()), "y\nq\n\nq\n");
     EXPECT_EQ(result.out, (Lines{Written("sub\\sub.sfv"), "Done!"})) << result.err;
     EXPECT_EQ(Count(result.err, "文件选择器.."), 3u) << result.err;
-    EXPECT_EQ(Count(result.err, "(no files)"), 1u) << result.err;
+    EXPECT_EQ(Count(result.err, "(no files"), 1u) << result.err;
 }
 
 TEST_F(ConsoleCreateTest, ListFilesCreatedPrintsTheListAfterDone) {

@@ -47,7 +47,7 @@ std::string Entry(const std::string& name, const std::string& bytes) {
 // The store's error row as the console prints it.
 std::string StoreErrorRow(const std::string& verb, const std::string& words) {
     const std::string what = verb == "Reading" ? "读取进程文件错误！！" : "写入进程文件错误！！";
-    return "S\t \tError " + verb + " \xB4" + what + "\xB4 !! (" + words + ")\t\t \t\t";
+    return "S\t \tError " + verb + " \xC2\xB4" + what + "\xC2\xB4 !! (" + words + ")\t\t \t\t";
 }
 
 // A set of three files, the middle one large enough for four blocks.

@@ -91,6 +91,7 @@ protected:
         binary_ = ToNativePath(program_ / "bin\\tarnel");
         const std::string copy = "cp '" + std::string(TARNEL_CONSOLE_BINARY) + "' '" + binary_ + "'";
         ASSERT_EQ(0, std::system(copy.c_str()));
+        program_.Write("bin\\Dovel.dat", "");  // a portable copy: its settings and records beside it
     }
 
     void Settings(const std::string& text) { program_.Write("bin\\Dovel.dat", text); }
@@ -246,7 +247,7 @@ TEST_F(ConsoleFolderTest, PickingKeepsTheChosenEntries) {
     };
     const Case cases[] = {
         {"1,3\n", "\t2\t2\t0\t0", 0},    {"\n", "\t3\t3\t0\t0", 0},
-        {"q\n", "\t0\t0\t0\t0", 0},      {"", "\t0\t0\t0\t0", 0},  // end of input cancels
+        {"q\n", "\t0\t0\t0\t0", 1},      {"", "\t0\t0\t0\t0", 1},  // end of input cancels
         {"9\n2-3\n", "\t2\t2\t0\t0", 0},
     };
     for (const Case& c : cases) {
@@ -255,6 +256,7 @@ TEST_F(ConsoleFolderTest, PickingKeepsTheChosenEntries) {
         EXPECT_EQ(Lines{sfv + c.counts}, CountRows(run.out));
         EXPECT_NE(std::string::npos, run.err.find("1  1.bin\n2  2.bin\n3  3.bin\n")) << run.err;
         EXPECT_EQ(c.status, run.status);
+        EXPECT_EQ(c.status == 1, run.err.find(": no entries checked\n") != std::string::npos) << run.err;
     }
 }
 
@@ -270,7 +272,7 @@ TEST_F(ConsoleFolderTest, FolderWithoutSfvFilesSaysSo) {
     const Finished run = RunWithPipes({"-TestFolder", SetFolder() + "nothing here"}, "");
     EXPECT_TRUE(CountRows(run.out).empty());
     EXPECT_NE(std::string::npos, run.err.find("no SFV files found")) << run.err;
-    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(1, run.status);
 }
 
 TEST_F(ConsoleFolderTest, InterruptAtThePickerCancelsItAndStopsTheRun) {

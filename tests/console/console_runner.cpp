@@ -49,6 +49,7 @@ ConsoleProgram::ConsoleProgram() {
     const std::string copy =
         "cp " + ShellQuote(TARNEL_CONSOLE_BINARY) + " " + ShellQuote(NativeOf(folder_ / "bin\\tarnel"));
     EXPECT_EQ(0, std::system(copy.c_str()));
+    folder_.Write("bin\\Dovel.dat", "");  // a portable copy: its settings and records beside it
 }
 
 void ConsoleProgram::OpenToEveryone() const {

@@ -38,6 +38,7 @@ protected:
         const std::string copy =
             "cp " + Quote(TARNEL_CONSOLE_BINARY) + " " + Quote(Native(program_ / "bin\\tarnel"));
         ASSERT_EQ(0, std::system(copy.c_str()));
+        program_.Write("bin\\Dovel.dat", "");  // a portable copy: its settings and records beside it
     }
 
     static std::string Native(const std::string& path) { return ToNativePath(path); }
@@ -132,7 +133,7 @@ TEST_F(ConsoleTest, MissingSfvFileGivesTheReadingErrorRow) {
 }
 
 TEST_F(ConsoleTest, UsageErrorsNameTheAcceptedOptions) {
-    for (const std::string arguments : {"", "-TestFile", "-Bogus x", "--tsv", "-TestFile a b"}) {
+    for (const std::string arguments : {"", "-TestFile", "-Bogus x", "--tsv", "--settings", "--tsv -TestFile ''"}) {
         const RunResult result = Run(arguments);
         EXPECT_EQ(2, result.status) << arguments;
         EXPECT_NE(std::string::npos, result.err.find("-TestFile")) << arguments;
