@@ -46,6 +46,9 @@ private:
     void WaitForEvents();
     void Tick(Clock::time_point now);
     void ApplyKey(RunKey key);
+    // A halted run whose worker is held up in a read that does not return: the rows so far are
+    // flushed and the program ends with status 1 without waiting for it.
+    [[noreturn]] void EndHeldUpRun();
 
     const Arguments& args_;
     const Settings& settings_;
@@ -58,6 +61,7 @@ private:
     RunControl control_;
     ProgressDisplay display_;
     std::optional<Clock::time_point> nextTick_;
+    std::optional<Clock::time_point> haltDeadline_;
     int escapes_ = 0;
     bool nothingChecked_ = false;
 };
@@ -132,7 +136,7 @@ void CheckCommand::ApplyKey(RunKey key) {
         case RunKey::Terminate:
             control_.FormKeyPress(27);
             // The second one halts: a read that does not return must not keep the program.
-            if (++escapes_ == 2) events_.EndWithin(kEndGraceSeconds);
+            if (++escapes_ == 2) haltDeadline_ = Clock::now() + std::chrono::seconds(kEndGraceSeconds);
             // A paused run would see the stop only once resumed; on a terminal nothing else
             // shows that it waits, so the stop resumes it.
             if (control_.PauseTag() == 1) control_.Pause1Click();
@@ -141,12 +145,22 @@ void CheckCommand::ApplyKey(RunKey key) {
 }
 
 void CheckCommand::WaitForEvents() {
+    std::optional<Clock::time_point> until = nextTick_;
+    if (haltDeadline_ && (!until || *haltDeadline_ < *until)) until = haltDeadline_;
     std::chrono::milliseconds timeout(-1);
-    if (nextTick_) {
-        timeout = std::chrono::duration_cast<std::chrono::milliseconds>(*nextTick_ - Clock::now());
+    if (until) {
+        timeout = std::chrono::duration_cast<std::chrono::milliseconds>(*until - Clock::now());
         if (timeout.count() < 0) timeout = std::chrono::milliseconds(0);
     }
     for (const RunKey key : events_.Wait(timeout)) ApplyKey(key);
+}
+
+void CheckCommand::EndHeldUpRun() {
+    host_.ShowProgress("");
+    std::fflush(stdout);
+    std::fputs("tarnel: halted; a read that did not return is left behind\n", stderr);
+    events_.ReleaseTerminal();
+    _exit(kExitIncomplete);
 }
 
 void CheckCommand::Tick(Clock::time_point now) {
@@ -168,6 +182,7 @@ bool CheckCommand::CheckPath(const std::string& nativePath) {
         WaitForEvents();
         calls_.RunPending();
         Tick(Clock::now());
+        if (session_.CheckRunning && haltDeadline_ && Clock::now() >= *haltDeadline_) EndHeldUpRun();
     }
     host_.ShowProgress("");
     if (escapes_ > 0) return false;

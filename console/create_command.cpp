@@ -24,15 +24,15 @@ bool RunWentThrough(const std::string& folder, CreationOutcome outcome, const Cr
         std::fprintf(stderr, "tarnel: stopped by a signal; no SFV file written for the folder being done\n");
         return false;
     }
-    if (outcome != CreationOutcome::Done || !state.unreadFiles.empty() || state.abortRequested) return false;
+    for (const std::string& path : state.emptySfvFiles) {
+        std::fprintf(stderr, "tarnel: %s: no files listed\n", ToNativePath(path).c_str());
+    }
+    if (outcome != CreationOutcome::Done || state.abortRequested) return false;
     if (state.createdFiles.empty()) {
         std::fprintf(stderr, "tarnel: no SFV file created for %s\n", folder.c_str());
         return false;
     }
-    for (const std::string& path : state.emptySfvFiles) {
-        std::fprintf(stderr, "tarnel: %s: no files listed\n", ToNativePath(path).c_str());
-    }
-    return state.emptySfvFiles.empty();
+    return state.emptySfvFiles.empty() && state.unreadFiles.empty();
 }
 
 // A run that did not go through to its end stops the command.

@@ -71,6 +71,9 @@ public:
     // removed first.
     void EndWithin(unsigned seconds);
 
+    // Gives the terminal back its normal mode and reads no more keys.
+    void ReleaseTerminal() { StopReadingKeys(); }
+
     // The native path of a file to remove when the program is ended abruptly; empty for none.
     void SetTemporaryFile(const std::string& nativePath);
 

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,14 +58,63 @@ void ConsoleProgram::OpenToEveryone() const {
     chmod(NativeOf(Folder()).c_str(), 0777);
 }
 
+std::string ConsoleProgram::Command(const std::string& arguments, const std::string& redirections,
+                                    const std::string& prefix) const {
+    return "exec " + prefix + " " + ShellQuote(NativeOf(Folder() + "tarnel")) + " " + arguments + " " +
+           redirections + " >" + ShellQuote(NativeOf(folder_ / "stdout.txt")) + " 2>" +
+           ShellQuote(NativeOf(folder_ / "stderr.txt"));
+}
+
+void ConsoleProgram::ReadOutput(ConsoleResult& result) const {
+    const std::string text = ReadAll(folder_ / "stdout.txt");
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        result.out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    result.err = ReadAll(folder_ / "stderr.txt");
+}
+
+int ConsoleProgram::Start(const std::string& arguments, const std::string& stdinRedirection,
+                          const std::string& prefix) const {
+    const std::string command = Command(arguments, stdinRedirection, prefix);
+    const pid_t child = fork();
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return child;
+}
+
+ConsoleResult ConsoleProgram::Finish(int pid, double limitSeconds) const {
+    ConsoleResult result;
+    const auto start = std::chrono::steady_clock::now();
+    int status = 0;
+    while (true) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        if (done < 0) return result;
+        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limitSeconds) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ReadOutput(result);
+            return result;
+        }
+        usleep(10000);
+    }
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ReadOutput(result);
+    return result;
+}
+
 ConsoleResult ConsoleProgram::Run(const std::string& arguments, const std::string& input,
                                   const std::string& prefix) const {
     folder_.Write("stdin.txt", input);
-    const std::string out = NativeOf(folder_ / "stdout.txt");
-    const std::string err = NativeOf(folder_ / "stderr.txt");
-    const std::string command = "exec " + prefix + " " + ShellQuote(NativeOf(Folder() + "tarnel")) + " " +
-                                arguments + " <" + ShellQuote(NativeOf(folder_ / "stdin.txt")) + " >" +
-                                ShellQuote(out) + " 2>" + ShellQuote(err);
+    const std::string command =
+        Command(arguments, "<" + ShellQuote(NativeOf(folder_ / "stdin.txt")), prefix);
     ConsoleResult result;
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
@@ -79,15 +129,7 @@ ConsoleResult ConsoleProgram::Run(const std::string& arguments, const std::strin
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.maxRssKb = usage.ru_maxrss;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const std::string text = ReadAll(folder_ / "stdout.txt");
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        result.out.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    result.err = ReadAll(folder_ / "stderr.txt");
+    ReadOutput(result);
     return result;
 }
 

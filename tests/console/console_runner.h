@@ -48,6 +48,14 @@ public:
     // `prefix` goes before the program on the command line (variables, setpriv).
     ConsoleResult Run(const std::string& arguments, const std::string& input = "",
                       const std::string& prefix = "") const;
+    // Starts `program arguments` in the background with `stdinRedirection` (shell syntax, e.g.
+    // "<&-" or "<" + a FIFO) for standard input; its output goes to files as Run's does.
+    int Start(const std::string& arguments, const std::string& stdinRedirection,
+              const std::string& prefix = "") const;
+    // Waits for a started program at most `limitSeconds`; after that it is killed and the status
+    // is -1.
+    ConsoleResult Finish(int pid, double limitSeconds) const;
+
     // "--tsv -TestFile path".
     ConsoleResult Check(const std::string& sfvPath, const std::string& prefix = "") const;
     // "--tsv -CreateSFVFile folder" with the answers on standard input.
@@ -57,7 +65,14 @@ public:
     // Lets every user read and enter the program's folder and write its bin folder.
     void OpenToEveryone() const;
 
+    // The folder above the program's bin folder, for the tests' own files.
+    const TempDir& Base() const { return folder_; }
+
 private:
+    std::string Command(const std::string& arguments, const std::string& redirections,
+                        const std::string& prefix) const;
+    void ReadOutput(ConsoleResult& result) const;
+
     TempDir folder_;
 };
 

@@ -1,0 +1,327 @@
+// The console program as a tool among others: exit statuses when nothing was checked or created,
+// help and version, several paths in one call, standard input that has ended or is not open,
+// the signals (with a read that never returns), and the folders of installed use.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/console_runner.h"
+#include "core/crc32/crc32.h"
+#include "core/text.h"
+#include "tarnel_version.h"
+#include "test_support/temp_dir.h"
+
+namespace tarnel {
+namespace {
+
+using test::ConsoleProgram;
+using test::ConsoleResult;
+using test::Faults;
+using test::NativeOf;
+using test::ShellQuote;
+using test::TempDir;
+using Lines = std::vector<std::string>;
+
+std::string Entry(const std::string& name, const std::string& bytes) {
+    return name + " " + Hex8(Crc32Of(bytes.data(), bytes.size()));
+}
+
+std::string Q(const std::string& enginePath) { return ShellQuote(NativeOf(enginePath)); }
+
+Lines RowsOf(const ConsoleResult& result, char kind) {
+    Lines rows;
+    for (const std::string& line : result.out) {
+        if (!line.empty() && line[0] == kind) rows.push_back(line);
+    }
+    return rows;
+}
+
+// Waits up to five seconds for the file at `path` to hold `text`.
+bool ShowsSoon(const std::string& path, const std::string& text) {
+    for (int i = 0; i < 500; ++i) {
+        if (test::Exists(path) && test::ReadAll(path).find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+bool Running(int pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+
+// Waits up to five seconds for `path` to exist.
+bool AppearsSoon(const std::string& path) {
+    for (int i = 0; i < 500; ++i) {
+        if (test::Exists(path)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+class ConsoleToolTest : public ::testing::Test {
+protected:
+    ConsoleProgram program_;
+    TempDir set_;
+};
+
+TEST_F(ConsoleToolTest, NothingCheckedOrCreatedIsStatusOneWithOneLine) {
+    set_.Write("comments.sfv", "; only a comment\r\n;\r\n");
+    set_.Write("no entry.sfv", "not an entry\r\nx.bin 1234567\r\n");
+    // UTF-16: every line fails the line test.
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : Entry("a.bin", "a") + "\r\n") utf16 += std::string(1, c) + '\0';
+    set_.Write("utf16.sfv", utf16);
+    set_.MakeFolder("no sfv");
+    set_.Write("no sfv\\a.bin", "a");
+    set_.MakeFolder("empty");
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"-TestFile " + Q(set_ / "comments.sfv"), NativeOf(set_ / "comments.sfv") + ": no entries checked"},
+        {"-TestFile " + Q(set_ / "no entry.sfv"), NativeOf(set_ / "no entry.sfv") + ": no entries checked"},
+        {"-TestFile " + Q(set_ / "utf16.sfv"), NativeOf(set_ / "utf16.sfv") + ": no entries checked"},
+        {"-TestFolder " + Q(set_ / "missing"), "no SFV files found in " + NativeOf(set_ / "missing")},
+        {"-TestFolder " + Q(set_ / "no sfv"), "no SFV files found in " + NativeOf(set_ / "no sfv")},
+        {"-CreateSFVFile " + Q(set_ / "missing"), "no SFV file created for " + NativeOf(set_ / "missing")},
+        {"-CreateSFVFile " + Q(set_ / "empty"), "no SFV file created for " + NativeOf(set_ / "empty")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ConsoleResult result = program_.Run(c.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "tarnel: " + c.message + "\n") << result.err;
+    }
+}
+
+TEST_F(ConsoleToolTest, SfvFileWithoutEntriesFromACreationRunIsStatusOne) {
+    // The only file cannot be opened (a link to nothing), so the SFV file lists nothing.
+    ASSERT_TRUE(test::MakeSymbolicLink(set_ / "gone.bin", set_ / "nowhere"));
+    const ConsoleResult result = program_.Create(set_.path(), "");
+    EXPECT_EQ(result.status, 1);
+    const Lines written = RowsOf(result, 'C');
+    ASSERT_EQ(written.size(), 1u) << result.err;
+    EXPECT_NE(result.err.find("tarnel: " + written[0].substr(2) + ": no files listed\n"), std::string::npos)
+        << result.err;
+}
+
+TEST_F(ConsoleToolTest, HelpAndVersion) {
+    for (const std::string option : {"--help", "-h"}) {
+        const ConsoleResult help = program_.Run(option);
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.err, "");
+        ASSERT_FALSE(help.out.empty());
+        EXPECT_EQ(help.out[0].rfind("usage: tarnel", 0), 0u);
+        const auto statusLine = std::find_if(help.out.begin(), help.out.end(),
+                                             [](const std::string& line) { return line.find("exit status") == 0; });
+        EXPECT_NE(statusLine, help.out.end()) << "the statuses are documented";
+    }
+    const ConsoleResult version = program_.Run("--version");
+    EXPECT_EQ(version.status, 0);
+    ASSERT_FALSE(version.out.empty());
+    EXPECT_EQ(version.out[0], std::string("tarnel ") + TARNEL_VERSION);
+    EXPECT_EQ(version.out[1], "portable use");
+
+    const ConsoleResult usage = program_.Run("--help -TestFile x.sfv");
+    EXPECT_EQ(usage.status, 2);
+    EXPECT_TRUE(usage.out.empty());
+    EXPECT_NE(usage.err.find("usage: tarnel"), std::string::npos);
+}
+
+TEST_F(ConsoleToolTest, SeveralPathsGiveOneCountRowEachAndOneStatus) {
+    for (const std::string name : {"a", "b", "c"}) {
+        set_.Write(name + "\\" + name + ".bin", name);
+        set_.Write(name + "\\" + name + ".sfv", Entry(name + ".bin", name) + "\r\n");
+    }
+    set_.Write("bad.sfv", Entry("a\\a.bin", "not a") + "\r\n");
+    const std::string a = Q(set_ / "a\\a.sfv"), b = Q(set_ / "b\\b.sfv"), bad = Q(set_ / "bad.sfv");
+
+    const ConsoleResult good = program_.Run("--tsv -TestFile " + a + " " + b);
+    EXPECT_EQ(RowsOf(good, 'S'), (Lines{"S\t\t" + NativeOf(set_ / "a\\a.sfv") + "\t1\t1\t0\t0",
+                                        "S\t\t" + NativeOf(set_ / "b\\b.sfv") + "\t1\t1\t0\t0"}));
+    EXPECT_EQ(good.status, 0);
+
+    const ConsoleResult mixed = program_.Run("--tsv -TestFile " + bad + " " + a);
+    EXPECT_EQ(RowsOf(mixed, 'S').size(), 2u);
+    EXPECT_EQ(mixed.status, 1) << "the status covers every path";
+
+    const ConsoleResult folders = program_.Run("--tsv -TestFolder " + Q(set_ / "a") + " " + Q(set_ / "c"));
+    EXPECT_EQ(RowsOf(folders, 'S').size(), 2u);
+    EXPECT_EQ(folders.status, 0);
+
+    TempDir d1, d2;
+    d1.Write("x.bin", "x");
+    d2.Write("y.bin", "y");
+    const ConsoleResult created =
+        program_.Run("--tsv -CreateSFVFile " + Q(d1.path()) + " " + Q(d2.path()));
+    const Lines written = RowsOf(created, 'C');
+    ASSERT_EQ(written.size(), 2u) << created.err;
+    EXPECT_EQ(written[0].rfind("C\t" + NativeOf(d1.path()), 0), 0u);
+    EXPECT_EQ(written[1].rfind("C\t" + NativeOf(d2.path()), 0), 0u);
+    EXPECT_EQ(created.status, 0);
+}
+
+TEST_F(ConsoleToolTest, PicksAndQuestionsWithoutInputEndAsACancel) {
+    set_.Write("a.bin", "a");
+    set_.Write("a.sfv", Entry("a.bin", "a") + "\r\n");
+    for (const std::string input : {"<&-", "</dev/null"}) {
+        SCOPED_TRACE(input);
+        const ConsoleResult pick =
+            program_.Finish(program_.Start("--tsv -TestFileS " + Q(set_ / "a.sfv"), input), 20);
+        EXPECT_EQ(RowsOf(pick, 'S'), Lines{"S\t\t" + NativeOf(set_ / "a.sfv") + "\t0\t0\t0\t0"});
+        EXPECT_EQ(pick.status, 1);
+
+        const ConsoleResult create =
+            program_.Finish(program_.Start("--tsv -CreateSFVFileS " + Q(set_.path()), input), 20);
+        EXPECT_EQ(RowsOf(create, 'C'), Lines{});
+        EXPECT_EQ(create.status, 1);
+    }
+}
+
+// A check whose picker waits on a pipe that stays open and silent.
+class ConsoleSignalTest : public ConsoleToolTest {
+protected:
+    void SetUp() override {
+        silent_ = NativeOf(program_.Base() / "silent");
+        ASSERT_EQ(mkfifo(silent_.c_str(), 0600), 0);
+        // Read and write, so neither this open nor the program's blocks.
+        writer_ = open(silent_.c_str(), O_RDWR);
+        ASSERT_GE(writer_, 0);
+    }
+    void TearDown() override { close(writer_); }
+
+    std::string silent_;
+    int writer_ = -1;
+};
+
+TEST_F(ConsoleSignalTest, TermOrHangupStopsACheckAsEscapeDoes) {
+    set_.Write("a.bin", "a");
+    set_.Write("a.sfv", Entry("a.bin", "a") + "\r\n");
+    set_.Write("b.sfv", Entry("a.bin", "a") + "\r\n");
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        std::remove(NativeOf(program_.Base() / "stderr.txt").c_str());  // the last run's
+        const int pid = program_.Start(
+            "--tsv -TestFileS " + Q(set_ / "a.sfv") + " " + Q(set_ / "b.sfv"), "<" + ShellQuote(silent_));
+        ASSERT_TRUE(ShowsSoon(program_.Base() / "stderr.txt", "Pick by number")) << "the picker waits";
+        kill(pid, signal);
+        const ConsoleResult result = program_.Finish(pid, 20);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(RowsOf(result, 'S'), Lines{"S\t\t" + NativeOf(set_ / "a.sfv") + "\t0\t0\t0\t0"})
+            << "the stop ends the command before the second path";
+    }
+}
+
+TEST_F(ConsoleToolTest, SecondSignalHaltsEvenWhenAReadNeverReturns) {
+    set_.Write("a.bin", "a");
+    set_.Write("slow.bin", "slow");
+    set_.Write("s.sfv", Entry("a.bin", "a") + "\r\n" + Entry("slow.bin", "slow") + "\r\n");
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const int pid = program_.Start("--tsv -TestFile " + Q(set_ / "s.sfv"), "</dev/null",
+                                       Faults("stall:slow.bin:1"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(Running(pid)) << "the read of slow.bin holds the run";
+        kill(pid, signal);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(Running(pid)) << "a stop waits for the read";
+        kill(pid, signal);
+        const ConsoleResult result = program_.Finish(pid, 20);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_LT(result.seconds, 10);
+        ASSERT_FALSE(result.out.empty()) << "the rows so far reach the output";
+        EXPECT_EQ(result.out[0].substr(0, 13), "F\t65280\ta.bin");
+        EXPECT_NE(result.err.find("halted"), std::string::npos) << result.err;
+    }
+}
+
+TEST_F(ConsoleToolTest, SignalInACreationRunDropsThePartialList) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TempDir first, second;
+        first.Write("a.bin", "a");
+        second.Write("b.bin", "b");
+        second.Write("slow.bin", "slow");
+        const int pid = program_.Start("--tsv -CreateSFVFile " + Q(first.path()) + " " + Q(second.path()),
+                                       "</dev/null", Faults("stall:slow.bin:1"));
+        ASSERT_TRUE(AppearsSoon(second / "~tarnel-sfv"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ASSERT_TRUE(Running(pid));
+        kill(pid, signal);
+        const ConsoleResult result = program_.Finish(pid, 20);
+        EXPECT_EQ(result.status, 1);
+        const Lines written = RowsOf(result, 'C');
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_EQ(written[0].rfind("C\t" + NativeOf(first.path()), 0), 0u);
+        EXPECT_EQ(test::FolderNames(first.path()).size(), 2u) << "an earlier folder's SFV file stays";
+        EXPECT_EQ(test::FolderNames(second.path()), (Lines{"b.bin", "slow.bin"}))
+            << "neither a partial list nor its temporary file";
+    }
+}
+
+TEST_F(ConsoleToolTest, InstalledUseKeepsSettingsAndRecordsInTheXdgFolders) {
+    std::remove(NativeOf(program_.Folder() + "Dovel.dat").c_str());
+    TempDir home;
+    const std::string config = home / "config\\", state = home / "state\\";
+    const std::string environment =
+        "env XDG_CONFIG_HOME=" + Q(home / "config") + " XDG_STATE_HOME=" + Q(home / "state");
+    set_.Write("a.bin", "a");
+    // A missing file, so that a record is kept.
+    set_.Write("a.sfv", Entry("a.bin", "a") + "\r\n" + Entry("gone.bin", "g") + "\r\n");
+
+    const ConsoleResult version = program_.Run("--version", "", environment);
+    EXPECT_EQ(version.out, (Lines{std::string("tarnel ") + TARNEL_VERSION, "installed use",
+                                  "settings: " + NativeOf(config) + "tarnel/Dovel.dat",
+                                  "records:  " + NativeOf(state) + "tarnel/Progress/"}));
+    EXPECT_FALSE(test::Exists(config)) << "--version makes nothing";
+
+    const ConsoleResult first = program_.Run("--tsv -TestFile " + Q(set_ / "a.sfv"), "", environment);
+    EXPECT_EQ(first.status, 1) << first.err;
+    EXPECT_TRUE(test::Exists(config + "tarnel\\")) << "made on first use";
+    EXPECT_EQ(test::FolderNames(state + "tarnel\\Progress\\").size(), 1u) << "the record is kept there";
+    EXPECT_EQ(test::FolderNames(program_.Folder()), Lines{"tarnel"}) << "nothing beside the program";
+
+    home.Write("config\\tarnel\\Dovel.dat", "[Colors]\r\nColorOK=clYellow\r\n[System]\r\nSkipKnownGoodFiles=0\r\n");
+    const ConsoleResult coloured = program_.Run("--tsv -TestFile " + Q(set_ / "a.sfv"), "", environment);
+    ASSERT_FALSE(coloured.out.empty());
+    EXPECT_EQ(coloured.out[0].substr(0, 8), "F\t65535\t") << "the settings come from the config folder";
+
+    set_.Write("other.dat", "[Colors]\r\nColorOK=clRed\r\n[System]\r\nSkipKnownGoodFiles=0\r\n");
+    const ConsoleResult named = program_.Run(
+        "--tsv --settings " + Q(set_ / "other.dat") + " -TestFile " + Q(set_ / "a.sfv"), "", environment);
+    ASSERT_FALSE(named.out.empty());
+    EXPECT_EQ(named.out[0].substr(0, 6), "F\t255\t") << "--settings names another file";
+}
+
+TEST_F(ConsoleToolTest, EveryColourThatCannotBeReadIsReported) {
+    set_.Write("a.bin", "a");
+    set_.Write("a.sfv", Entry("a.bin", "a") + "\r\n");
+    program_.Settings("[Colors]\r\nColorOK=greenish\r\nColorBad=clRed\r\nColorMissing=12x\r\n");
+    const ConsoleResult result = program_.Run("--tsv -TestFile " + Q(set_ / "a.sfv"));
+    EXPECT_EQ(result.err, "tarnel: 'greenish' 不是有效整数值\ntarnel: '12x' 不是有效整数值\n");
+    ASSERT_FALSE(result.out.empty());
+    EXPECT_EQ(result.out[0].substr(0, 8), "F\t65280\t") << "the default colour stays";
+}
+
+TEST_F(ConsoleToolTest, IncludeFileTakesANativePath) {
+    set_.Write("notes.nfo", "first note\r\nsecond note\r\n");
+    set_.MakeFolder("files");
+    set_.Write("files\\a.bin", "a");
+    program_.Settings("[Create]\r\nIncludeNFO=1\r\nIncludeFile=" + NativeOf(set_ / "notes.nfo") + "\r\n");
+    const ConsoleResult result = program_.Create(set_ / "files\\", "");
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string text = test::ReadAll(set_ / "files\\files.sfv");
+    EXPECT_NE(text.find("; first note\r\n; second note\r\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace tarnel
