@@ -12,7 +12,8 @@ CreationStart MakeCreationStart(std::vector<std::string> arguments, const std::s
     return MakeCreationStart(std::move(arguments), LoadCreateSettings(settingsPath), isNtPlatform);
 }
 
-CreationStart MakeCreationStart(std::vector<std::string> arguments, CreateSettings settings, bool isNtPlatform) {
+CreationStart MakeCreationStart(std::vector<std::string> arguments, CreateSettings settings,
+                                bool isNtPlatform) {
     CreationStart start;
     start.arguments = std::move(arguments);
     start.settings = std::move(settings);

@@ -12,6 +12,7 @@ namespace tarnel {
 CreationStart MakeCreationStart(std::vector<std::string> arguments, const std::string& settingsPath,
                                 bool isNtPlatform);
 // The same with the settings already read.
-CreationStart MakeCreationStart(std::vector<std::string> arguments, CreateSettings settings, bool isNtPlatform);
+CreationStart MakeCreationStart(std::vector<std::string> arguments, CreateSettings settings,
+                                bool isNtPlatform);
 
 }  // namespace tarnel

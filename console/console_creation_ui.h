@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "create/creation_ui.h"
 #include "console/terminal_keys.h"
+#include "create/creation_ui.h"
 
 namespace tarnel::console {
 

@@ -32,7 +32,7 @@ volatile sig_atomic_t g_rawActive = 0;
 std::atomic<int> g_interrupts{0};    // signals that are Escape keys
 std::atomic<int> g_terminations{0};  // signals that end the run
 std::atomic<int> g_wakeWrite{-1};
-volatile sig_atomic_t g_endRun = 0;           // SignalRule::EndRun
+volatile sig_atomic_t g_endRun = 0;            // SignalRule::EndRun
 volatile sig_atomic_t g_keysFromTerminal = 0;  // keys are read from a terminal in raw mode
 volatile sig_atomic_t g_endArmed = 0;          // the end after the grace time is on its way
 // The temporary file to remove when the program ends abruptly; g_temporaryLength 0 while it is

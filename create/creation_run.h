@@ -34,7 +34,8 @@ enum class CreationOutcome {
     EndedAtOnce,  // the folder has no drive (a network path, an empty argument): nothing was done
     Done,         // the run went through to "Done!" (also after an abort)
     Failed,       // an SFV file could not be written; the error has been shown
-    Interrupted,  // ended from outside (CreationUi::Interrupted): no "Done!", the folder being done has no SFV file
+    Interrupted,  // ended from outside (CreationUi::Interrupted): no "Done!", the folder being done has no
+                  // SFV file
 };
 
 class CreationRun {

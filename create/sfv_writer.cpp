@@ -144,8 +144,9 @@ void LeaveOutUnlistableNames(const std::string& folder, std::vector<std::string>
 }
 
 // Builds the text of the SFV file `path` into `pending` and gives it its name.
-WriteOutcome WriteSfvText(const std::string& folder, const std::vector<std::string>& names, const std::string& path,
-                          bool replace, PendingFile& pending, SfvWriterContext& context) {
+WriteOutcome WriteSfvText(const std::string& folder, const std::vector<std::string>& names,
+                          const std::string& path, bool replace, PendingFile& pending,
+                          SfvWriterContext& context) {
     CreationUi& ui = context.ui;
     CreationState& state = context.state;
     IoError error;

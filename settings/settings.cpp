@@ -209,7 +209,8 @@ CreateSettings CreationSettingsOf(const Settings& settings) {
     create.includeFile = settings.IncludeFile;
     create.excludeTypes = settings.ExcludeTypes;
     create.includeFileInfo = settings.IncludeFileInfoInSFV1;
-    create.includeNfo = settings.IncludeNFOInSFV1 && !settings.IncludeFile.empty() && FileExists(settings.IncludeFile);
+    create.includeNfo =
+        settings.IncludeNFOInSFV1 && !settings.IncludeFile.empty() && FileExists(settings.IncludeFile);
     create.listFilesCreated = settings.ListFilesCreated1;
     create.excludeList = BuildExcludeList(settings.ExcludeTypes);
     return create;

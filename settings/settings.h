@@ -77,12 +77,12 @@ struct Settings {
     tarnel::ListColors ListColors;
 
     // "Create"
-    bool IncludeFileInfoInSFV1 = false;                     // "IncludeFileInfo"
-    bool IncludeNFOInSFV1 = false;                          // "IncludeNFO"
-    std::string IncludeFile;                                // "IncludeFile"
-    std::string ExcludeTypes = kDefaultExcludeTypes;        // "ExcludeTypes"
-    std::string DefaultFileName;                            // "DefaultFileName"
-    bool ListFilesCreated1 = false;                         // "ListFilesCreated"
+    bool IncludeFileInfoInSFV1 = false;               // "IncludeFileInfo"
+    bool IncludeNFOInSFV1 = false;                    // "IncludeNFO"
+    std::string IncludeFile;                          // "IncludeFile"
+    std::string ExcludeTypes = kDefaultExcludeTypes;  // "ExcludeTypes"
+    std::string DefaultFileName;                      // "DefaultFileName"
+    bool ListFilesCreated1 = false;                   // "ListFilesCreated"
 };
 
 // The priority level the main window starts with before its settings are read. A

@@ -1,10 +1,10 @@
 #include "console/console_runner.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,8 +113,7 @@ ConsoleResult ConsoleProgram::Finish(int pid, double limitSeconds) const {
 ConsoleResult ConsoleProgram::Run(const std::string& arguments, const std::string& input,
                                   const std::string& prefix) const {
     folder_.Write("stdin.txt", input);
-    const std::string command =
-        Command(arguments, "<" + ShellQuote(NativeOf(folder_ / "stdin.txt")), prefix);
+    const std::string command = Command(arguments, "<" + ShellQuote(NativeOf(folder_ / "stdin.txt")), prefix);
     ConsoleResult result;
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();

@@ -133,7 +133,8 @@ TEST_F(ConsoleTest, MissingSfvFileGivesTheReadingErrorRow) {
 }
 
 TEST_F(ConsoleTest, UsageErrorsNameTheAcceptedOptions) {
-    for (const std::string arguments : {"", "-TestFile", "-Bogus x", "--tsv", "--settings", "--tsv -TestFile ''"}) {
+    for (const std::string arguments :
+         {"", "-TestFile", "-Bogus x", "--tsv", "--settings", "--tsv -TestFile ''"}) {
         const RunResult result = Run(arguments);
         EXPECT_EQ(2, result.status) << arguments;
         EXPECT_NE(std::string::npos, result.err.find("-TestFile")) << arguments;

@@ -1,9 +1,9 @@
 // The console program as a tool among others: exit statuses when nothing was checked or created,
 // help and version, several paths in one call, standard input that has ended or is not open,
 // the signals (with a read that never returns), and the folders of installed use.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,8 +121,9 @@ TEST_F(ConsoleToolTest, HelpAndVersion) {
         EXPECT_EQ(help.err, "");
         ASSERT_FALSE(help.out.empty());
         EXPECT_EQ(help.out[0].rfind("usage: tarnel", 0), 0u);
-        const auto statusLine = std::find_if(help.out.begin(), help.out.end(),
-                                             [](const std::string& line) { return line.find("exit status") == 0; });
+        const auto statusLine = std::find_if(help.out.begin(), help.out.end(), [](const std::string& line) {
+            return line.find("exit status") == 0;
+        });
         EXPECT_NE(statusLine, help.out.end()) << "the statuses are documented";
     }
     const ConsoleResult version = program_.Run("--version");
@@ -161,8 +162,7 @@ TEST_F(ConsoleToolTest, SeveralPathsGiveOneCountRowEachAndOneStatus) {
     TempDir d1, d2;
     d1.Write("x.bin", "x");
     d2.Write("y.bin", "y");
-    const ConsoleResult created =
-        program_.Run("--tsv -CreateSFVFile " + Q(d1.path()) + " " + Q(d2.path()));
+    const ConsoleResult created = program_.Run("--tsv -CreateSFVFile " + Q(d1.path()) + " " + Q(d2.path()));
     const Lines written = RowsOf(created, 'C');
     ASSERT_EQ(written.size(), 2u) << created.err;
     EXPECT_EQ(written[0].rfind("C\t" + NativeOf(d1.path()), 0), 0u);
@@ -210,8 +210,8 @@ TEST_F(ConsoleSignalTest, TermOrHangupStopsACheckAsEscapeDoes) {
     for (const int signal : {SIGTERM, SIGHUP}) {
         SCOPED_TRACE(signal);
         std::remove(NativeOf(program_.Base() / "stderr.txt").c_str());  // the last run's
-        const int pid = program_.Start(
-            "--tsv -TestFileS " + Q(set_ / "a.sfv") + " " + Q(set_ / "b.sfv"), "<" + ShellQuote(silent_));
+        const int pid = program_.Start("--tsv -TestFileS " + Q(set_ / "a.sfv") + " " + Q(set_ / "b.sfv"),
+                                       "<" + ShellQuote(silent_));
         ASSERT_TRUE(ShowsSoon(program_.Base() / "stderr.txt", "Pick by number")) << "the picker waits";
         kill(pid, signal);
         const ConsoleResult result = program_.Finish(pid, 20);
@@ -227,8 +227,8 @@ TEST_F(ConsoleToolTest, SecondSignalHaltsEvenWhenAReadNeverReturns) {
     set_.Write("s.sfv", Entry("a.bin", "a") + "\r\n" + Entry("slow.bin", "slow") + "\r\n");
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(signal);
-        const int pid = program_.Start("--tsv -TestFile " + Q(set_ / "s.sfv"), "</dev/null",
-                                       Faults("stall:slow.bin:1"));
+        const int pid =
+            program_.Start("--tsv -TestFile " + Q(set_ / "s.sfv"), "</dev/null", Faults("stall:slow.bin:1"));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(Running(pid)) << "the read of slow.bin holds the run";
         kill(pid, signal);
@@ -290,7 +290,8 @@ TEST_F(ConsoleToolTest, InstalledUseKeepsSettingsAndRecordsInTheXdgFolders) {
     EXPECT_EQ(test::FolderNames(state + "tarnel\\Progress\\").size(), 1u) << "the record is kept there";
     EXPECT_EQ(test::FolderNames(program_.Folder()), Lines{"tarnel"}) << "nothing beside the program";
 
-    home.Write("config\\tarnel\\Dovel.dat", "[Colors]\r\nColorOK=clYellow\r\n[System]\r\nSkipKnownGoodFiles=0\r\n");
+    home.Write("config\\tarnel\\Dovel.dat",
+               "[Colors]\r\nColorOK=clYellow\r\n[System]\r\nSkipKnownGoodFiles=0\r\n");
     const ConsoleResult coloured = program_.Run("--tsv -TestFile " + Q(set_ / "a.sfv"), "", environment);
     ASSERT_FALSE(coloured.out.empty());
     EXPECT_EQ(coloured.out[0].substr(0, 8), "F\t65535\t") << "the settings come from the config folder";

@@ -5,9 +5,9 @@
  * TARNEL_FAULTS holds rules separated by ';', each "op:part:n[:errno]": op is open, read, write
  * or rename; the n-th such call (counted from 1; 0 means every one) on a path that contains
  * `part` fails with `errno` (a number; EIO when left out). The op stall makes the n-th read
- * never return, as a read of a device that has stopped answering (signals do not end it). Reads and writes count against the
- * path their descriptor was opened with; a rename matches its old or its new path. Paths are
- * native ("/tmp/x/big.bin"). */
+ * never return, as a read of a device that has stopped answering (signals do not end it). Reads and writes
+ * count against the path their descriptor was opened with; a rename matches its old or its new path. Paths
+ * are native ("/tmp/x/big.bin"). */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
