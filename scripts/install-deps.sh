@@ -3,8 +3,10 @@
 # Safe to run again: a machine that has everything starts at once.
 set -eu
 
-# clang and its run-time libraries build and run the fuzz targets (scripts/run-fuzz.sh).
-NATIVE="cmake g++ make googletest libgtest-dev locales python3 zlib1g-dev clang libclang-rt-14-dev"
+# clang and its run-time libraries build and run the fuzz targets (scripts/run-fuzz.sh);
+# dpkg-dev gives CPack the package's library dependencies, groff-base checks the manual page.
+NATIVE="cmake g++ make googletest libgtest-dev locales python3 zlib1g-dev clang libclang-rt-14-dev \
+dpkg-dev groff-base"
 CROSS="g++-mingw-w64-i686 mingw-w64-i686-dev wine wine64 wine32:i386 xvfb xdotool imagemagick \
 fonts-wqy-microhei fonts-wine"
 

@@ -17,6 +17,45 @@ run_preset() {
     ctest --preset "$1"
 }
 
+# The packages: the Debian package of the console program (built from the native tree) installs
+# with dpkg -i, its tarnel --version runs in installed use, and it is removed again; the ZIP of
+# the Windows program holds Tarnel.exe with its README.
+check_deb() {
+    echo "=== Debian package"
+    rm -rf build/native/packages
+    (cd build/native && cpack -G DEB >/dev/null)
+    deb="$(ls build/native/packages/tarnel_*.deb)"
+    # Another dpkg run on this machine holds its lock for a while at most.
+    tries=0
+    until dpkg -i "$deb"; do
+        tries=$((tries + 1))
+        [ "$tries" -lt 20 ] || return 1
+        sleep 3
+    done
+    home="$(mktemp -d)"
+    status=0
+    out="$(env -u XDG_CONFIG_HOME -u XDG_STATE_HOME HOME="$home" /usr/bin/tarnel --version)" || status=$?
+    man -w tarnel >/dev/null 2>&1 || [ -f /usr/share/man/man1/tarnel.1 ] || status=1
+    rmdir "$home"
+    dpkg -r tarnel >/dev/null
+    echo "$out"
+    [ "$status" -eq 0 ] && echo "$out" | head -n 2 | tail -n 1 | grep -qx "installed use"
+}
+
+check_zip() {
+    echo "=== Windows ZIP"
+    rm -rf build/win32/packages
+    (cd build/win32 && cpack -G ZIP >/dev/null)
+    python3 - build/win32/packages/tarnel-*-win32.zip <<'PY'
+import sys, zipfile
+names = zipfile.ZipFile(sys.argv[1]).namelist()
+missing = {"Tarnel.exe", "README.md", "LICENSE"} - set(names)
+if missing:
+    sys.exit("%s lacks %s" % (sys.argv[1], sorted(missing)))
+print(sys.argv[1], names)
+PY
+}
+
 # The fuzz targets run once, after the native presets (TARNEL_FUZZ=0 leaves them out).
 fuzzed=""
 run_fuzz() {
@@ -32,6 +71,10 @@ for preset in ${TARNEL_PRESETS:-native native-asan native-tsan win32}; do
         *) run_fuzz ;;
     esac
     run_preset "$preset"
+    case "$preset" in
+        native) check_deb ;;
+        win32) check_zip ;;
+    esac
 done
 run_fuzz
 
