@@ -268,6 +268,23 @@ TEST_F(ConsoleToolTest, SignalInACreationRunDropsThePartialList) {
     }
 }
 
+TEST_F(ConsoleToolTest, SignalBetweenBlocksEndsACreationRunAtOnce) {
+    TempDir folder;
+    folder.Write("a.bin", "a");
+    folder.Write("slow.bin", std::string(40 << 16, 's'));  // 40 blocks of 50 ms each
+    const int pid =
+        program_.Start("--tsv -CreateSFVFile " + Q(folder.path()), "</dev/null", Faults("slow:slow.bin:0"));
+    ASSERT_TRUE(AppearsSoon(folder / "~tarnel-sfv"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(Running(pid));
+    kill(pid, SIGTERM);
+    const ConsoleResult result = program_.Finish(pid, 20);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_LT(result.seconds, 1.5) << "the run ends at the next block, without the grace time";
+    EXPECT_EQ(result.err, "tarnel: stopped by a signal; no SFV file written for the folder being done\n");
+    EXPECT_EQ(test::FolderNames(folder.path()), (Lines{"a.bin", "slow.bin"}));
+}
+
 TEST_F(ConsoleToolTest, InstalledUseKeepsSettingsAndRecordsInTheXdgFolders) {
     std::remove(NativeOf(program_.Folder() + "Dovel.dat").c_str());
     TempDir home;

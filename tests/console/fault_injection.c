@@ -5,7 +5,8 @@
  * TARNEL_FAULTS holds rules separated by ';', each "op:part:n[:errno]": op is open, read, write
  * or rename; the n-th such call (counted from 1; 0 means every one) on a path that contains
  * `part` fails with `errno` (a number; EIO when left out). The op stall makes the n-th read
- * never return, as a read of a device that has stopped answering (signals do not end it). Reads and writes
+ * never return, as a read of a device that has stopped answering (signals do not end it); the
+ * op slow makes the n-th read take 50 ms longer, as a read of a slow device. Reads and writes
  * count against the path their descriptor was opened with; a rename matches its old or its new path. Paths
  * are native ("/tmp/x/big.bin"). */
 #define _GNU_SOURCE
@@ -18,9 +19,10 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
-enum { kOpen, kRead, kWrite, kRename, kStall, kMaxRules = 16, kMaxFds = 4096 };
+enum { kOpen, kRead, kWrite, kRename, kStall, kSlow, kMaxRules = 16, kMaxFds = 4096 };
 
 struct Rule {
     int op;
@@ -41,6 +43,7 @@ static int OpOf(const char* name, size_t length) {
     if (length == 5 && strncmp(name, "write", 5) == 0) return kWrite;
     if (length == 6 && strncmp(name, "rename", 6) == 0) return kRename;
     if (length == 5 && strncmp(name, "stall", 5) == 0) return kStall;
+    if (length == 4 && strncmp(name, "slow", 4) == 0) return kSlow;
     return -1;
 }
 
@@ -175,6 +178,11 @@ int openat64(int dirFd, const char* path, int flags, ...) {
 ssize_t read(int fd, void* buffer, size_t size) {
     if (FaultOnFd(kStall, fd)) {
         for (;;) pause();
+    }
+    if (FaultOnFd(kSlow, fd)) {
+        struct timespec wait = {0, 50 * 1000 * 1000};
+        while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+        }
     }
     const int code = FaultOnFd(kRead, fd);
     if (code) {
