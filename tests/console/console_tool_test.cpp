@@ -75,8 +75,8 @@ protected:
 TEST_F(ConsoleToolTest, NothingCheckedOrCreatedIsStatusOneWithOneLine) {
     set_.Write("comments.sfv", "; only a comment\r\n;\r\n");
     set_.Write("no entry.sfv", "not an entry\r\nx.bin 1234567\r\n");
-    // UTF-16: every line fails the line test.
-    std::string utf16 = "\xFF\xFE";
+    // UTF-16 without a byte-order mark: every line fails the line test.
+    std::string utf16;
     for (const char c : Entry("a.bin", "a") + "\r\n") utf16 += std::string(1, c) + '\0';
     set_.Write("utf16.sfv", utf16);
     set_.MakeFolder("no sfv");
