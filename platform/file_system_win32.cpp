@@ -1,5 +1,6 @@
-// The file layer on Windows: the Win32 A functions, paths and names passed through as bytes in
-// the system code page.
+// The file layer on Windows: the Win32 wide functions. Paths and names are the engine's text (the
+// ANSI code page) and are turned into UTF-16 here; long absolute paths go through the \\?\ form,
+// so a set at any depth is read, listed and written.
 #include <windows.h>
 // <windows.h> renames these to their A forms; in this file they are the interface's own methods.
 #undef DeleteFile
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/wide_text_win32.h"
 
 namespace tarnel {
 namespace {
@@ -49,16 +51,16 @@ FileTime ToFileTime(const FILETIME& time) {
 // points, symbolic links): Windows' own other reparse points, such as folders whose files a cloud
 // service keeps, are ordinary folders to the scans. A tag of no known kind (Wine gives none)
 // counts as a link, so a scan never follows it.
-uint32_t ListedAttributes(const WIN32_FIND_DATAA& data) {
+uint32_t ListedAttributes(const WIN32_FIND_DATAW& data) {
     const DWORD tag = data.dwReserved0;
     const bool link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 &&
                       (IsReparseTagNameSurrogate(tag) || !IsReparseTagMicrosoft(tag));
     return link ? data.dwFileAttributes : data.dwFileAttributes & ~kAttrReparsePoint;
 }
 
-DirEntry EntryOf(const WIN32_FIND_DATAA& data) {
+DirEntry EntryOf(const WIN32_FIND_DATAW& data) {
     DirEntry entry;
-    entry.name = data.cFileName;
+    entry.name = EngineFromWide(data.cFileName);
     entry.attributes = ListedAttributes(data);
     entry.size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     entry.lastWrite = ToFileTime(data.ftLastWriteTime);
@@ -74,13 +76,6 @@ bool RefusedNul(const std::string& path, IoError* error) {
     if (!HoldsNul(path)) return false;
     SetError(error, ERROR_INVALID_NAME);
     return true;
-}
-
-// "\\?\C:\a" to "C:\a" and "\\?\UNC\server\share" to "\\server\share".
-std::string WithoutLongPrefix(std::string path) {
-    if (path.rfind("\\\\?\\UNC\\", 0) == 0) return "\\" + path.substr(7);
-    if (path.rfind("\\\\?\\", 0) == 0) return path.substr(4);
-    return path;
 }
 
 // True when `path` ends in a backslash that is a character of its own, not the trail byte of a
@@ -215,8 +210,8 @@ public:
                 creation = CREATE_NEW;
                 break;
         }
-        const HANDLE handle =
-            CreateFileA(path.c_str(), desired, share_mode, nullptr, creation, FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE handle = CreateFileW(WidePath(path).c_str(), desired, share_mode, nullptr, creation,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             Failed(error);
             return nullptr;
@@ -235,15 +230,15 @@ public:
     }
 
     uint32_t Attributes(const std::string& path) override {
-        return HoldsNul(path) ? kInvalidAttributes : GetFileAttributesA(path.c_str());
+        return HoldsNul(path) ? kInvalidAttributes : GetFileAttributesW(WidePath(path).c_str());
     }
 
     std::optional<DirEntry> FindEntry(const std::string& path) override {
         // A directory search expands wildcards; a name holding one names no file of its own.
         // (Trail bytes of double-byte characters are 0x40 or more, so they never match here.)
         if (path.find_first_of("*?<>\"") != std::string::npos || HoldsNul(path)) return std::nullopt;
-        WIN32_FIND_DATAA data;
-        const HANDLE find = FindFirstFileA(path.c_str(), &data);
+        WIN32_FIND_DATAW data;
+        const HANDLE find = FindFirstFileW(WidePath(path).c_str(), &data);
         if (find == INVALID_HANDLE_VALUE) return std::nullopt;
         FindClose(find);
         return EntryOf(data);
@@ -254,51 +249,54 @@ public:
         std::string pattern = folder;
         if (!pattern.empty() && !EndsWithSeparator(pattern) && pattern.back() != ':') pattern += '\\';
         pattern += "*.*";
-        WIN32_FIND_DATAA data;
-        const HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+        WIN32_FIND_DATAW data;
+        const HANDLE find = FindFirstFileW(WidePath(pattern).c_str(), &data);
         if (find == INVALID_HANDLE_VALUE) {
             // An empty folder on a drive root has no "." or "..": that is a listing, not a failure.
             return GetLastError() == ERROR_FILE_NOT_FOUND;
         }
         do {
             entries->push_back(EntryOf(data));
-        } while (FindNextFileA(find, &data));
+        } while (FindNextFileW(find, &data));
         FindClose(find);
         return true;
     }
 
     bool DeleteFile(const std::string& path, IoError* error) override {
         if (RefusedNul(path, error)) return false;
-        return DeleteFileA(path.c_str()) ? true : Failed(error);
+        return DeleteFileW(WidePath(path).c_str()) ? true : Failed(error);
     }
 
     bool RenameFile(const std::string& from, const std::string& to, IoError* error) override {
         if (RefusedNul(from, error) || RefusedNul(to, error)) return false;
-        return MoveFileA(from.c_str(), to.c_str()) ? true : Failed(error);
+        return MoveFileW(WidePath(from).c_str(), WidePath(to).c_str()) ? true : Failed(error);
     }
 
     bool ReplaceFile(const std::string& from, const std::string& to, IoError* error) override {
         if (RefusedNul(from, error) || RefusedNul(to, error)) return false;
-        return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) ? true : Failed(error);
+        return MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), MOVEFILE_REPLACE_EXISTING)
+                   ? true
+                   : Failed(error);
     }
 
     bool CreateFolder(const std::string& path, IoError* error) override {
         if (RefusedNul(path, error)) return false;
-        return CreateDirectoryA(path.c_str(), nullptr) ? true : Failed(error);
+        return CreateDirectoryW(WidePath(path).c_str(), nullptr) ? true : Failed(error);
     }
 
     std::string ShortPathName(const std::string& path) override {
         if (HoldsNul(path)) return path;
-        std::string buffer(MAX_PATH, '\0');
+        const std::wstring wide = WidePath(path);
+        std::wstring buffer(MAX_PATH, L'\0');
         for (int attempt = 0; attempt < 3; ++attempt) {
             const DWORD length =
-                GetShortPathNameA(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+                GetShortPathNameW(wide.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
             if (length == 0) return path;
             if (length < buffer.size()) {
                 buffer.resize(length);
-                return buffer;
+                return EngineFromWide(WithoutLongPathPrefix(buffer));
             }
-            buffer.assign(length, '\0');  // too small: `length` includes the terminator
+            buffer.assign(length, L'\0');  // too small: `length` includes the terminator
         }
         return path;
     }
@@ -307,24 +305,24 @@ public:
         if (HoldsNul(folder)) return std::nullopt;
         // Opening the folder itself (not a link on the way) needs backup semantics.
         const HANDLE handle =
-            CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            CreateFileW(WidePath(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
         BY_HANDLE_FILE_INFORMATION info;
         const bool isFolder = GetFileInformationByHandle(handle, &info) &&
                               (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        std::string buffer(MAX_PATH, '\0');
+        std::wstring buffer(MAX_PATH, L'\0');
         DWORD length = 0;
         for (int attempt = 0; isFolder && attempt < 3; ++attempt) {
-            length = GetFinalPathNameByHandleA(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
+            length = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
                                                FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
             if (length < buffer.size()) break;
-            buffer.assign(length + 1, '\0');  // too small: `length` is the size needed
+            buffer.assign(length + 1, L'\0');  // too small: `length` is the size needed
         }
         CloseHandle(handle);
         if (!isFolder || length == 0 || length >= buffer.size()) return std::nullopt;
         buffer.resize(length);
-        std::string real = WithoutLongPrefix(buffer);
+        std::string real = EngineFromWide(WithoutLongPathPrefix(buffer));
         if (!EndsWithSeparator(real)) real += '\\';
         return real;
     }

@@ -14,6 +14,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/wide_text_win32.h"
 // <windows.h> renames these to their A forms; here they are the file layer's methods.
 #undef DeleteFile
 #undef ReplaceFile
@@ -626,6 +628,60 @@ TEST_F(FileSystemTest, LeadBytes) {
     EXPECT_FALSE(fs.IsLeadByte(0x80));
     EXPECT_FALSE(fs.IsLeadByte(0xFF));
 }
+
+// Every file operation in a folder whose path is longer than the classic 260-character limit.
+TEST_F(FileSystemTest, PathsLongerThan260CharactersWorkThroughout) {
+    std::string deep;
+    for (char letter = 'a'; letter < 'g'; ++letter) deep += std::string(48, letter) + "\\";
+    dir.MakeFolder(deep);
+    const std::string folder = dir / deep;
+    ASSERT_GT(folder.size(), 300u);
+    ASSERT_TRUE(PathIsFolder(folder));
+    dir.Write(deep + "a.bin", "alpha");
+    EXPECT_EQ(test::ReadAll(folder + "a.bin"), "alpha");
+    EXPECT_EQ(fs.Attributes(folder + "a.bin") & kAttrDirectory, 0u);
+    const std::optional<DirEntry> entry = fs.FindEntry(folder + "a.bin");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->name, "a.bin");
+    EXPECT_EQ(entry->size, 5u);
+    IoError error;
+    ASSERT_TRUE(fs.RenameFile(folder + "a.bin", folder + "b.bin", &error)) << error.text;
+    dir.Write(deep + "c.bin", "gamma");
+    ASSERT_TRUE(fs.ReplaceFile(folder + "c.bin", folder + "b.bin", &error)) << error.text;
+    EXPECT_EQ(test::ReadAll(folder + "b.bin"), "gamma");
+    ASSERT_TRUE(fs.CreateFolder(folder + "sub", &error)) << error.text;
+    const auto listing = Listing(folder);
+    EXPECT_EQ(listing.count("b.bin"), 1u);
+    EXPECT_EQ(listing.count("sub"), 1u);
+    EXPECT_EQ(listing.count("a.bin") + listing.count("c.bin"), 0u);
+    EXPECT_TRUE(fs.FindEntry(fs.ShortPathName(folder + "b.bin")));
+    ASSERT_TRUE(fs.DeleteFile(folder + "b.bin", &error)) << error.text;
+    EXPECT_FALSE(FileExists(folder + "b.bin"));
+}
+
+#ifdef _WIN32
+TEST(LongPathFormTest, LongAbsolutePathsTakeThePrefixedFullForm) {
+    const std::wstring part(60, L'x');
+    const std::wstring tail = part + L"\\" + part + L"\\" + part + L"\\" + part + L"\\a.bin";
+    struct Case {
+        std::wstring path;
+        std::wstring form;
+    };
+    const Case cases[] = {
+        {L"Z:\\short\\a.bin", L"Z:\\short\\a.bin"},  // short paths are handed on as they are
+        {L"Z:/short/./a.bin", L"Z:/short/./a.bin"},
+        {L"Z:\\" + tail, L"\\\\?\\Z:\\" + tail},
+        {L"Z:/" + part + L"/./" + part + L"\\" + part + L"\\" + part + L"\\a.bin", L"\\\\?\\Z:\\" + tail},
+        {L"\\\\server\\share\\" + tail, L"\\\\?\\UNC\\server\\share\\" + tail},
+        {L"relative\\" + tail, L"relative\\" + tail},    // no full form for a relative path
+        {L"\\\\?\\Z:\\" + tail, L"\\\\?\\Z:\\" + tail},  // already prefixed
+    };
+    for (const Case& c : cases) EXPECT_EQ(LongPathForm(c.path), c.form) << EngineFromWide(c.path);
+    EXPECT_EQ(WithoutLongPathPrefix(L"\\\\?\\Z:\\x"), L"Z:\\x");
+    EXPECT_EQ(WithoutLongPathPrefix(L"\\\\?\\UNC\\server\\share\\x"), L"\\\\server\\share\\x");
+    EXPECT_EQ(WithoutLongPathPrefix(L"Z:\\x"), L"Z:\\x");
+}
+#endif
 
 TEST(TempDirTest, RemovesReadOnlyContents) {
     std::string path;

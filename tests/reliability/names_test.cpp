@@ -174,5 +174,48 @@ TEST(FolderEntryTest, AnEntryNamingAFolderIsMissingAndTheFolderIsLeftAlone) {
     EXPECT_EQ(bench.run.BytesTotal, 5u);
 }
 
+// A set whose folder path is longer than the classic 260-character limit of Windows paths: the
+// check with its rename and marker, the known-good record and a creation run all work there.
+TEST(DeepPathTest, ASetBeyond260CharactersIsCheckedRecordedAndCreated) {
+    CheckBench bench;
+    bench.ctx.runOptions.skipKnownGood = true;
+    bench.options.RenameBadRars1 = true;
+    bench.options.MakeDummyofBadRars1 = true;
+    std::string deep;
+    for (char letter = 'a'; letter < 'g'; ++letter) deep += std::string(48, letter) + "\\";
+    const std::string folder = bench.dir / deep;
+    ASSERT_GT(folder.size(), 300u);
+    const std::string sfv = folder + "list.sfv";
+    const std::string good = test::EntryLine("good.bin", "good bytes");
+    bench.dir.Write(deep + "good.bin", "good bytes");
+    bench.dir.Write(deep + "bad.bin", "bad bytes");
+    bench.dir.Write(deep + "list.sfv",
+                    good + "\r\nbad.bin " + test::WrongChecksumOf("bad bytes") + "\r\ngone.bin 1A2B3C4D\r\n");
+    VerifySfvFile("ALL$" + sfv, bench.ctx);
+    EXPECT_EQ(bench.host.sfvRows, (SfvRows{{sfv, "3", "1", "1", "1"}}));
+    EXPECT_EQ(FolderNames(folder),
+              (Names{"bad.bin_BAD_OR_INCOMPLETE", "gone.bin_MISSING", "good.bin", "list.sfv"}));
+
+    bench.host = test::RecordingHost();
+    FaultyFileSystem fs;
+    {
+        ScopedFileSystem installed(fs);
+        VerifySfvFile("ALL$" + sfv, bench.ctx);
+    }
+    EXPECT_EQ(fs.ReadOpens(folder + "good.bin"), Names{}) << "the known-good record was not kept";
+    EXPECT_EQ(bench.host.sfvRows, (SfvRows{{sfv, "3", "1", "0", "2"}}));
+
+    ASSERT_TRUE(Fs().DeleteFile(sfv, nullptr));
+    test::RecordingUi ui;
+    ui.answers = {false};  // not the sub-folders
+    CreationRun run(ui, MakeCreationStart({"-CreateSFVFile", folder}, bench.program / "Dovel.dat", true));
+    ASSERT_EQ(run.FormActivate(), CreationOutcome::Done);
+    ASSERT_EQ(ui.written.size(), 1u);
+    std::vector<std::string> entries;
+    RunState state;
+    ASSERT_EQ(ReadSfvFile(ui.written[0], entries, state), SfvReadResult::Read);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), good), entries.end());
+}
+
 }  // namespace
 }  // namespace tarnel

@@ -13,6 +13,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "platform/wide_text_win32.h"
 #else
 #include <dirent.h>
 #include <sys/stat.h>
@@ -42,30 +44,30 @@ std::string CreateUniqueFolder() {
     throw std::runtime_error("cannot create a temporary folder in " + folder);
 }
 
-// Deletes `folder` (ending in '\') and its contents; read-only marks are cleared first, links
-// to folders are removed and not followed.
-void RemoveTree(const std::string& folder) {
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((folder + "*").c_str(), &data);
+// Deletes `folder` (ending in '\') and its contents at any depth; read-only marks are cleared
+// first, links to folders are removed and not followed.
+void RemoveTree(const std::wstring& folder) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(LongPathForm(folder + L"*").c_str(), &data);
     if (find != INVALID_HANDLE_VALUE) {
         do {
-            const std::string name = data.cFileName;
-            if (name == "." || name == "..") continue;
-            const std::string full = folder + name;
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring full = LongPathForm(folder + name);
             const DWORD attributes = data.dwFileAttributes;
-            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
             if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-                DeleteFileA(full.c_str());
+                DeleteFileW(full.c_str());
             } else if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-                RemoveDirectoryA(full.c_str());  // a link to a folder is removed, never followed
+                RemoveDirectoryW(full.c_str());  // a link to a folder is removed, never followed
             } else {
-                RemoveTree(full + "\\");
+                RemoveTree(folder + name + L"\\");
             }
-        } while (FindNextFileA(find, &data));
+        } while (FindNextFileW(find, &data));
         FindClose(find);
     }
-    SetFileAttributesA(folder.c_str(), FILE_ATTRIBUTE_NORMAL);
-    RemoveDirectoryA(folder.c_str());
+    SetFileAttributesW(LongPathForm(folder).c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryW(LongPathForm(folder).c_str());
 }
 
 bool MakeLink(const std::string& link, const std::string& target) {
@@ -165,7 +167,7 @@ TempDir::TempDir() : path_(CreateUniqueFolder()) {}
 
 TempDir::~TempDir() {
 #ifdef _WIN32
-    RemoveTree(path_);
+    RemoveTree(WideFromEngine(path_));
 #else
     // "Z:\tmp\tarnel-x\" is "/tmp/tarnel-x".
     std::string native = NativeOf(path_);
