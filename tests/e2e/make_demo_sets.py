@@ -6,6 +6,10 @@ demo/   影片.part1.rar good, 影片.part2.rar bad (its listed checksum is off 
         made on a Chinese system does.
 clean/  two good files; clean.sfv.
 tree/   top.sfv and sub/deeper.sfv, one good file each (a folder scan goes breadth-first).
+unicode/ 文件一.bin good, 文件二.bin bad, listed in utf16.sfv (UTF-16 LE) and utf8.sfv (UTF-8),
+        each with its byte-order mark.
+deep/   a set (deep.sfv, one good and one bad file) in a folder whose path is longer than 260
+        characters.
 slow/   2 x 2000 small files listed by slow1.sfv and slow2.sfv: a run long enough to pause,
         skip, stop and halt by keys while it goes on.
 """
@@ -42,6 +46,23 @@ def main():
     write_set(os.path.join(root, "clean"), "clean.sfv", [("a.bin", data(5000), 0), ("b.bin", data(7000), 0)])
     write_set(os.path.join(root, "tree"), "top.sfv", [("top.bin", data(3000), 0)])
     write_set(os.path.join(root, "tree", "sub"), "deeper.sfv", [("deeper.bin", data(3000), 0)])
+    # Unicode SFV files: the same good and bad files listed in UTF-16 LE and UTF-8, each with its mark.
+    uni = os.path.join(root, "unicode")
+    os.makedirs(uni, exist_ok=True)
+    uni_entries = [("文件一.bin", data(3000), 0), ("文件二.bin", data(2000), 1)]
+    lines = ["; made for the end-to-end tests"]
+    for name, contents, offset in uni_entries:
+        with open(os.path.join(uni, name), "wb") as out:
+            out.write(contents)
+        lines.append("%s %08X" % (name, (zlib.crc32(contents) ^ offset) & 0xFFFFFFFF))
+    text = "\r\n".join(lines) + "\r\n"
+    with open(os.path.join(uni, "utf16.sfv"), "wb") as out:
+        out.write(b"\xff\xfe" + text.encode("utf-16-le"))
+    with open(os.path.join(uni, "utf8.sfv"), "wb") as out:
+        out.write(b"\xef\xbb\xbf" + text.encode("utf-8"))
+    # A set whose folder path is longer than 260 characters.
+    deep = os.path.join(root, "deep", *[c * 48 for c in "abcdef"])
+    write_set(deep, "deep.sfv", [("good.bin", data(4000), 0), ("bad.bin", data(1000), 1)])
     blob = data(2048)
     for part in (1, 2):
         entries = [("p%d_%05d.bin" % (part, i), blob[i % 64:] + b"%d" % i, 0) for i in range(2000)]

@@ -618,5 +618,37 @@ tr -d '\r' <"$prog/Dovel.dat" | grep -v '^Win' >"$work/second.txt"
 if diff "$work/first.txt" "$work/second.txt"; then pass "the settings file is intact"; else
     fail "closing while the picker waits changed the settings"; fi
 
+# ---- 10. Unicode SFV files and a set deeper than 260 characters -------------------------------------
+
+# The same two files, one good and one bad, listed in a UTF-16 and a UTF-8 SFV file (each with its
+# mark); their names show as they are. The deep set's path is built here by hand (winepath cuts at
+# 260 characters) and handed to the running window by a second start.
+echo "== Unicode SFV files and a deep set"
+uni_dir=$(winpath "$set_dir/unicode/")
+deep_dir="$set_dir/deep/$(printf 'a%.0s' $(seq 48))/$(printf 'b%.0s' $(seq 48))/$(printf 'c%.0s' $(seq 48))"
+deep_dir="$deep_dir/$(printf 'd%.0s' $(seq 48))/$(printf 'e%.0s' $(seq 48))/$(printf 'f%.0s' $(seq 48))"
+deep_sfv=$(winpath "$deep_dir/deep.sfv")
+[ "${#deep_sfv}" -gt 260 ] || fail "the deep set's path is only ${#deep_sfv} characters"
+rm -f "$prog/Dovel.dat"  # the default options and columns
+start_tarnel -TestFile "$(winpath "$set_dir/unicode/utf16.sfv")"
+drv_ok wait-rows status 1 30000 || die "the UTF-16 SFV file was not checked"
+second_start -TestFile "$(winpath "$set_dir/unicode/utf8.sfv")"
+drv_ok wait-rows status 2 30000 || die "the UTF-8 SFV file was not checked"
+{
+    for _ in 1 2; do
+        good_row "文件一.bin" "$uni_dir"
+        bad_row "文件二.bin" "$uni_dir"
+        separator_row
+    done
+} >"$work/expect-unicode.txt"
+expect_rows "file rows of the UTF-16 and the UTF-8 SFV file" archive "$work/expect-unicode.txt"
+expect_eq "count row of the UTF-16 SFV file" "$(printf ' \t%s\t2\t1\t1\t0' "$(winpath "$set_dir/unicode/utf16.sfv")")" "$(row status 1)"
+expect_eq "count row of the UTF-8 SFV file" "$(printf ' \t%s\t2\t1\t1\t0' "$(winpath "$set_dir/unicode/utf8.sfv")")" "$(row status 2)"
+second_start -TestFile "$deep_sfv"
+drv_ok wait-rows status 3 30000 || die "the deep set was not checked"
+expect_eq "the deep set, forwarded: one good, one bad" "$(printf ' \t%s\t2\t1\t1\t0' "$deep_sfv")" "$(row status 3)"
+shot main-unicode-deep.png
+close_tarnel "after the Unicode and deep sets"
+
 echo "== $failures failure(s)"
 [ "$failures" -eq 0 ]
