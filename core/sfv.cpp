@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/read_ahead.h"
 #include "core/text.h"
 #include "core/unicode_text.h"
 #include "platform/file_system.h"
@@ -12,6 +13,17 @@ namespace tarnel {
 namespace {
 
 constexpr size_t kSfvBlockSize = 40000;
+
+// Sizing looks up every listed file. On a cold cache each lookup waits for the disk, so helper
+// threads look the files up ahead of the sizing loop (up to this many entries past it, with this
+// many threads), and its own lookups then find them cached. Not in the Windows build: under Wine
+// lookups from several threads are served one at a time.
+constexpr size_t kLookupsAhead = 64;
+#if defined(_WIN32)
+constexpr int kLookupHelpers = 0;
+#else
+constexpr int kLookupHelpers = 16;
+#endif
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
@@ -170,7 +182,14 @@ SfvReadResult ReadSfvFile(const std::string& sfvPath, std::vector<std::string>& 
     collector.Finish();
 
     const std::string folder = FolderOf(sfvPath);
+    ReadAhead lookups(entries.size() - first,
+                      [&](size_t index, const ReadAhead::Grant&) {
+                          const std::string name = SfvEntryName(entries[first + index]);
+                          if (!EntryNameLeavesFolder(name)) Fs().FindEntry(folder + name);
+                      },
+                      run, {kLookupsAhead, 0, kLookupHelpers});
     for (size_t i = first; i < entries.size(); ++i) {
+        lookups.Reach(i - first);
         const std::string name = SfvEntryName(entries[i]);
         if (!EntryNameLeavesFolder(name)) run.BytesTotal += ListedFileSize(folder + name);
     }

@@ -107,6 +107,12 @@ public:
     virtual bool ReplaceFile(const std::string& from, const std::string& to, IoError* error) = 0;
     virtual bool CreateFolder(const std::string& path, IoError* error) = 0;
 
+    // Asks the system to bring up to `length` bytes from the start of a regular file into its
+    // cache for a read that comes soon (reading ahead of a check). Only a hint: nothing is
+    // reported, no lock is taken, and anything but a regular file is left alone. The default
+    // does nothing.
+    virtual void Prefetch(const std::string& /*path*/, uint64_t /*length*/) {}
+
     // GetShortPathNameA; the path unchanged where the platform has no short names.
     virtual std::string ShortPathName(const std::string& path) = 0;
 

@@ -425,6 +425,23 @@ public:
         return true;
     }
 
+    // posix_fadvise(WILLNEED) starts the device reading and returns; the open is non-blocking
+    // and comes only after the path was seen to be a regular file, so no pipe or device is
+    // opened.
+    void Prefetch(const std::string& path, uint64_t length) override {
+        const auto native = NativePath(path);
+        NativeInfo info;
+        if (!native || length == 0 || !StatAt(AT_FDCWD, native->c_str(), true, &info) || !S_ISREG(info.mode))
+            return;
+        const int fd = ::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+            posix_fadvise(fd, 0, static_cast<off_t>(length), POSIX_FADV_WILLNEED);
+        }
+        close(fd);
+    }
+
     std::string ShortPathName(const std::string& path) override { return path; }
 
     std::optional<std::string> RealFolder(const std::string& folder) override {

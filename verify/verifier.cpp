@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/text.h"
 #include "platform/file_system.h"
 #include "verify/check_queue.h"
+#include "verify/entry_prefetch.h"
 #include "verify/entry_text.h"
 #include "verify/known_good.h"
 #include "verify/known_good_keys.h"
@@ -52,7 +54,12 @@ public:
 
 private:
     bool ReadEntries(EntryChoice choice);
+    void CheckEntries();
     void CheckEntry(const std::string& line);
+    // For reading ahead (helper threads): the path an entry is looked up by, and whether the
+    // file found is read or known to be good.
+    std::string LookupPath(size_t index) const;
+    bool WillRead(size_t index, const DirEntry& found) const;
     Verdict CheckExisting(const std::string& line, const std::string& name, const std::string& path,
                           const DirEntry& entry);
     Verdict CheckUnreadable(const std::string& name, const std::string& path, const std::string& why);
@@ -69,13 +76,17 @@ private:
     KnownGoodStore store_;
     std::vector<std::string> entries_;
     KnownGoodKeys knownGood_;
-    bool wholeSet_ = true;  // every entry of the SFV file is checked (none left out by picking)
+    mutable std::mutex knownGoodAdds_;  // an Add against the lookups of reading ahead
+    bool wholeSet_ = true;              // every entry of the SFV file is checked (none left out by picking)
     Counts counts_;
     // Where the SFV file's folder really lies (empty: it could not be resolved), resolved at the
     // first entry in a subfolder, and the answer of LiesInside for each subfolder met.
     std::optional<std::string> realFolder_;
     std::map<std::string, bool> subfolderInside_;
 };
+
+// An entry's file is looked up only when the name stays inside the folder.
+bool LooksUp(const std::string& name) { return !name.empty() && !EntryNameLeavesFolder(name); }
 
 void SfvCheck::Run(EntryChoice choice) {
     if (SfvFileInUse(sfvPath_)) {
@@ -91,14 +102,36 @@ void SfvCheck::Run(EntryChoice choice) {
     ctx_.host.SetBusyCursor(true);
     counts_.total = static_cast<int32_t>(entries_.size());
     ctx_.host.SfvStarted();
+    CheckEntries();
+    Finish();
+}
+
+void SfvCheck::CheckEntries() {
     RunState& run = ctx_.run;
+    EntryPrefetch prefetch(
+        entries_.size(), [this](size_t index) { return LookupPath(index); },
+        [this](size_t index, const DirEntry& found) { return WillRead(index, found); }, run);
     for (size_t next = 0; next < entries_.size() && !run.StopFlag && !run.SkipSfvFlag; ++next) {
         run.WaitWhilePaused();
+        prefetch.Reach(next);
         CheckEntry(entries_[next]);
         if (run.SkipSfvFlag) MessageRow("正在跳过 Sfv 文档..");
         if (run.StopFlag) MessageRow("队列已清除..");
     }
-    Finish();
+}
+
+std::string SfvCheck::LookupPath(size_t index) const {
+    const std::string name = SfvEntryName(entries_[index]);
+    return LooksUp(name) ? folder_ + name : std::string();
+}
+
+bool SfvCheck::WillRead(size_t index, const DirEntry& found) const {
+    if ((found.attributes & kAttrDevice) != 0) return false;
+    if (!ctx_.runOptions.skipKnownGood) return true;
+    const std::string& line = entries_[index];
+    const std::string key = KnownGoodKey(found, SfvEntryChecksum(line), SfvEntryName(line));
+    std::lock_guard<std::mutex> lock(knownGoodAdds_);
+    return !knownGood_.Contains(key);
 }
 
 bool SfvCheck::ReadEntries(EntryChoice choice) {
@@ -119,7 +152,7 @@ void SfvCheck::CheckEntry(const std::string& line) {
 
     // One directory lookup gives existence, size and last-write time.
     std::optional<DirEntry> entry;
-    if (!outside && !name.empty()) entry = Fs().FindEntry(path);
+    if (LooksUp(name)) entry = Fs().FindEntry(path);
     if (entry && (entry->attributes & kAttrDirectory) == 0) {
         row.size = FormatThousands(entry->size);
         const Verdict verdict = CheckExisting(line, name, path, *entry);
@@ -212,7 +245,10 @@ void SfvCheck::ActOnGood(const std::string& name, const std::string& path, const
     IoError ignored;
     const std::string badMarker = path + kBadSuffix;
     if (FileExists(badMarker) && LiesInside(name)) Fs().DeleteFile(badMarker, &ignored);
-    if (ctx_.runOptions.skipKnownGood) knownGood_.Add(key);
+    if (ctx_.runOptions.skipKnownGood) {
+        std::lock_guard<std::mutex> lock(knownGoodAdds_);
+        knownGood_.Add(key);
+    }
     ++counts_.good;
 }
 

@@ -19,7 +19,20 @@
 namespace tarnel::test {
 
 // ReadAt is logged as such; a rule for Read covers it too.
-enum class FsOp { Open, Read, ReadAt, Write, Attributes, Find, List, Delete, Rename, Replace, CreateFolder };
+enum class FsOp {
+    Open,
+    Read,
+    ReadAt,
+    Write,
+    Attributes,
+    Find,
+    List,
+    Delete,
+    Rename,
+    Replace,
+    CreateFolder,
+    Prefetch,  // a request to read ahead; `access` is unused
+};
 
 class FaultyFileSystem : public FileSystem {
 public:
@@ -175,6 +188,9 @@ public:
     bool CreateFolder(const std::string& path, IoError* error) override {
         if (Faulted(FsOp::CreateFolder, path, error)) return false;
         return PlatformFileSystem().CreateFolder(path, error);
+    }
+    void Prefetch(const std::string& path, uint64_t length) override {
+        if (!Faulted(FsOp::Prefetch, path, nullptr)) PlatformFileSystem().Prefetch(path, length);
     }
     std::string ShortPathName(const std::string& path) override {
         return PlatformFileSystem().ShortPathName(path);

@@ -1,0 +1,123 @@
+#include "core/read_ahead.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace tarnel {
+
+ReadAhead::ReadAhead(size_t count, Fetch fetch, const RunState& run, Bounds bounds)
+    : count_(count), fetch_(std::move(fetch)), run_(run), bounds_(bounds) {
+    const size_t ahead = count > 1 ? count - 1 : 0;
+    const size_t threads = std::min(ahead, static_cast<size_t>(std::max(bounds.threads, 0)));
+    if (bounds.items == 0) return;
+    try {
+        for (size_t i = 0; i < threads; ++i) helpers_.emplace_back([this] { HelperLoop(); });
+    } catch (const std::system_error&) {
+        // Fewer helpers, or none: the consumer does the rest of the waiting itself.
+    }
+}
+
+ReadAhead::~ReadAhead() {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+    }
+    room_.notify_all();
+    bytesFreed_.notify_all();
+    run_.WakePauseWaiters();
+    for (std::thread& helper : helpers_) helper.join();
+}
+
+void ReadAhead::Reach(size_t index) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (index > reached_) {
+        reached_ = index;
+        next_ = std::max(next_, index + 1);
+        // One helper per place that came free (each wake-up costs, and most steps free one).
+        // Sleeping helpers are woken once half the window is free: one wake-up for many items
+        // (a wake-up costs more than the lookup of a cached file).
+        if (helpersAsleep_ > 0 && reached_ >= wakeAt_) room_.notify_all();
+        // Bytes came free, or a fetch waiting for bytes is now the consumer's (it is refused).
+        const bool fetchReached = !waiting_.empty() && *waiting_.begin() <= index;
+        if (ReleaseUpTo(index) || fetchReached) bytesFreed_.notify_all();
+    }
+    if (!Running(index)) return;
+    awaited_ = index;
+    itemDone_.wait(lock, [&] { return !Running(index); });
+    awaited_ = kNone;
+}
+
+bool ReadAhead::Running(size_t index) const {
+    return std::find(running_.begin(), running_.end(), index) != running_.end();
+}
+
+bool ReadAhead::ReleaseUpTo(size_t index) {
+    const auto end = granted_.upper_bound(index);
+    if (end == granted_.begin()) return false;
+    for (auto it = granted_.begin(); it != end; ++it) grantedBytes_ -= it->second;
+    granted_.erase(granted_.begin(), end);
+    return true;
+}
+
+bool ReadAhead::MustEnd() const {
+    return stop_ || run_.HaltFlag.load() || run_.StopFlag.load() || run_.SkipSfvFlag.load();
+}
+
+bool ReadAhead::MayBegin() const { return next_ < count_ && next_ <= reached_ + bounds_.items; }
+
+void ReadAhead::HelperLoop() {
+    for (;;) {
+        run_.WaitWhilePausedUnless([this] { return stop_.load(); });
+        size_t index;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            if (!stop_ && !MayBegin()) AwaitRoom(lock);
+            if (MustEnd()) return;
+            if (run_.Paused() || !MayBegin()) continue;
+            index = next_++;
+            running_.push_back(index);
+        }
+        fetch_(index, [this, index](uint64_t bytes) { return GrantBytes(index, bytes); });
+        std::lock_guard<std::mutex> lock(mutex_);
+        running_.erase(std::find(running_.begin(), running_.end(), index));
+        if (awaited_ == index) itemDone_.notify_one();
+    }
+}
+
+void ReadAhead::AwaitRoom(std::unique_lock<std::mutex>& lock) {
+    // Past the end of the list only the stop is waited for.
+    const size_t half = std::max<size_t>(bounds_.items / 2, 1);
+    wakeAt_ = next_ >= bounds_.items + half ? next_ - bounds_.items - 1 + half : 0;
+    ++helpersAsleep_;
+    room_.wait(lock, [&] { return stop_ || (MayBegin() && reached_ >= wakeAt_); });
+    --helpersAsleep_;
+}
+
+bool ReadAhead::GrantBytes(size_t index, uint64_t bytes) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    waiting_.insert(index);
+    const bool granted = AwaitGrant(lock, index, bytes);
+    waiting_.erase(index);
+    if (!waiting_.empty()) bytesFreed_.notify_all();  // the next item in order may be served now
+    return granted;
+}
+
+bool ReadAhead::AwaitGrant(std::unique_lock<std::mutex>& lock, size_t index, uint64_t bytes) {
+    for (;;) {
+        if (MustEnd() || index <= reached_ || bytes > bounds_.bytes) return false;
+        if (run_.Paused()) {
+            lock.unlock();
+            run_.WaitWhilePausedUnless([this] { return stop_.load(); });
+            lock.lock();
+            continue;
+        }
+        if (*waiting_.begin() == index && grantedBytes_ + bytes <= bounds_.bytes) {
+            granted_[index] += bytes;
+            grantedBytes_ += bytes;
+            return true;
+        }
+        bytesFreed_.wait(lock);
+    }
+}
+
+}  // namespace tarnel

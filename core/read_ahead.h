@@ -1,0 +1,88 @@
+// Work done ahead of a consumer that takes the items of a list in order: while the consumer
+// handles item n, a few helper threads do the fetch work of the items after it (for a check:
+// the directory lookups of the next listed files, and asking the system to read them), so the
+// device has several requests in flight instead of one. What the consumer does and sees is
+// unchanged; only its waiting for the device gets shorter.
+//
+// Bounds: an item is begun only while it lies at most `items` places past the consumer's, and
+// the bytes granted to items the consumer has not reached stay within `bytes` (a fetch asks for
+// its bytes with the grant it is handed, and waits for room; grants go out in item order). The consumer's own
+// item is never begun: Reach(n) keeps item n from starting and waits while its fetch runs, so the consumer
+// never works on a file that a helper holds.
+//
+// Nothing is begun while the run is paused (helpers sleep until it goes on) nor once a halt,
+// stop or skip is set: the flags are tested before every item and before every grant, so only
+// the step a helper is in when a flag comes is finished.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "core/run_state.h"
+
+namespace tarnel {
+
+class ReadAhead {
+public:
+    struct Bounds {
+        size_t items = 0;    // how far past the consumer's item an item may be begun
+        uint64_t bytes = 0;  // bytes granted to the items past the consumer's
+        int threads = 0;     // helper threads (fewer when the list is short)
+    };
+    // Asks for `bytes` for the item being fetched: true once they may be brought in; false when
+    // the fetch is to end instead (the consumer has got to the item, or reading ahead stops).
+    using Grant = std::function<bool(uint64_t bytes)>;
+    using Fetch = std::function<void(size_t index, const Grant& grant)>;
+
+    // Fetches items 1 to count - 1 ahead of a consumer that starts at item 0.
+    ReadAhead(size_t count, Fetch fetch, const RunState& run, Bounds bounds);
+    ~ReadAhead();  // stops the helpers after the step each is in
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The consumer is about to handle item `index` (indices only grow).
+    void Reach(size_t index);
+
+private:
+    void HelperLoop();
+    // Under the lock: the next item may be begun now.
+    bool MayBegin() const;
+    bool Running(size_t index) const;
+    void AwaitRoom(std::unique_lock<std::mutex>& lock);
+    bool MustEnd() const;
+    bool GrantBytes(size_t index, uint64_t bytes);
+    bool AwaitGrant(std::unique_lock<std::mutex>& lock, size_t index, uint64_t bytes);
+    bool ReleaseUpTo(size_t index);  // true when bytes came free
+
+    const size_t count_;
+    const Fetch fetch_;
+    const RunState& run_;
+    const Bounds bounds_;
+
+    std::mutex mutex_;
+    std::condition_variable room_;        // helpers: an item may be begun
+    std::condition_variable itemDone_;    // the consumer: its item's fetch ended
+    std::condition_variable bytesFreed_;  // fetches waiting for their bytes
+    std::atomic<bool> stop_{false};
+    size_t reached_ = 0;  // the consumer's item
+    static constexpr size_t kNone = ~size_t{0};
+    size_t awaited_ = kNone;  // the item the consumer waits for
+    size_t wakeAt_ = 0;       // the consumer's item that wakes sleeping helpers
+    int helpersAsleep_ = 0;
+    size_t next_ = 1;                     // the next item to begin
+    std::vector<size_t> running_;         // items being fetched (one per helper at most)
+    std::set<size_t> waiting_;            // items waiting for their bytes, served in order
+    std::map<size_t, uint64_t> granted_;  // bytes of the items past the consumer's
+    uint64_t grantedBytes_ = 0;
+    std::vector<std::thread> helpers_;
+};
+
+}  // namespace tarnel

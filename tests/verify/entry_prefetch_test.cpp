@@ -1,0 +1,115 @@
+// Reading ahead of the verifier: it asks only for the files the check will read, stays within
+// its bounds, and stops at a halt, stop or skip. The rows are what the verifier's own tests
+// expect without it.
+#include "verify/entry_prefetch.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "verify/check_bench.h"
+#include "verify/faulty_file_system.h"
+#include "verify/test_files.h"
+
+namespace tarnel {
+namespace {
+
+using test::CheckBench;
+using test::FaultyFileSystem;
+using test::FsOp;
+
+// The names the helpers asked the system to read ahead.
+std::set<std::string> PrefetchedNames(const FaultyFileSystem& fs, const std::string& folder) {
+    std::set<std::string> names;
+    for (const FaultyFileSystem::Call& call : fs.CallsOn(folder)) {
+        if (call.op == FsOp::Prefetch) names.insert(call.path.substr(folder.size()));
+    }
+    return names;
+}
+
+// Waits (on the verifier's thread, in a row hook) until `count` files were asked for.
+bool AwaitPrefetches(const FaultyFileSystem& fs, const std::string& folder, size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (PrefetchedNames(fs, folder).size() < count) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+std::string Name(size_t i) { return "f" + std::to_string(1000 + i) + ".bin"; }
+
+#if !defined(_WIN32)
+TEST(EntryPrefetchTest, OnlyFilesTheCheckWillReadAreAskedFor) {
+    CheckBench b;
+    b.ctx.skipKnownGood = true;
+    std::vector<std::string> lines = {b.GoodEntry("first.bin", "1"), b.GoodEntry("known.bin", "k"),
+                                      CheckBench::MissingEntry("gone.bin"), b.GoodEntry("empty.bin", ""),
+                                      b.BadEntry("bad.bin", "b")};
+    b.dir.MakeFolder("folder.bin");
+    lines.push_back("folder.bin 00000000");
+    for (size_t i = 0; i < 5; ++i) lines.push_back(b.GoodEntry(Name(i), Name(i)));
+    b.WriteSfv(lines);
+    constexpr uint64_t kTime = 0x01D9000000000000ull;
+    test::SetLastWriteTime(b.dir / "known.bin", kTime);
+    b.program.Write("Progress\\" + KnownGoodFileName(b.SfvPath()), "<$01D9000000000000$>known.bin\r\n");
+    const std::set<std::string> expected = {"bad.bin", Name(0), Name(1), Name(2), Name(3), Name(4)};
+    FaultyFileSystem fs;
+    bool allAskedFor = false;
+    b.host.onFileRow = [&](const FileRow&) {
+        if (b.host.fileRows.size() == 1) allAskedFor = AwaitPrefetches(fs, b.dir.path(), expected.size());
+    };
+    {
+        ScopedFileSystem installed(fs);
+        b.Check();
+    }
+    EXPECT_TRUE(allAskedFor);
+    EXPECT_EQ(expected, PrefetchedNames(fs, b.dir.path()));
+    EXPECT_EQ(b.host.sfvRows, (test::SfvRows{b.Counts(11, 8, 1, 2)}));  // the folder is missing
+}
+
+// At the first row the helpers have asked for every file within reach (kItemsAhead past the
+// first entry) and none further; then the flag comes, the check ends, and nothing more is asked
+// for.
+TEST(EntryPrefetchTest, StaysWithinItsBoundsAndStopsAtAHaltStopOrSkip) {
+    enum class Flag { Halt, Stop, Skip };
+    constexpr size_t kFiles = EntryPrefetch::kItemsAhead + 40;
+    const size_t inReach = EntryPrefetch::kItemsAhead;  // entries 1 to kItemsAhead
+    for (const Flag flag : {Flag::Halt, Flag::Stop, Flag::Skip}) {
+        SCOPED_TRACE(static_cast<int>(flag));
+        CheckBench b;
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < kFiles; ++i) lines.push_back(b.GoodEntry(Name(i), Name(i)));
+        b.WriteSfv(lines);
+        FaultyFileSystem fs;
+        bool allInReachAskedFor = false;
+        size_t askedAtFlag = 0;
+        b.host.onFileRow = [&](const FileRow&) {
+            if (b.host.fileRows.size() != 1) return;
+            allInReachAskedFor = AwaitPrefetches(fs, b.dir.path(), inReach);
+            askedAtFlag = PrefetchedNames(fs, b.dir.path()).size();
+            if (flag == Flag::Skip) b.run.SkipSfvFlag = true;
+            if (flag != Flag::Skip) b.run.StopFlag = true;
+            if (flag == Flag::Halt) b.run.HaltFlag = true;
+        };
+        {
+            ScopedFileSystem installed(fs);
+            b.Check();
+        }
+        EXPECT_TRUE(allInReachAskedFor);
+        EXPECT_EQ(inReach, askedAtFlag);
+        const std::set<std::string> asked = PrefetchedNames(fs, b.dir.path());
+        EXPECT_EQ(inReach, asked.size());
+        for (size_t i = inReach + 1; i < kFiles; ++i) EXPECT_EQ(0u, asked.count(Name(i))) << Name(i);
+        EXPECT_EQ(0u, asked.count(Name(0)));    // the verifier's own first file
+        EXPECT_EQ(3u, b.host.fileRows.size());  // the first entry, the message and the separator
+    }
+}
+#endif
+
+}  // namespace
+}  // namespace tarnel
