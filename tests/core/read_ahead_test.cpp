@@ -43,6 +43,10 @@ struct Log {
         std::lock_guard<std::mutex> lock(mutex);
         return granted.size();
     }
+    size_t Refused() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return refused.size();
+    }
     size_t GrantedPast(size_t index) {
         std::lock_guard<std::mutex> lock(mutex);
         return static_cast<size_t>(
@@ -140,7 +144,7 @@ TEST(ReadAheadTest, AGrantIsRefusedOnceTheConsumerReachesTheItem) {
         ReadAhead ahead(50, log.Fetch(1), run, {4, 1, 4});
         ASSERT_TRUE(Eventually([&] { return log.Begun() == 4 && log.Granted() == 1; }));
         ahead.Reach(3);
-        ASSERT_TRUE(Eventually([&] { return log.Granted() + log.refused.size() >= 3; }));
+        ASSERT_TRUE(Eventually([&] { return log.Granted() + log.Refused() >= 3; }));
         std::lock_guard<std::mutex> lock(log.mutex);
         for (const size_t index : log.refused) EXPECT_LE(index, 3u);
     }

@@ -46,17 +46,17 @@ std::string Name(size_t i) { return "f" + std::to_string(1000 + i) + ".bin"; }
 #if !defined(_WIN32)
 TEST(EntryPrefetchTest, OnlyFilesTheCheckWillReadAreAskedFor) {
     CheckBench b;
-    b.ctx.skipKnownGood = true;
+    b.ctx.runOptions.skipKnownGood = true;
     std::vector<std::string> lines = {b.GoodEntry("first.bin", "1"), b.GoodEntry("known.bin", "k"),
                                       CheckBench::MissingEntry("gone.bin"), b.GoodEntry("empty.bin", ""),
                                       b.BadEntry("bad.bin", "b")};
     b.dir.MakeFolder("folder.bin");
     lines.push_back("folder.bin 00000000");
-    for (size_t i = 0; i < 5; ++i) lines.push_back(b.GoodEntry(Name(i), Name(i)));
+    for (size_t i = 0; i < 5; ++i) lines.push_back(test::EntryLine(Name(i), Name(i)));
     b.WriteSfv(lines);
-    constexpr uint64_t kTime = 0x01D9000000000000ull;
-    test::SetLastWriteTime(b.dir / "known.bin", kTime);
-    b.program.Write("Progress\\" + KnownGoodFileName(b.SfvPath()), "<$01D9000000000000$>known.bin\r\n");
+    b.Check();  // records the files found good so far; the last five are not there yet
+    for (size_t i = 0; i < 5; ++i) b.dir.Write(Name(i), Name(i));
+    b.host = test::RecordingHost();
     const std::set<std::string> expected = {"bad.bin", Name(0), Name(1), Name(2), Name(3), Name(4)};
     FaultyFileSystem fs;
     bool allAskedFor = false;
