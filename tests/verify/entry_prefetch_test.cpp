@@ -18,6 +18,9 @@
 namespace tarnel {
 namespace {
 
+// The Windows build does not read ahead.
+#if !defined(_WIN32)
+
 using test::CheckBench;
 using test::FaultyFileSystem;
 using test::FsOp;
@@ -43,7 +46,6 @@ bool AwaitPrefetches(const FaultyFileSystem& fs, const std::string& folder, size
 
 std::string Name(size_t i) { return "f" + std::to_string(1000 + i) + ".bin"; }
 
-#if !defined(_WIN32)
 TEST(EntryPrefetchTest, OnlyFilesTheCheckWillReadAreAskedFor) {
     CheckBench b;
     b.ctx.runOptions.skipKnownGood = true;
