@@ -107,7 +107,8 @@ void ConsoleCreationUi::ShowUnreadFiles(const std::vector<UnreadFile>& files) {
     ClearProgress();
     std::fputs("tarnel: these files could not be read and are not listed in their SFV files:\n", err_);
     for (const UnreadFile& file : files) {
-        std::fprintf(err_, "  %s: %s\n", ToNativePath(file.path).c_str(), file.reason.c_str());
+        const std::string path = ToNativePath(file.folder) + file.name;
+        std::fprintf(err_, "  %s: %s\n", path.c_str(), file.reason.c_str());
     }
     std::fflush(err_);
 }

@@ -6,6 +6,7 @@
 #include "create/exclusion.h"
 #include "create/sfv_text.h"
 #include "platform/file_system.h"
+#include "verify/folder_walk.h"
 #include "verify/path_routines.h"
 
 namespace tarnel {
@@ -15,6 +16,10 @@ constexpr char kEscape = 27;
 }  // namespace
 
 const char* const kDoneStatus = "Done!";
+const char* const kUnwritableFolderReason =
+    "a folder whose name holds a backslash, which a path cannot carry: not searched";
+const char* const kLeadsBackReason =
+    "a link to a folder this run searches already, or to one that holds it: not searched";
 
 CreationRun::CreationRun(CreationUi& ui, CreationStart start) : ui_(ui), start_(std::move(start)) {}
 
@@ -98,19 +103,34 @@ void CreationRun::FormKeyPress(char key) {
 
 void CreationRun::FindFolders(bool recursive) {
     if (recursive) ui_.SetStatus("正在搜索子文件夹..");
-    folderQueue_.push_back(rootFolder_);
-    for (size_t i = 0;; ++i) {
-        const std::string folder = folderQueue_[i];
+    FolderWalk walk(rootFolder_);
+    while (const std::optional<std::string> folder = walk.Next()) {
+        folderQueue_.push_back(*folder);
+        if (recursive) NoteLeftOut(walk.TakeLeftOut());
         std::vector<DirEntry> entries;
-        const bool listed = Fs().ListFolder(folder, &entries);
+        const bool listed = Fs().ListFolder(*folder, &entries);
         for (const DirEntry& entry : entries) {
-            if (ClassifyEntry(listed, entry.attributes, entry.name) == EntryKind::Folder) {
-                folderQueue_.push_back(folder + entry.name + "\\");
+            const EntryKind kind = ClassifyEntry(listed, entry.attributes, entry.name);
+            if (kind == EntryKind::Folder || kind == EntryKind::LinkedFolder) {
+                const std::optional<LeftOutEntry> left = walk.AddSubfolder(*folder, entry);
+                if (left && recursive) NoteLeftOut({*left});
             }
-            ui_.SetStatus("找到 " + std::to_string(folderQueue_.size()) + " 文件夹..");
+            ui_.SetStatus("找到 " + std::to_string(folderQueue_.size() + walk.Waiting()) + " 文件夹..");
         }
         Yield();
-        if (!recursive || i + 1 >= folderQueue_.size()) break;
+        if (!recursive) break;
+    }
+    // Without recursion the direct subfolders are counted, not listed (links weighed too).
+    if (!recursive) {
+        while (const std::optional<std::string> folder = walk.Next()) folderQueue_.push_back(*folder);
+    }
+}
+
+void CreationRun::NoteLeftOut(const std::vector<LeftOutEntry>& entries) {
+    for (const LeftOutEntry& entry : entries) {
+        const char* reason =
+            entry.reason == LeftOutReason::UnwritableName ? kUnwritableFolderReason : kLeadsBackReason;
+        state_.unreadFiles.push_back({entry.folder, entry.name, reason});
     }
 }
 

@@ -14,11 +14,15 @@
 
 #include "create/creation_ui.h"
 #include "create/sfv_writer.h"
+#include "verify/folder_walk.h"
 
 namespace tarnel {
 
 // The closing status of a run that went through.
 extern const char* const kDoneStatus;
+// The reasons reported for subfolders the run leaves out.
+extern const char* const kUnwritableFolderReason;
+extern const char* const kLeadsBackReason;
 
 // What a run is handed by the front end that starts it: the run reads no settings file and no
 // stored text itself.
@@ -55,10 +59,12 @@ public:
     const std::vector<std::string>& FolderQueue() const { return folderQueue_; }
 
 private:
-    // Fills FolderQueue breadth-first from RootFolder: all of the tree, or RootFolder and its
-    // direct subfolders. Subfolders reached through a link (a junction or a symbolic link) are
-    // left out, so a link back up the tree cannot make the search run without end.
+    // Fills FolderQueue from RootFolder in the order of a FolderWalk: all of the tree, or
+    // RootFolder and its direct subfolders. A subfolder whose name cannot be written in a path,
+    // or a link that leads back into the tree or above it, is left out; the recursive search
+    // names those with the unread files, so the run ends incomplete.
     void FindFolders(bool recursive);
+    void NoteLeftOut(const std::vector<LeftOutEntry>& entries);
     // Lets the user interface run its events and hands it the keys typed meanwhile.
     void Yield();
     CreationOutcome Run();

@@ -19,10 +19,16 @@ struct Question {
     bool onTop = false;
 };
 
-// A file that was chosen for an SFV file but could not be read, and so is not listed in it.
+// A file that was chosen for an SFV file but could not be read or cannot be listed, or a
+// subfolder the run did not enter, and so is not listed in any SFV file. The folder and the name
+// are kept apart: on POSIX the name may hold a backslash, which a path in the engine's syntax
+// would read as a separator.
 struct UnreadFile {
-    std::string path;    // full path
-    std::string reason;  // the platform's words
+    std::string folder;  // full path ending in a backslash
+    std::string name;    // as the listing gave it
+    std::string reason;  // the platform's words, or why it cannot be listed
+
+    std::string Path() const { return folder + name; }
 };
 
 class CreationUi {

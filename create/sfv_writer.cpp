@@ -9,11 +9,16 @@
 #include "create/sfv_text.h"
 #include "platform/date_time.h"
 #include "platform/file_system.h"
+#include "platform/fresh_file.h"
 #include "platform/locale_sort.h"
+#include "verify/folder_walk.h"
 
 namespace tarnel {
 
 const char* const kUnlistableNameReason = "the name holds a line break, which an SFV file cannot list";
+const char* const kCommentNameReason = "the name begins with ';', which an SFV file reads as a comment";
+const char* const kBackslashNameReason =
+    "the name holds a backslash, which an SFV file reads as a folder separator";
 
 namespace {
 
@@ -73,21 +78,13 @@ public:
     }
 
     // Creates the file beside `target` under the first free name of a short series, never
-    // opening a file that exists. False with the error when it cannot be created.
+    // opening a file that exists (nor the target, should it have been typed to be just that).
+    // False with the error when it cannot be created.
     bool Create(const std::string& target, IoError& error) {
-        const std::string stem = FolderOf(target) + kPendingName;
-        for (int n = 1; n <= kPendingNames; ++n) {
-            const std::string path = n == 1 ? stem : stem + "-" + std::to_string(n);
-            if (SameTextIgnoreCase(path, target)) continue;  // a name typed to be just that
-            file_ = Fs().Open(path, Access::Write, Share::Read, Disposition::CreateNew, &error);
-            if (file_) {
-                path_ = path;
-                return true;
-            }
-            // A taken name moves on to the next one; any other failure is the one to report.
-            if (Fs().Attributes(path) == kInvalidAttributes) return false;
-        }
-        return false;
+        FreshFile fresh = CreateFreshFile(FolderOf(target) + kPendingName, Share::Read, &error, target);
+        file_ = std::move(fresh.file);
+        path_ = std::move(fresh.path);
+        return file_ != nullptr;
     }
 
     // Writes `text`, closes the file and gives it the name `target`, replacing a file there only
@@ -102,7 +99,6 @@ public:
 
 private:
     static constexpr const char* kPendingName = "~tarnel-sfv";
-    static constexpr int kPendingNames = 100;
 
     std::string path_;
     std::unique_ptr<OpenFile> file_;
@@ -129,18 +125,27 @@ std::optional<std::string> ReadIncludedText(const std::string& path, IoError& er
     return text;
 }
 
-// A name holding a line end cannot be carried by an entry line: read back, the line would break
-// in two and its second part could list another file. Only POSIX file systems allow such names;
-// they are left out and reported with the files that could not be read.
+// Why an entry line for `name` would not read back as that file, or null when it would. A line
+// end breaks the line in two (its second part could list another file); a first ";" makes the
+// line a comment; a backslash (POSIX names may hold one) reads as a separator, so the entry would
+// name another file and list it with this file's checksum.
+const char* UnlistableReason(const std::string& name) {
+    if (name.find_first_of("\r\n") != std::string::npos) return kUnlistableNameReason;
+    if (!name.empty() && name[0] == ';') return kCommentNameReason;
+    if (!IsWritableName(name)) return kBackslashNameReason;
+    return nullptr;
+}
+
+// Names that an entry line cannot carry are left out and reported with the files that could not
+// be read.
 void LeaveOutUnlistableNames(const std::string& folder, std::vector<std::string>& names,
                              CreationState& state) {
-    const auto unlistable = [](const std::string& name) {
-        return name.find_first_of("\r\n") != std::string::npos;
-    };
     for (const std::string& name : names) {
-        if (unlistable(name)) state.unreadFiles.push_back({folder + name, kUnlistableNameReason});
+        if (const char* reason = UnlistableReason(name)) state.unreadFiles.push_back({folder, name, reason});
     }
-    names.erase(std::remove_if(names.begin(), names.end(), unlistable), names.end());
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const std::string& name) { return UnlistableReason(name) != nullptr; }),
+                names.end());
 }
 
 // Builds the text of the SFV file `path` into `pending` and gives it its name.
@@ -193,7 +198,7 @@ WriteOutcome WriteSfvText(const std::string& folder, const std::vector<std::stri
                 break;
             case CrcOutcome::NotOpened:
             case CrcOutcome::ReadError:
-                state.unreadFiles.push_back({folder + entry, crc.errorText});
+                state.unreadFiles.push_back({folder, entry, crc.errorText});
                 break;
             case CrcOutcome::Halted:
                 break;  // a checksum of part of the file would be false

@@ -13,8 +13,8 @@
 // leaves a list that misses some of the folder's files: such a list would pass a later check that
 // it should fail. A file that cannot be opened or read is left out (never listed with a false
 // checksum) and reported by the run at its end; the file whose read a halt cut short is left out
-// too, and so is a name holding a line break (an entry line cannot carry it), reported with the
-// reason kUnlistableNameReason. When the SFV file cannot be written whole or renamed, the error is
+// too, and so is a name that an entry line cannot carry (a line break, a first ';', a backslash),
+// reported with its reason. When the SFV file cannot be written whole or renamed, the error is
 // shown for the SFV file's path, the temporary file is removed and the SFV file is as it was.
 #pragma once
 
@@ -56,8 +56,12 @@ struct SfvWriterContext {
     std::function<void()> yield;  // lets pending events run, the Escape questions included
 };
 
-// The reason reported for a file whose name holds CR or LF.
+// The reasons reported for names an entry line cannot carry: one holding CR or LF, one beginning
+// with ';' (a comment when read back), one holding a backslash (POSIX only: read back, it is a
+// separator and the entry names another file).
 extern const char* const kUnlistableNameReason;
+extern const char* const kCommentNameReason;
+extern const char* const kBackslashNameReason;
 
 // Writes the SFV file of `folder` (a full path ending in a backslash) for the bare file names
 // `names`.

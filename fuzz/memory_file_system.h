@@ -71,6 +71,7 @@ public:
         return true;
     }
     bool CreateFolder(const std::string&, IoError*) override { return true; }
+    std::optional<FileIdentity> Identify(const std::string&) override { return std::nullopt; }
     std::string ShortPathName(const std::string& path) override { return path; }
     bool IsLeadByte(uint8_t) override { return false; }
     // How keys and owner lines compare; the map itself compares paths byte for byte.

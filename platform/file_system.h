@@ -58,6 +58,14 @@ enum class Disposition {
     CreateNew,     // fails when the name is taken
 };
 
+// What names one file or folder whichever path or link leads to it: its volume and its index on
+// that volume (st_dev and st_ino; the volume serial number and the file index on Windows).
+struct FileIdentity {
+    uint64_t volume = 0;
+    uint64_t index = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
 // A failure: the platform's words for it, and its code (GetLastError / errno).
 struct IoError {
     uint32_t code = 0;
@@ -112,6 +120,10 @@ public:
     // reported, no lock is taken, and anything but a regular file is left alone. The default
     // does nothing.
     virtual void Prefetch(const std::string& /*path*/, uint64_t /*length*/) {}
+
+    // The identity of the file or folder `path` names, links followed; nullopt when it cannot
+    // be reached.
+    virtual std::optional<FileIdentity> Identify(const std::string& path) = 0;
 
     // GetShortPathNameA; the path unchanged where the platform has no short names.
     virtual std::string ShortPathName(const std::string& path) = 0;

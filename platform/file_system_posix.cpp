@@ -442,6 +442,13 @@ public:
         close(fd);
     }
 
+    std::optional<FileIdentity> Identify(const std::string& path) override {
+        const auto native = NativePath(path);
+        struct stat st;
+        if (!native || stat(native->c_str(), &st) != 0) return std::nullopt;
+        return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+    }
+
     std::string ShortPathName(const std::string& path) override { return path; }
 
     std::optional<std::string> RealFolder(const std::string& folder) override {

@@ -284,6 +284,21 @@ public:
         return CreateDirectoryW(WidePath(path).c_str(), nullptr) ? true : Failed(error);
     }
 
+    std::optional<FileIdentity> Identify(const std::string& path) override {
+        // Opened for no access at all, and with backup semantics so that a folder opens too;
+        // junctions and symbolic links are followed.
+        const HANDLE handle =
+            CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+        BY_HANDLE_FILE_INFORMATION info;
+        const bool known = GetFileInformationByHandle(handle, &info) != FALSE;
+        CloseHandle(handle);
+        if (!known) return std::nullopt;
+        return FileIdentity{info.dwVolumeSerialNumber,
+                            (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    }
+
     std::string ShortPathName(const std::string& path) override {
         if (HoldsNul(path)) return path;
         const std::wstring wide = WidePath(path);

@@ -1,6 +1,7 @@
 #include "settings/ini_file.h"
 
 #include "core/text.h"
+#include "platform/fresh_file.h"
 
 namespace tarnel {
 
@@ -224,10 +225,10 @@ std::string IniFile::Text() const {
 
 bool IniFile::Save(const std::string& path, IoError* error) const {
     FileSystem& fs = Fs();
-    const std::string temporary = path + ".tmp";
     IoError failure;
-    std::unique_ptr<OpenFile> file =
-        fs.Open(temporary, Access::Write, Share::None, Disposition::CreateAlways, &failure);
+    FreshFile fresh = CreateFreshFile(path + ".tmp", Share::None, &failure);
+    const std::string& temporary = fresh.path;
+    std::unique_ptr<OpenFile>& file = fresh.file;
     if (file) {
         const std::string text = Text();
         const bool written = file->Write(text.data(), text.size(), &failure) && file->Close(&failure);

@@ -5,7 +5,7 @@
 namespace tarnel {
 
 CheckSession::CheckSession(CheckHost& windowHost, WindowThreadCalls& calls, bool directRows)
-    : calls_(calls), workerHost_(windowHost, calls, directRows) {
+    : windowHost_(windowHost), calls_(calls), workerHost_(windowHost, calls, directRows) {
     NextRun.skipKnownGood = true;
 }
 
@@ -58,7 +58,12 @@ bool CheckSession::AppendRequest(const std::string& job) {
 
 void CheckSession::QueueFolderRequest(const std::string& path, EntryChoice choice,
                                       const std::function<void()>& pumpEvents) {
-    QueueFolderSfvs(path, choice, CheckQueue, Run, Options, pumpEvents);
+    FolderScanCalls calls;
+    calls.betweenFolders = pumpEvents;
+    calls.leftOut = [this](const LeftOutEntry& entry) {
+        windowHost_.AddFileRow(LeftOutRow(entry, NextRun.colors));
+    };
+    QueueFolderSfvs(path, choice, CheckQueue, Run, Options, calls);
 }
 
 }  // namespace tarnel

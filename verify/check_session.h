@@ -71,6 +71,7 @@ private:
     // Runs on the window thread once the worker's Execute has returned.
     void EndHandler();
 
+    CheckHost& windowHost_;  // for the rows of folder requests scanned on the window thread
     WindowThreadCalls& calls_;
     WindowThreadHost workerHost_;
     std::unique_ptr<TDovelThread> worker_;

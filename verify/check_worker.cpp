@@ -69,7 +69,12 @@ int TDovelThread::Execute() {
     RunState& run = context_.run;
     CheckQueue& queue = context_.queue;
     if (Target == CheckTarget::Folder) {
-        QueueFolderSfvs(JobPath, Choice, queue, run, context_.options, [&run] { run.WaitWhilePaused(); });
+        FolderScanCalls calls;
+        calls.betweenFolders = [&run] { run.WaitWhilePaused(); };
+        calls.leftOut = [this](const LeftOutEntry& entry) {
+            context_.host.AddFileRow(LeftOutRow(entry, context_.runOptions.colors));
+        };
+        QueueFolderSfvs(JobPath, Choice, queue, run, context_.options, calls);
     }
 
     VerifyContext verify(run, context_.host, context_.options, context_.runOptions);

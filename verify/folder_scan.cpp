@@ -5,6 +5,7 @@
 
 #include "core/text.h"
 #include "platform/file_system.h"
+#include "verify/folder_walk.h"
 #include "verify/path_routines.h"
 
 namespace tarnel {
@@ -16,36 +17,48 @@ bool IsSfvJobName(const std::string& name) {
            upper.find("..SFV") == std::string::npos;
 }
 
+FileRow LeftOutRow(const LeftOutEntry& entry, const ListColors& colors) {
+    return {LeftOutText(entry.reason) + ": " + entry.name, entry.folder, "", "", colors.missing};
+}
+
 void QueueFolderSfvs(const std::string& path, EntryChoice choice, CheckQueue& queue, RunState& run,
-                     const LiveOptions& options, const std::function<void()>& betweenFolders) {
+                     const LiveOptions& options, const FolderScanCalls& calls) {
     if (path.find(':') == std::string::npos) return;
     std::string start = ExpandLongPath(path);
     const size_t last = LastSeparator(start);
     if (last == std::string::npos || last + 1 != start.size()) start += '\\';
 
     const std::string prefix = JobPrefix(choice);
-    // The folders still to list, each ending in a backslash. All share the prefix of the start.
-    std::deque<std::string> scanQueue{start};
-    while (!scanQueue.empty()) {
-        if (betweenFolders) betweenFolders();
+    const auto report = [&calls](const LeftOutEntry& entry) {
+        if (calls.leftOut) calls.leftOut(entry);
+    };
+    FolderWalk walk(start);
+    for (;;) {
+        const std::optional<std::string> folder = walk.Next();
+        for (const LeftOutEntry& entry : walk.TakeLeftOut()) report(entry);
+        if (!folder) break;
+        if (calls.betweenFolders) calls.betweenFolders();
         if (run.StopFlag || run.HaltFlag) break;
-        const std::string folder = std::move(scanQueue.front());
-        scanQueue.pop_front();
 
         std::vector<DirEntry> entries;
-        const bool listed = Fs().ListFolder(folder, &entries);
+        const bool listed = Fs().ListFolder(*folder, &entries);
         for (const DirEntry& entry : entries) {
             switch (ClassifyEntry(listed, entry.attributes, entry.name)) {
                 case EntryKind::File:
-                    if (IsSfvJobName(entry.name)) {
-                        queue.Append(prefix + folder + entry.name);
-                        ++run.JobsTotal;
+                    if (!IsSfvJobName(entry.name)) break;
+                    if (!IsWritableName(entry.name)) {
+                        report({*folder, entry.name, LeftOutReason::UnwritableName});
+                        break;
                     }
+                    queue.Append(prefix + *folder + entry.name);
+                    ++run.JobsTotal;
                     break;
                 case EntryKind::Folder:
-                    if (options.TestSubfolders1) scanQueue.push_back(folder + entry.name + "\\");
+                case EntryKind::LinkedFolder:
+                    if (!options.TestSubfolders1) break;
+                    if (const std::optional<LeftOutEntry> left = walk.AddSubfolder(*folder, entry))
+                        report(*left);
                     break;
-                case EntryKind::LinkedFolder:  // never entered: it may lead back up the tree
                 case EntryKind::Skip:
                     break;
             }

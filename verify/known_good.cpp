@@ -6,6 +6,7 @@
 #include "core/crc32/crc32.h"
 #include "core/text.h"
 #include "platform/file_system.h"
+#include "platform/fresh_file.h"
 
 namespace tarnel {
 
@@ -97,12 +98,13 @@ RecordRead ReadRecord(const std::string& path, bool firstChunkOnly) {
     return read;
 }
 
-// Writes `text` to a temporary file beside `path` and renames it over `path`.
+// Writes `text` to a temporary file beside `path` that this call creates (never one that exists,
+// so a link planted under its name leads nowhere) and renames it over `path`.
 bool WriteWhole(const std::string& path, const std::string& text, IoError* error) {
-    const std::string temporary = path + ".new";
-    std::unique_ptr<OpenFile> file =
-        Fs().Open(temporary, Access::Write, Share::None, Disposition::CreateAlways, error);
-    if (!file) return false;
+    FreshFile fresh = CreateFreshFile(path + ".new", Share::None, error);
+    if (!fresh.file) return false;
+    const std::string& temporary = fresh.path;
+    std::unique_ptr<OpenFile>& file = fresh.file;
     bool ok = true;
     for (size_t at = 0; ok && at < text.size(); at += kRecordChunk) {
         const size_t size = std::min(kRecordChunk, text.size() - at);

@@ -76,7 +76,7 @@ bool PlatformIsNt() {
 std::string UnreadFilesText(const std::vector<UnreadFile>& files) {
     std::string text = "These files could not be read and are not listed in their SFV files:\r\n\r\n";
     const size_t shown = std::min(files.size(), kUnreadFilesShown);
-    for (size_t i = 0; i < shown; ++i) text += files[i].path + "\r\n    " + files[i].reason + "\r\n";
+    for (size_t i = 0; i < shown; ++i) text += files[i].Path() + "\r\n    " + files[i].reason + "\r\n";
     if (files.size() > shown) text += "... and " + std::to_string(files.size() - shown) + " more\r\n";
     return text;
 }

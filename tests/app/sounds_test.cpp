@@ -60,6 +60,7 @@ public:
     }
     bool IsLeadByte(uint8_t byte) override { return base_.IsLeadByte(byte); }
     bool NamesIgnoreCase() override { return base_.NamesIgnoreCase(); }
+    std::optional<FileIdentity> Identify(const std::string& path) override { return base_.Identify(path); }
 
     std::string ShortPathName(const std::string& path) override {
         std::string result;

@@ -351,7 +351,7 @@ TEST_F(CreationRunTest, UnreadableFilesAreReportedByNameAtTheEnd) {
     ASSERT_EQ(Run(), CreationOutcome::Done);
     EXPECT_EQ(ReadBack(root / "a.sfv"), Names{Entry("a.rar")});
     ASSERT_EQ(ui.unreadBox.size(), 1u);
-    EXPECT_EQ(ui.unreadBox[0].path, root / "b.rar");
+    EXPECT_EQ(ui.unreadBox[0].Path(), root / "b.rar");
     EXPECT_EQ(ui.unreadBox[0].reason, "Access is denied");
     EXPECT_EQ(Names(ui.log.end() - 3, ui.log.end()), (Names{"status:Done!", "created-box", "unread-box"}));
 }

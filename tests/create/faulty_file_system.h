@@ -41,6 +41,7 @@ public:
     bool CreateFolder(const std::string& path, IoError* error) override {
         return inner_.CreateFolder(path, error);
     }
+    std::optional<FileIdentity> Identify(const std::string& path) override { return inner_.Identify(path); }
     std::string ShortPathName(const std::string& path) override { return inner_.ShortPathName(path); }
     bool IsLeadByte(uint8_t byte) override { return inner_.IsLeadByte(byte); }
     bool NamesIgnoreCase() override { return inner_.NamesIgnoreCase(); }

@@ -368,11 +368,11 @@ TEST_F(SfvWriterTest, UnreadableFilesAreLeftOutAndRecordedNeverListedAsZero) {
 
     EXPECT_EQ(ReadBack(dir / "set.sfv"), (Names{Entry("a.bin"), Entry("d.bin")}));
     ASSERT_EQ(state.unreadFiles.size(), 3u);
-    EXPECT_EQ(state.unreadFiles[0].path, dir / "b.bin");
+    EXPECT_EQ(state.unreadFiles[0].Path(), dir / "b.bin");
     EXPECT_EQ(state.unreadFiles[0].reason, "Access is denied");
-    EXPECT_EQ(state.unreadFiles[1].path, dir / "c.bin");
+    EXPECT_EQ(state.unreadFiles[1].Path(), dir / "c.bin");
     EXPECT_EQ(state.unreadFiles[1].reason, "The drive cannot find the sector requested");
-    EXPECT_EQ(state.unreadFiles[2].path, dir / "gone.bin");
+    EXPECT_EQ(state.unreadFiles[2].Path(), dir / "gone.bin");
     EXPECT_FALSE(state.unreadFiles[2].reason.empty());
     EXPECT_EQ(ui.Logged("file-pos:").back(), "5") << "the bar still reaches its end";
 }

@@ -234,7 +234,7 @@ struct CreationSet {
         CreationRun run(ui, MakeCreationStart({"-CreateSFVFile", root.path()}, program / "Dovel.dat", true));
         outcome = run.FormActivate();
         created = run.State().createdFiles;
-        for (const UnreadFile& file : run.State().unreadFiles) unread.insert(file.path);
+        for (const UnreadFile& file : run.State().unreadFiles) unread.insert(file.Path());
     }
 
     TempDir program;

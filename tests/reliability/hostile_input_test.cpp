@@ -209,7 +209,7 @@ TEST(UnlistableNameTest, NamesWithLineBreaksAreLeftOutAndReportedNeverListed) {
     EXPECT_EQ(entries, (Names{EntryLine("a.rar", Crc32Of("a.rar", 5)),
                               EntryLine("victim.rar", Crc32Of("victim", 6))}));
     ASSERT_EQ(ui.unreadBox.size(), 1u);
-    EXPECT_EQ(ui.unreadBox[0].path, root / evil);
+    EXPECT_EQ(ui.unreadBox[0].Path(), root / evil);
     EXPECT_EQ(ui.unreadBox[0].reason, kUnlistableNameReason);
 }
 #endif

@@ -344,6 +344,7 @@ public:
     std::string ShortPathName(const std::string& path) override { return real_.ShortPathName(path); }
     bool IsLeadByte(uint8_t byte) override { return real_.IsLeadByte(byte); }
     bool NamesIgnoreCase() override { return real_.NamesIgnoreCase(); }
+    std::optional<FileIdentity> Identify(const std::string& path) override { return real_.Identify(path); }
 
     bool replaceAttempted = false;  // the temporary file existed when the rename was tried
 

@@ -192,6 +192,9 @@ public:
     void Prefetch(const std::string& path, uint64_t length) override {
         if (!Faulted(FsOp::Prefetch, path, nullptr)) PlatformFileSystem().Prefetch(path, length);
     }
+    std::optional<FileIdentity> Identify(const std::string& path) override {
+        return PlatformFileSystem().Identify(path);
+    }
     std::string ShortPathName(const std::string& path) override {
         return PlatformFileSystem().ShortPathName(path);
     }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +22,11 @@ using test::FaultyFileSystem;
 using test::FsOp;
 using test::TempDir;
 using Jobs = std::vector<std::string>;
+
+Jobs Sorted(Jobs names) {
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 TEST(IsSfvJobNameTest, ExtensionSfvInAnyCaseWithoutDoubleDot) {
     struct Case {
@@ -46,8 +56,17 @@ protected:
 
     Jobs Scan(const std::string& path, EntryChoice choice = EntryChoice::All,
               const std::function<void()>& between = {}) {
-        QueueFolderSfvs(path, choice, queue, run, options, between);
+        FolderScanCalls calls;
+        calls.betweenFolders = between;
+        calls.leftOut = [this](const LeftOutEntry& entry) { leftOut.push_back(Named(entry)); };
+        QueueFolderSfvs(path, choice, queue, run, options, calls);
         return queue.Jobs();
+    }
+
+    // A left-out entry as "reason folder|name", the folder relative to the test folder.
+    std::string Named(const LeftOutEntry& entry) const {
+        const std::string reason = entry.reason == LeftOutReason::LeadsBack ? "back " : "name ";
+        return reason + entry.folder.substr(dir.path().size()) + "|" + entry.name;
     }
 
     // The depth of a job below the scanned folder (0: in it).
@@ -57,6 +76,7 @@ protected:
     }
 
     TempDir dir;
+    std::vector<std::string> leftOut;
     CheckQueue queue;
     RunState run;
     LiveOptions options;
@@ -115,7 +135,7 @@ TEST_F(FolderScanTest, AFolderThatCannotBeListedIsPassedOver) {
               jobs);
 }
 
-TEST_F(FolderScanTest, LinksBackUpTheTreeAreNotEnteredSoEachSfvFileIsQueuedOnce) {
+TEST_F(FolderScanTest, LinksBackIntoTheTreeAreNotEnteredSoEachSfvFileIsQueuedOnceAndTheyAreNamed) {
     // Two links to the top and one each from a folder to itself and to its parent: followed,
     // they would make the tree grow without end.
     for (const auto& [link, target] :
@@ -129,6 +149,7 @@ TEST_F(FolderScanTest, LinksBackUpTheTreeAreNotEnteredSoEachSfvFileIsQueuedOnce)
     for (const std::string& top : {dir.path(), dir / "loop\\"}) {
         SCOPED_TRACE(top);
         queue.Clear();
+        leftOut.clear();
         run.StopFlag = false;
         int rounds = 0;
         constexpr int kRoundCap = 100;  // a scan that follows the links is stopped here
@@ -141,8 +162,59 @@ TEST_F(FolderScanTest, LinksBackUpTheTreeAreNotEnteredSoEachSfvFileIsQueuedOnce)
         EXPECT_EQ((Jobs{all + "a.sfv", all + "b.SFV", all + "one\\deep\\y.sfv", all + "one\\x.sfv",
                         all + "three\\deeper\\deepest\\w.sfv", all + "two\\z.sfv"}),
                   jobs);
+        const std::string at = top.substr(dir.path().size());
+        EXPECT_EQ(Sorted(leftOut),
+                  Sorted({"back " + at + "|loop", "back " + at + "one\\deep\\|up",
+                          "back " + at + "three\\deeper\\|back", "back " + at + "two\\|self"}));
     }
 }
+
+TEST_F(FolderScanTest, LinksOutOfTheTreeAreEnteredOnceAfterTheTreeAndNeverToAFolderAboveIt) {
+    // The scanned folder is "one"; "elsewhere" lies beside it, "outside" holds a link back.
+    dir.Write("elsewhere\\far.sfv", "");
+    dir.Write("elsewhere\\inner\\deep.sfv", "");
+    for (const auto& [link, target] :
+         {std::pair{"one\\away", "elsewhere"}, std::pair{"one\\deep\\again", "elsewhere"},
+          std::pair{"one\\up", ""}, std::pair{"elsewhere\\home", "one"},
+          std::pair{"one\\inside", "one\\deep"}}) {
+        if (!test::MakeSymbolicLink(dir / link, dir / target))
+            GTEST_SKIP() << "cannot make folder links here";
+    }
+    const Jobs jobs = Scan(dir / "one");
+    const std::string one = "ALL$" + dir / "one\\";
+    // The tree first, breadth-first; then the one link that leads somewhere new.
+    EXPECT_EQ(jobs, (Jobs{one + "x.sfv", one + "deep\\y.sfv", one + "away\\far.sfv",
+                          one + "away\\inner\\deep.sfv"}));
+    EXPECT_EQ(Sorted(leftOut), Sorted({"back one\\away\\|home", "back one\\deep\\|again", "back one\\|inside",
+                                       "back one\\|up"}));
+}
+
+#ifndef _WIN32
+// POSIX names may hold a backslash, which the engine reads as a separator: a folder "..\\" would
+// lead the scan into the folder above, round and round. Such names are never entered or queued.
+TEST_F(FolderScanTest, NamesThatCannotBeWrittenInAPathAreNamedAndNeverEntered) {
+    // The native form of the folder "two" ("Z:\\tmp\\...\\two\\" is "/tmp/.../two/").
+    std::string native = (dir / "two\\").substr(2);
+    std::replace(native.begin(), native.end(), '\\', '/');
+    for (const char* name : {"..\\", ".\\", "a\\..", "sub\\x", "\\"}) {
+        ASSERT_EQ(mkdir((native + name).c_str(), 0777), 0) << name;
+        // Each holds an SFV file that a scan going in would queue.
+        std::fclose(std::fopen((native + name + "/in.sfv").c_str(), "w"));
+    }
+    for (const char* name : {"..\\up.sfv", "x\\y.sfv", "plain\\name.txt"}) {
+        std::fclose(std::fopen((native + name).c_str(), "w"));
+    }
+    int rounds = 0;
+    const Jobs jobs = Scan(dir / "two", EntryChoice::All, [&] {
+        if (++rounds == 50) run.StopFlag = true;
+    });
+    EXPECT_LT(rounds, 50);
+    EXPECT_EQ(jobs, (Jobs{"ALL$" + dir / "two\\z.sfv"}));
+    EXPECT_EQ(Sorted(leftOut),
+              Sorted({"name two\\|.\\", "name two\\|..\\", "name two\\|..\\up.sfv", "name two\\|\\",
+                      "name two\\|a\\..", "name two\\|sub\\x", "name two\\|x\\y.sfv"}));
+}
+#endif
 
 TEST_F(FolderScanTest, StopOrHaltEndsTheScanBeforeTheNextFolder) {
     for (std::atomic<bool>* flag : {&run.StopFlag, &run.HaltFlag}) {

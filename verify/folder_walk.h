@@ -1,0 +1,79 @@
+// The folders of a tree as the folder scan and the creation run visit them.
+//
+// Breadth-first from the start folder: the folders of one level in listing order before any of
+// the next. A folder reached through a link (a junction or a symbolic link) waits until every
+// folder reached without one has been visited, and is entered then only when it leads to a folder
+// that no path of this walk has entered yet and that does not hold the start folder (its
+// identity, the volume and file index, tells); so no link can make the walk go round, visit a
+// folder twice or take in the tree around the start folder. A subfolder whose name cannot be
+// written as one element of a path (on POSIX a name holding a backslash, which the engine reads
+// as a separator: "..\" would lead to the folder above) is never entered. Both kinds are kept as
+// left out, for the caller to name.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace tarnel {
+
+enum class LeftOutReason {
+    UnwritableName,  // the name cannot be written in a path
+    LeadsBack,       // a folder (in practice a link) to a folder the walk has entered or that holds its start
+};
+
+// A subfolder (or a file) that a walk or a scan does not take: its folder (a full path ending
+// in a backslash), its name as the listing gave it, and why.
+struct LeftOutEntry {
+    std::string folder;
+    std::string name;
+    LeftOutReason reason = LeftOutReason::UnwritableName;
+};
+
+// The words for a reason, in the system code page.
+std::string LeftOutText(LeftOutReason reason);
+
+class FolderWalk {
+public:
+    // `start` is a full path ending in a backslash; it is visited first, whatever it is.
+    explicit FolderWalk(std::string start);
+
+    // The next folder to list (a full path ending in a backslash), or nullopt when none is left.
+    std::optional<std::string> Next();
+
+    // Takes a subfolder entry (kind Folder or LinkedFolder) of `folder`, the folder Next gave
+    // last. Returns what was left out, if the entry is left out at once (links are weighed later,
+    // in Next, and their left-out entries come from there).
+    std::optional<LeftOutEntry> AddSubfolder(const std::string& folder, const DirEntry& entry);
+
+    // The folders waiting to be listed, in order (links not yet weighed are not counted).
+    size_t Waiting() const { return waiting_.size(); }
+
+    // Left-out links found by Next since the last call; the list is emptied.
+    std::vector<LeftOutEntry> TakeLeftOut();
+
+private:
+    using Key = std::pair<uint64_t, uint64_t>;
+
+    // Records the folder as entered; false when it was entered before or holds the start.
+    bool Enter(const FileIdentity& identity);
+    void RememberAncestors(const std::string& start);
+
+    std::deque<std::string> waiting_;
+    std::deque<LeftOutEntry> links_;  // linked folders found, weighed once `waiting_` is empty
+    std::set<Key> entered_;
+    std::set<Key> ancestors_;  // the folders above the start, up to the root of its volume
+    std::vector<LeftOutEntry> leftOut_;
+};
+
+// True when `name` can be one element of a path in the engine's syntax: not empty, no backslash
+// and no slash outside double-byte characters (on Windows no listed name has either).
+bool IsWritableName(const std::string& name);
+
+}  // namespace tarnel
