@@ -120,6 +120,7 @@ void CreationRun::FindFolders(bool recursive) {
         Yield();
         if (!recursive) break;
     }
+    if (recursive) NoteLeftOut(walk.TakeLeftOut());
     // Without recursion the direct subfolders are counted, not listed (links weighed too).
     if (!recursive) {
         while (const std::optional<std::string> folder = walk.Next()) folderQueue_.push_back(*folder);

@@ -4,11 +4,14 @@
 // Times and memory are printed as figures; the results are what is asserted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef _WIN32
@@ -29,7 +32,9 @@
 #include "settings/settings.h"
 #include "test_support/temp_dir.h"
 #include "verify/check_bench.h"
+#include "verify/known_good.h"
 #include "verify/marker_files.h"
+#include "verify/recording_host.h"
 
 namespace tarnel {
 namespace {
@@ -190,27 +195,105 @@ TEST(NonFileTest, PipesAndDevicesDoNotOpenAsFiles) {
     EXPECT_EQ(file->Read(buffer, sizeof buffer, nullptr), std::optional<size_t>(5));
 }
 
-// A POSIX file name may hold a line break, which an entry line cannot carry: read back, the line
-// would break in two and its second part could list another file with a false checksum (and a
-// later check would rename that file as bad). The writer leaves such a name out and reports it.
-TEST(UnlistableNameTest, NamesWithLineBreaksAreLeftOutAndReportedNeverListed) {
+// Writes a file under a native path (names may hold what the engine reads as a separator).
+void WriteNative(const std::string& native, const std::string& bytes) {
+    std::FILE* file = std::fopen(native.c_str(), "wb");
+    ASSERT_NE(file, nullptr) << native;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+// A POSIX folder may hold names that an SFV file cannot list as themselves: a line break would
+// split the entry in two (its second part listing another file with a false checksum), a first
+// ';' makes it a comment, and a backslash is a separator when read back, so "..\above.rar" would
+// list the file above with this file's checksum and a folder "..\" would lead the run into the
+// folder above. The run lists only names that read back as themselves, names every other one,
+// never enters such a folder and writes nothing outside the folder it was given.
+TEST(UnlistableNameTest, OnlyNamesThatReadBackAsThemselvesAreListedAndTheRestAreNamed) {
     TempDir program;
-    TempDir root;
-    root.Write("a.rar", "a.rar");
-    root.Write("victim.rar", "victim");
-    const std::string evil = "x\nvictim.rar 00000000\r\nb.rar 12345678";
-    root.Write(evil, "evil");
+    TempDir top;
+    top.Write("above.rar", "above");
+    top.Write("set\\a.rar", "a.rar");
+    top.Write("set\\victim.rar", "victim");
+    top.Write("set\\back\\slash.avi", "in the folder back");
+    const std::string set = Native(top / "set\\");
+    ASSERT_EQ(mkdir((set + "..\\").c_str(), 0777), 0);
+    WriteNative(set + "..\\/inside.rar", "inside a folder named ..\\");
+    struct Case {
+        std::string name;
+        const char* reason;  // null: listed
+    };
+    const Case cases[] = {
+        {"x\nvictim.rar 00000000\r\nb.rar 12345678", kUnlistableNameReason},
+        {"line\rbreak.rar", kUnlistableNameReason},
+        {";victim.rar", kCommentNameReason},
+        {"back\\slash.avi", kBackslashNameReason},
+        {"..\\above.rar", kBackslashNameReason},
+        {"tab\there.rar", nullptr},
+        {"esc\x1b[2J\x1b]0;title\x07.rar", nullptr},
+        {"semicolon;inside.rar", nullptr},
+    };
+    Names listed = {EntryLine("a.rar", Crc32Of("a.rar", 5)), EntryLine("victim.rar", Crc32Of("victim", 6))};
+    std::vector<std::pair<std::string, std::string>> named = {{"..\\", kUnwritableFolderReason}};
+    for (const Case& c : cases) {
+        WriteNative(set + c.name, c.name);
+        if (c.reason) {
+            named.emplace_back(c.name, c.reason);
+        } else {
+            listed.push_back(EntryLine(c.name, Crc32Of(c.name.data(), c.name.size())));
+        }
+    }
     test::RecordingUi ui;
-    CreationRun run(ui, MakeCreationStart({"-CreateSFVFile", root.path()}, program / "Dovel.dat", true));
+    ui.answers = {true};  // the subfolders too
+    CreationRun run(ui, MakeCreationStart({"-CreateSFVFile", top / "set"}, program / "Dovel.dat", true));
     ASSERT_EQ(run.FormActivate(), CreationOutcome::Done);
+
     std::vector<std::string> entries;
     RunState state;
-    ASSERT_EQ(ReadSfvFile(root / "a.sfv", entries, state), SfvReadResult::Read);
-    EXPECT_EQ(entries, (Names{EntryLine("a.rar", Crc32Of("a.rar", 5)),
-                              EntryLine("victim.rar", Crc32Of("victim", 6))}));
-    ASSERT_EQ(ui.unreadBox.size(), 1u);
-    EXPECT_EQ(ui.unreadBox[0].Path(), root / evil);
-    EXPECT_EQ(ui.unreadBox[0].reason, kUnlistableNameReason);
+    ASSERT_EQ(ReadSfvFile(top / "set\\a.sfv", entries, state), SfvReadResult::Read);
+    std::sort(entries.begin(), entries.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(entries, listed);
+    std::vector<std::pair<std::string, std::string>> reported;
+    for (const UnreadFile& file : ui.unreadBox) {
+        EXPECT_EQ(file.folder, top / "set\\") << file.name;
+        reported.emplace_back(file.name, file.reason);
+    }
+    std::sort(reported.begin(), reported.end());
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(reported, named);
+    // The folder "back" has its own SFV file; nothing was written above the set or in "..\".
+    EXPECT_EQ(ui.written, (Names{top / "set\\a.sfv", top / "set\\back\\back.sfv"}));
+    EXPECT_EQ(FolderNames(top.path()), (Names{"above.rar", "set"}));
+    EXPECT_EQ(FolderNames(top / "set\\back\\"), (Names{"back.sfv", "slash.avi"}));
+}
+
+// Linked subfolders are searched when they lead somewhere new; a link back into the tree or to a
+// folder above it is left out and named, so the run ends incomplete but never goes round.
+TEST(LinkedFolderCreationTest, LinksToNewFoldersAreSearchedAndLinksBackAreNamed) {
+    TempDir program;
+    TempDir top;
+    top.Write("set\\a.rar", "a.rar");
+    top.Write("set\\sub\\b.rar", "b.rar");
+    top.Write("elsewhere\\c.rar", "c.rar");
+    for (const auto& [link, target] :
+         {std::pair{"set\\out", "elsewhere"}, std::pair{"set\\sub\\up", "set"}, std::pair{"set\\above", ""},
+          std::pair{"elsewhere\\again", "elsewhere"}}) {
+        ASSERT_TRUE(test::MakeSymbolicLink(top / link, top / target)) << link;
+    }
+    test::RecordingUi ui;
+    ui.answers = {true};
+    CreationRun run(ui, MakeCreationStart({"-CreateSFVFile", top / "set"}, program / "Dovel.dat", true));
+    ASSERT_EQ(run.FormActivate(), CreationOutcome::Done);
+    EXPECT_EQ(run.FolderQueue(), (Names{top / "set\\", top / "set\\sub\\", top / "set\\out\\"}));
+    EXPECT_EQ(ui.written, (Names{top / "set\\a.sfv", top / "set\\sub\\b.sfv", top / "set\\out\\c.sfv"}));
+    Names named;
+    for (const UnreadFile& file : ui.unreadBox) {
+        EXPECT_EQ(file.reason, kLeadsBackReason);
+        named.push_back(file.Path());
+    }
+    std::sort(named.begin(), named.end());
+    EXPECT_EQ(named, (Names{top / "set\\above", top / "set\\out\\again", top / "set\\sub\\up"}));
 }
 #endif
 
@@ -240,6 +323,53 @@ TEST(LargeSettingsTest, SavingATenMegabyteFileKeepsItAndOverlongValuesReadCut) {
     EXPECT_NE(saved.find("UnknownKey=kept\r\n"), std::string::npos);
     EXPECT_NE(saved.find("ExcludeTypes=" + std::string(3000, 'e') + "\r\n"), std::string::npos);
     EXPECT_EQ(FolderNames(dir.path()), Names{"Dovel.dat"});
+}
+
+// A file or link that someone placed under the name of a temporary file is never opened: every
+// whole-file rewrite creates its temporary file new, moving on to a fresh name on a clash. Today's
+// record writer opened "<record>.new" create-always and so truncated whatever a link there led to.
+TEST(PlantedTemporaryFileTest, RewritesNeverWriteThroughALinkUnderTheTemporaryName) {
+    TempDir program;
+    TempDir outside;
+    test::RecordingHost host;
+    KnownGoodStore store(program.path(), host);
+    const std::string record = store.RecordPath(outside / "set.sfv");
+    program.MakeFolder("Progress");
+    program.Write("set\\b.rar", "b");
+    struct Case {
+        const char* what;
+        std::string target;
+        std::string planted;
+        std::function<void()> rewrite;
+    };
+    const Case cases[] = {
+        {"known-good record", record, record + ".new",
+         [&] { store.SaveKnownGood(outside / "set.sfv", {"a.bin"}); }},
+        {"settings file", program / "Dovel.dat", program / "Dovel.dat.tmp",
+         [&] {
+             IniFile ini;
+             ini.WriteString("System", "RenameRAR", "1");
+             ASSERT_TRUE(ini.Save(program / "Dovel.dat"));
+         }},
+        {"SFV file", program / "set\\b.sfv", program / "set\\~tarnel-sfv",
+         [&] {
+             test::RecordingUi ui;
+             CreationRun run(
+                 ui, MakeCreationStart({"-CreateSFVFile", program / "set"}, outside / "none.dat", true));
+             ASSERT_EQ(run.FormActivate(), CreationOutcome::Done);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string victim = outside / (std::string(c.what) + ".victim");
+        outside.Write(std::string(c.what) + ".victim", "precious");
+        if (!test::MakeSymbolicLink(c.planted, victim)) GTEST_SKIP() << "cannot make links here";
+        c.rewrite();
+        EXPECT_EQ(test::ReadAll(victim), "precious");
+        EXPECT_TRUE(test::Exists(c.target));
+        EXPECT_NE(test::ReadAll(c.target), "precious");
+        EXPECT_TRUE(host.sfvRows.empty()) << host.sfvRows[0].path;
+    }
 }
 
 }  // namespace
