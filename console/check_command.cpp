@@ -18,6 +18,7 @@
 #include "console/console_host.h"
 #include "console/console_picker.h"
 #include "console/native_path.h"
+#include "console/safe_text.h"
 #include "console/terminal_keys.h"
 #include "verify/check_session.h"
 #include "verify/sync_call.h"
@@ -112,7 +113,7 @@ void CheckCommand::ConnectHost() {
 
 std::string CheckCommand::Pick(const std::string& lines, bool hideChecksum) {
     host_.ShowProgress("");
-    std::fprintf(stderr, "%s:\n", ToNativePath(session_.Run.LastCheckedSfv()).c_str());
+    std::fprintf(stderr, "%s:\n", SafeText(ToNativePath(session_.Run.LastCheckedSfv())).c_str());
     std::string kept;
     {
         ConsoleEvents::LineInput lineInput(events_);
@@ -187,7 +188,7 @@ bool CheckCommand::CheckPath(const std::string& nativePath) {
     host_.ShowProgress("");
     if (escapes_ > 0) return false;
     if (mode_.target == CheckTarget::Folder && session_.Run.JobsTotal == 0) {
-        std::fprintf(stderr, "tarnel: no SFV files found in %s\n", nativePath.c_str());
+        std::fprintf(stderr, "tarnel: no SFV files found in %s\n", SafeText(nativePath).c_str());
         nothingChecked_ = true;
     }
     return true;

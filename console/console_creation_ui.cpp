@@ -6,6 +6,7 @@
 
 #include "console/console_picker.h"
 #include "console/native_path.h"
+#include "console/safe_text.h"
 #include "core/text.h"
 #include "create/creation_run.h"
 
@@ -50,16 +51,16 @@ std::optional<std::string> ConsoleCreationUi::ReadAnswer() {
     }
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     // Piped answers are echoed, so the transcript on standard error reads like a dialogue.
-    if (!isatty(fileno(in_))) std::fprintf(err_, "%s\n", line.c_str());
+    if (!isatty(fileno(in_))) std::fprintf(err_, "%s\n", SafeText(line).c_str());
     return line;
 }
 
 bool ConsoleCreationUi::Ask(const Question& question) {
     ClearProgress();
     if (question.caption.empty()) {
-        std::fprintf(err_, "%s [y/N] ", question.text.c_str());
+        std::fprintf(err_, "%s [y/N] ", SafeText(question.text).c_str());
     } else {
-        std::fprintf(err_, "%s: %s [y/N] ", question.caption.c_str(), question.text.c_str());
+        std::fprintf(err_, "%s: %s [y/N] ", question.caption.c_str(), SafeText(question.text).c_str());
     }
     const std::optional<std::string> answer = ReadAnswer();
     if (!answer) return question.onTop;
@@ -70,7 +71,7 @@ bool ConsoleCreationUi::Ask(const Question& question) {
 std::optional<std::string> ConsoleCreationUi::InputBox(const std::string& caption, const std::string& prompt,
                                                        const std::string& initial) {
     ClearProgress();
-    std::fprintf(err_, "%s: %s [%s] ", caption.c_str(), prompt.c_str(), initial.c_str());
+    std::fprintf(err_, "%s: %s [%s] ", caption.c_str(), prompt.c_str(), SafeText(initial).c_str());
     const std::optional<std::string> answer = ReadAnswer();
     if (!answer) return std::nullopt;
     return answer->empty() ? initial : *answer;
@@ -79,7 +80,7 @@ std::optional<std::string> ConsoleCreationUi::InputBox(const std::string& captio
 std::string ConsoleCreationUi::PickEntries(const std::string& folder, const std::string& lines,
                                            PickerBounds&) {
     ClearProgress();
-    std::fprintf(err_, "文件选择器.. %s\n", ToNativePath(folder).c_str());
+    std::fprintf(err_, "文件选择器.. %s\n", SafeText(ToNativePath(folder)).c_str());
     if (lines.empty()) {
         std::fputs("  (no files; press Enter) ", err_);
         ReadAnswer();
@@ -92,14 +93,14 @@ std::string ConsoleCreationUi::PickEntries(const std::string& folder, const std:
 
 void ConsoleCreationUi::ShowIoError(const std::string& path, const std::string& words) {
     ClearProgress();
-    std::fprintf(err_, "tarnel: %s: %s\n", ToNativePath(path).c_str(), words.c_str());
+    std::fprintf(err_, "tarnel: %s: %s\n", SafeText(ToNativePath(path)).c_str(), SafeText(words).c_str());
     std::fflush(err_);
 }
 
 void ConsoleCreationUi::ShowCreatedFiles(const std::vector<std::string>& paths) {
     ClearProgress();
     std::fputs("The Following File(s) Where Created..\n\n", out_);
-    for (const std::string& path : paths) std::fprintf(out_, "%s\n", ToNativePath(path).c_str());
+    for (const std::string& path : paths) std::fprintf(out_, "%s\n", SafeText(ToNativePath(path)).c_str());
     std::fflush(out_);
 }
 
@@ -107,8 +108,8 @@ void ConsoleCreationUi::ShowUnreadFiles(const std::vector<UnreadFile>& files) {
     ClearProgress();
     std::fputs("tarnel: these files could not be read and are not listed in their SFV files:\n", err_);
     for (const UnreadFile& file : files) {
-        const std::string path = ToNativePath(file.folder) + file.name;
-        std::fprintf(err_, "  %s: %s\n", path.c_str(), file.reason.c_str());
+        const std::string path = SafeText(ToNativePath(file.folder) + file.name);
+        std::fprintf(err_, "  %s: %s\n", path.c_str(), SafeText(file.reason).c_str());
     }
     std::fflush(err_);
 }
@@ -116,7 +117,7 @@ void ConsoleCreationUi::ShowUnreadFiles(const std::vector<UnreadFile>& files) {
 void ConsoleCreationUi::SfvFileWritten(const std::string& path) {
     if (!output_.tsv) return;
     ClearProgress();
-    std::fprintf(out_, "C\t%s\n", ToNativePath(path).c_str());
+    std::fprintf(out_, "C\t%s\n", SafeText(ToNativePath(path)).c_str());
     std::fflush(out_);
 }
 
@@ -167,7 +168,7 @@ void ConsoleCreationUi::TemporaryFileChanged(const std::string& path) {
 void ConsoleCreationUi::ShowProgress() {
     if (!output_.showProgress) return;
     std::fprintf(err_, "\r\033[K文件夹 %d/%d  文件 %d/%d  %s", folderPosition_, folderMaximum_, filePosition_,
-                 fileMaximum_, status_.c_str());
+                 fileMaximum_, SafeText(status_).c_str());
     std::fflush(err_);
     progressShown_ = true;
 }

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "console/native_path.h"
+#include "console/safe_text.h"
 #include "console/valid_utf8.h"
 
 namespace tarnel::console {
@@ -48,7 +49,7 @@ void ConsoleHost::ShowProgress(const std::string& text) {
     std::lock_guard<std::mutex> lock(mutex_);
     ClearProgressLocked();
     if (text.empty()) return;
-    std::fputs(text.c_str(), stderr);
+    std::fputs(SafeText(text).c_str(), stderr);
     std::fflush(stderr);
     progressShown_ = true;
 }
@@ -56,22 +57,27 @@ void ConsoleHost::ShowProgress(const std::string& text) {
 void ConsoleHost::AddFileRow(const FileRow& row) {
     std::lock_guard<std::mutex> lock(mutex_);
     ClearProgressLocked();
-    const std::string folder = ToNativePath(row.folder);
+    const std::string folder = SafeText(ToNativePath(row.folder));
     // Why a file is bad without a checksum: an extra field, or words after the row, only then.
-    const std::string tsvError = row.error.empty() ? "" : "\t" + row.error;
-    const std::string error = row.error.empty() ? "" : "  (" + row.error + ")";
+    const std::string reason = SafeText(row.error);
+    const std::string tsvError = row.error.empty() ? "" : "\t" + reason;
+    const std::string error = row.error.empty() ? "" : "  (" + reason + ")";
     if (style_.tsv) {
-        std::fprintf(out_, "F\t%s\t%s\t%s\t%s\t%s%s\n", row.Caption().c_str(), row.name.c_str(),
-                     folder.c_str(), row.status.c_str(), row.size.c_str(), tsvError.c_str());
+        std::fprintf(out_, "F\t%s\t%s\t%s\t%s\t%s%s\n", row.Caption().c_str(), SafeText(row.name).c_str(),
+                     folder.c_str(), SafeText(row.status).c_str(), SafeText(row.size).c_str(),
+                     tsvError.c_str());
     } else if (row.name.empty() && row.folder.empty()) {
         std::fputs("\n", out_);
     } else {
         const std::string on = style_.colour ? AnsiColour(row.colour) : "";
         const std::string off = style_.colour ? "\033[0m" : "";
         const bool message = row.status.empty() && row.size.empty();
-        const std::string what = message ? row.name + " " + row.folder : ToNativePath(row.folder + row.name);
-        std::fprintf(out_, "%s%s %s%s%s%s%s\n", on.c_str(), PadTo(row.status, 8).c_str(), what.c_str(),
-                     row.size.empty() ? "" : "  ", row.size.c_str(), error.c_str(), off.c_str());
+        // A message row's folder text is a path only for the rows that name a left-out folder.
+        const std::string what =
+            message ? row.name + " " + ToNativePath(row.folder) : ToNativePath(row.folder + row.name);
+        std::fprintf(out_, "%s%s %s%s%s%s%s\n", on.c_str(), PadTo(SafeText(row.status), 8).c_str(),
+                     SafeText(what).c_str(), row.size.empty() ? "" : "  ", SafeText(row.size).c_str(),
+                     error.c_str(), off.c_str());
     }
     if (style_.flushRows) std::fflush(out_);
 }
@@ -82,16 +88,20 @@ void ConsoleHost::AddSfvRow(const SfvRow& row) {
     if (row.total != row.good || !IsCountRow(row)) allComplete_ = false;
     // A row that is neither a count nor the SFV file's error row is a message of the program.
     const std::string path =
-        IsCountRow(row) || row.total == "Error" ? ToNativePath(row.path) : ValidUtf8(row.path);
+        SafeText(IsCountRow(row) || row.total == "Error" ? ToNativePath(row.path) : ValidUtf8(row.path));
+    const std::string total = SafeText(row.total);
+    const std::string good = SafeText(row.good);
+    const std::string bad = SafeText(row.bad);
+    const std::string missing = SafeText(row.missing);
     if (style_.tsv) {
-        std::fprintf(out_, "S\t%s\t%s\t%s\t%s\t%s\t%s\n", row.Caption().c_str(), path.c_str(),
-                     row.total.c_str(), row.good.c_str(), row.bad.c_str(), row.missing.c_str());
+        std::fprintf(out_, "S\t%s\t%s\t%s\t%s\t%s\t%s\n", row.Caption().c_str(), path.c_str(), total.c_str(),
+                     good.c_str(), bad.c_str(), missing.c_str());
     } else if (IsCountRow(row)) {
-        std::fprintf(out_, "%s: %s files, %s good, %s bad, %s missing\n", path.c_str(), row.total.c_str(),
-                     row.good.c_str(), row.bad.c_str(), row.missing.c_str());
+        std::fprintf(out_, "%s: %s files, %s good, %s bad, %s missing\n", path.c_str(), total.c_str(),
+                     good.c_str(), bad.c_str(), missing.c_str());
     } else {
-        std::fprintf(out_, "%s: %s %s %s %s\n", path.c_str(), row.total.c_str(), row.good.c_str(),
-                     row.bad.c_str(), row.missing.c_str());
+        std::fprintf(out_, "%s: %s %s %s %s\n", path.c_str(), total.c_str(), good.c_str(), bad.c_str(),
+                     missing.c_str());
     }
     if (style_.flushRows) std::fflush(out_);
     if (IsCountRow(row) && row.total == "0") {

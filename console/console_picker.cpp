@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "app/picker_logic.h"
+#include "console/safe_text.h"
 #include "core/text.h"
 
 namespace tarnel::console {
@@ -82,7 +83,8 @@ std::string PickLinesOnConsole(const std::string& lines, bool hideChecksum, std:
 
     const int width = static_cast<int>(std::to_string(items.size()).size());
     for (size_t i = 0; i < items.size(); ++i) {
-        std::fprintf(out, "%*zu  %s\n", width, i + 1, PickerShownText(items[i], hideChecksum).c_str());
+        std::fprintf(out, "%*zu  %s\n", width, i + 1,
+                     SafeText(PickerShownText(items[i], hideChecksum)).c_str());
     }
     while (true) {
         std::fprintf(out, "Pick by number (e.g. 1-3,5; empty line: all; q: cancel): ");
@@ -104,7 +106,7 @@ std::string PickLinesOnConsole(const std::string& lines, bool hideChecksum, std:
             chosen = ParseSelection(text, items.size(), &problem);
         }
         if (!chosen) {
-            std::fprintf(out, "%s\n", problem.c_str());
+            std::fprintf(out, "%s\n", SafeText(problem).c_str());
             continue;
         }
         std::string kept;

@@ -8,6 +8,7 @@
 #include "app/creation_start.h"
 #include "console/console_creation_ui.h"
 #include "console/native_path.h"
+#include "console/safe_text.h"
 #include "create/creation_run.h"
 
 namespace tarnel::console {
@@ -25,11 +26,11 @@ bool RunWentThrough(const std::string& folder, CreationOutcome outcome, const Cr
         return false;
     }
     for (const std::string& path : state.emptySfvFiles) {
-        std::fprintf(stderr, "tarnel: %s: no files listed\n", ToNativePath(path).c_str());
+        std::fprintf(stderr, "tarnel: %s: no files listed\n", SafeText(ToNativePath(path)).c_str());
     }
     if (outcome != CreationOutcome::Done || state.abortRequested) return false;
     if (state.createdFiles.empty()) {
-        std::fprintf(stderr, "tarnel: no SFV file created for %s\n", folder.c_str());
+        std::fprintf(stderr, "tarnel: no SFV file created for %s\n", SafeText(folder).c_str());
         return false;
     }
     return state.emptySfvFiles.empty() && state.unreadFiles.empty();

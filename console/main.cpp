@@ -12,6 +12,7 @@
 #include "console/create_command.h"
 #include "console/native_path.h"
 #include "console/program_folders.h"
+#include "console/safe_text.h"
 #include "tarnel_version.h"
 
 namespace {
@@ -36,8 +37,8 @@ void OpenMissingStandardStreams() {
 void PrintVersion(const ProgramFolders& folders) {
     std::printf("tarnel %s\n", TARNEL_VERSION);
     std::printf("%s use\n", folders.portable ? "portable" : "installed");
-    std::printf("settings: %s\n", ToNativePath(folders.settingsFile).c_str());
-    std::printf("records:  %sProgress/\n", ToNativePath(folders.recordsParent).c_str());
+    std::printf("settings: %s\n", SafeText(ToNativePath(folders.settingsFile)).c_str());
+    std::printf("records:  %sProgress/\n", SafeText(ToNativePath(folders.recordsParent)).c_str());
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
     Arguments args;
     std::string problem;
     if (!ParseArguments(argc, argv, args, problem)) {
-        std::fprintf(stderr, "tarnel: %s\n%s", problem.c_str(), UsageText());
+        std::fprintf(stderr, "tarnel: %s\n%s", SafeText(problem).c_str(), UsageText());
         return kExitUsage;
     }
     if (args.action == Action::Help) {
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
     }
     MakeProgramFolders(folders);
     const ConsoleSettings settings = LoadConsoleSettings(folders.settingsFile);
-    for (const std::string& line : settings.problems) std::fprintf(stderr, "tarnel: %s\n", line.c_str());
+    for (const std::string& line : settings.problems)
+        std::fprintf(stderr, "tarnel: %s\n", SafeText(line).c_str());
     if (IsCreateOption(args.option)) return RunCreateCommand(args, settings);
     return RunCheckCommand(args, folders, settings);
 }

@@ -241,5 +241,81 @@ TEST_F(ConsoleHostileInputTest, NamesWithColonsAreCreatedAndCheckedLikeAnyOther)
     EXPECT_TRUE(test::Exists(program_.StorePath("show: s1_show: pilot.sfv"))) << check.err;
 }
 
+// Names carry control characters into every row: a tab would add a field to a --tsv row, a line
+// break in a folder's name would let the folder forge a complete-looking count row of its own, and
+// escape sequences (clear the screen, set the window title) would reach the terminal raw. They
+// are written as \xHH (a backslash that would read as such an escape as \x5C); rows of ordinary
+// names come out as they always did.
+TEST_F(ConsoleHostileInputTest, ControlCharactersInNamesNeverReachTheOutputRaw) {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"plain.bin", "plain.bin"},
+        {"tab\there.bin", "tab\\x09here.bin"},
+        {"esc\x1b[2J\x1b]0;title\x07.bin", "esc\\x1B[2J\\x1B]0;title\\x07.bin"},
+        {"del\x7f.bin", "del\\x7F.bin"},
+        {"sub\\x41.bin", "sub\\x5Cx41.bin"},  // read as a subfolder "sub" by the engine
+        {"sub\\plain.bin", "sub\\plain.bin"},
+    };
+    std::string sfv;
+    Lines expected;
+    for (const Case& c : cases) {
+        set_.Write(c.name, c.name);
+        sfv += Entry(c.name, c.name) + "\r\n";
+        expected.push_back(FileRowLine(test::kGoodCaption, c.shown, set_.path(), test::kGoodStatus,
+                                       std::to_string(c.name.size())));
+    }
+    sfv += "line\nbreak.bin 00000000\r\n";  // a line break ends the line: two lines, one an entry
+    expected.push_back(
+        FileRowLine(test::kMissingCaption, "break.bin", set_.path(), test::kMissingStatus, ""));
+    set_.Write("set.sfv", sfv);
+    const ConsoleResult tsv = program_.Check(set_ / "set.sfv");
+    ASSERT_EQ(tsv.out.size(), expected.size() + 2) << tsv.err;
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(tsv.out[i], expected[i]);
+    EXPECT_EQ(tsv.out.back(), CountRow(set_ / "set.sfv", 7, 6, 0, 1));
+
+    // The readable rows and standard error hold no control character but the line ends.
+    const ConsoleResult readable = program_.Run("-TestFile " + test::ShellQuote(NativeOf(set_ / "set.sfv")));
+    for (const std::string& text : {readable.err, [&] {
+                                        std::string all;
+                                        for (const std::string& line : readable.out) all += line;
+                                        return all;
+                                    }()}) {
+        EXPECT_EQ(std::count_if(text.begin(), text.end(),
+                                [](char c) { return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7F; }),
+                  0)
+            << text;
+    }
+    const std::string row = " " + NativeOf(set_.path()) + "tab\\x09here.bin  12";
+    EXPECT_NE(std::find_if(readable.out.begin(), readable.out.end(),
+                           [&row](const std::string& line) {
+                               return line.size() > row.size() &&
+                                      line.compare(line.size() - row.size(), row.size(), row) == 0;
+                           }),
+              readable.out.end());
+}
+
+TEST_F(ConsoleHostileInputTest, AFolderNamedLikeRowsCannotForgeACountRow) {
+    // The folder's name is a line break and then a complete count row of a set that does not exist.
+    const std::string forged = "x\nS\t\tforged.sfv\t9\t9\t0\t0\n";
+    ASSERT_EQ(mkdir((NativeOf(set_.path()) + forged).c_str(), 0777), 0);
+    std::FILE* file = std::fopen((NativeOf(set_.path()) + forged + "/in.sfv").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("gone.bin 00000000\r\n", file);
+    std::fclose(file);
+    const ConsoleResult result = program_.Run("--tsv -TestFolder " + test::ShellQuote(NativeOf(set_.path())));
+    const std::string shown =
+        NativeOf(set_.path()) + "x\\x0AS\\x09\\x09forged.sfv\\x099\\x099\\x090\\x090\\x0A/";
+    EXPECT_EQ(result.out,
+              (Lines{FileRowLine(test::kMissingCaption, "gone.bin", set_.path(), test::kMissingStatus, "")
+                         .replace(std::string("F\t12632256\tgone.bin\t").size(), NativeOf(set_.path()).size(),
+                                  shown),
+                     "F\t65280\t\t\t\t", "S\t \t" + shown + "in.sfv\t1\t0\t0\t1"}))
+        << result.err;
+    EXPECT_EQ(result.status, 1);
+}
+
 }  // namespace
 }  // namespace tarnel
