@@ -9,7 +9,12 @@ namespace tarnel {
 
 CreationStart MakeCreationStart(std::vector<std::string> arguments, const std::string& settingsPath,
                                 bool isNtPlatform) {
-    return MakeCreationStart(std::move(arguments), LoadCreateSettings(settingsPath), isNtPlatform);
+    std::string error;
+    CreationStart start =
+        MakeCreationStart(std::move(arguments), LoadCreateSettings(settingsPath, &error), isNtPlatform);
+    start.settingsPath = settingsPath;
+    start.settingsError = std::move(error);
+    return start;
 }
 
 CreationStart MakeCreationStart(std::vector<std::string> arguments, CreateSettings settings,

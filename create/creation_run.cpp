@@ -48,6 +48,8 @@ CreationOutcome CreationRun::Run() {
     if (rootFolder_.find(':') == std::string::npos) return CreationOutcome::EndedAtOnce;
     const size_t last = LastSeparator(rootFolder_);
     if (last == std::string::npos || last + 1 != rootFolder_.size()) rootFolder_ += '\\';
+    // The run goes on with the defaults in place of what was refused.
+    if (!start_.settingsError.empty()) ui_.ShowIoError(start_.settingsPath, start_.settingsError);
 
     // The question comes only when there are subfolders to ask about.
     FindFolders(false);

@@ -29,6 +29,8 @@ extern const char* const kLeadsBackReason;
 struct CreationStart {
     std::vector<std::string> arguments;  // "-CreateSFVFile" or "-CreateSFVFileS", then the folder
     CreateSettings settings;             // read from the settings file just before the run
+    std::string settingsPath;            // where they were read, for the settings error
+    std::string settingsError;           // why the file or a value was refused; empty when all was well
     std::string banner1;                 // the first banner line's text, before the date
     std::string banner2;                 // the second banner line's text
     bool isNtPlatform = true;            // picks the checksum variant

@@ -11,7 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/fresh_file.h"
 #include "platform/locale_sort.h"
-#include "verify/folder_walk.h"
+#include "verify/path_routines.h"
 
 namespace tarnel {
 
@@ -41,7 +41,7 @@ std::optional<SfvName> SettleName(const std::string& folder, const std::vector<s
                                   SfvWriterContext& context) {
     CreateSettings& settings = context.state.settings;
     std::string name;
-    if (!settings.defaultFileName.empty()) {
+    if (!settings.defaultFileName.empty() && IsPlainFileName(settings.defaultFileName)) {
         settings.defaultFileName = WithSfvExtension(settings.defaultFileName);
         name = settings.defaultFileName;
     } else {
@@ -52,7 +52,7 @@ std::optional<SfvName> SettleName(const std::string& folder, const std::vector<s
     std::optional<std::string> entered = name;
     do {
         entered = context.ui.InputBox("队列", "输入一个新文件名称..", *entered);
-    } while (entered && FileExists(folder + *entered));
+    } while (entered && (!IsPlainFileName(*entered) || FileExists(folder + *entered)));
     if (!entered) return std::nullopt;
     return SfvName{*entered, false};
 }

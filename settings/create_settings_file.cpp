@@ -7,7 +7,7 @@ namespace tarnel {
 CreateSettings LoadCreateSettings(const std::string& settingsPath, std::string* error) {
     Settings settings;
     const SettingsLoadReport report = LoadSettings(settingsPath, settings);
-    if (error) *error = report.readError;
+    if (error) *error = !report.readError.empty() ? report.readError : report.createError;
     return CreationSettingsOf(settings);
 }
 

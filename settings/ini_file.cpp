@@ -9,6 +9,8 @@ namespace {
 
 constexpr char kLineEnd[] = "\r\n";
 constexpr size_t kReadChunk = 64 * 1024;
+// ERROR_FILE_TOO_LARGE: the code given with the words for a file over kMaxFileSize.
+constexpr uint32_t kTooLargeCode = 223;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -187,6 +189,13 @@ bool IniFile::Load(const std::string& path, IoError* error) {
                 break;
             }
             if (*count == 0) break;
+            if (text.size() + *count > kMaxFileSize) {
+                failure = {kTooLargeCode,
+                           "the settings file is larger than " + std::to_string(kMaxFileSize) +
+                               " bytes: it is not read (and not rewritten); the defaults are used"};
+                file.reset();
+                break;
+            }
             text.append(chunk.data(), *count);
         }
     }

@@ -32,6 +32,9 @@ class IniFile {
 public:
     // Values longer than this are cut to it when read.
     static constexpr size_t kMaxValueLength = 2047;
+    // Settings files larger than this (4 MiB) are not read: a few kilobytes is what the program
+    // writes, and a huge file would cost seconds and gigabytes to parse.
+    static constexpr size_t kMaxFileSize = 4 * 1024 * 1024;
 
     IniFile();
     ~IniFile();
@@ -41,8 +44,8 @@ public:
     IniFile& operator=(const IniFile&) = delete;
 
     // Replaces the contents with the file at `path`. A file that does not exist gives an empty
-    // IniFile and true. A file that exists but cannot be read gives an empty IniFile, false and
-    // the platform's error.
+    // IniFile and true. A file that exists but cannot be read, or is larger than kMaxFileSize,
+    // gives an empty IniFile, false and the platform's error (or words saying it is too large).
     bool Load(const std::string& path, IoError* error = nullptr);
 
     // Replaces the contents with `text` (lines ending in CR LF or LF).
@@ -51,7 +54,8 @@ public:
     // The whole text as Save writes it: every line ends in CR LF.
     std::string Text() const;
 
-    // Writes Text() to path + ".tmp" and renames that over `path`, so the file on disk is always
+    // Writes Text() to a temporary file it creates new (path + ".tmp", or the next free name of
+    // that series) and renames that over `path`, so the file on disk is always
     // either the old or the new one. On failure the temporary file is removed, the target is
     // untouched and the error is returned.
     bool Save(const std::string& path, IoError* error = nullptr) const;

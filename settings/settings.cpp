@@ -9,6 +9,7 @@
 #include "settings/color_names.h"
 #include "settings/ini_file.h"
 #include "verify/check_session.h"
+#include "verify/path_routines.h"
 
 namespace tarnel {
 
@@ -177,7 +178,18 @@ SettingsLoadReport LoadSettings(const std::string& path, Settings& settings) {
     if (!ini.Load(path, &error)) report.readError = error.text;
     KeyReader reader(ini, report);
     VisitKeys(settings, reader);
+    if (!settings.DefaultFileName.empty() && !IsPlainFileName(settings.DefaultFileName)) {
+        report.createError = DefaultFileNameRefusal(settings.DefaultFileName);
+        report.messages.push_back(report.createError);
+        settings.DefaultFileName.clear();
+    }
     return report;
+}
+
+std::string DefaultFileNameRefusal(const std::string& value) {
+    return "DefaultFileName '" + value +
+           "' is not a file name (it holds a separator, a drive or only dots); the SFV files are named "
+           "after their files";
 }
 
 bool SaveSettings(const std::string& path, const Settings& settings, const ColumnWidthFn& columnWidth,
@@ -285,7 +297,10 @@ InputPrompt DefaultFileNamePrompt(const Settings& settings) {
 
 bool DefaultFileNameAnswer(Settings& settings, const std::optional<std::string>& typed) {
     if (!typed) return false;
-    settings.DefaultFileName = WithSfvExtension(*typed);
+    const std::string name = WithSfvExtension(*typed);
+    // A separator, a drive or ".." would put every SFV file outside the folder it lists.
+    if (!name.empty() && !IsPlainFileName(name)) return false;
+    settings.DefaultFileName = name;
     return true;
 }
 

@@ -91,12 +91,20 @@ constexpr int kStartupPriorityLevel = 0;
 
 struct SettingsLoadReport {
     // One "'%s' 不是有效整数值" per colour value that is neither a name nor an integer (that
-    // colour keeps its default; every other key still loads). The window shows them.
+    // colour keeps its default; every other key still loads), and the refusal of a
+    // "DefaultFileName" that is no file name. The window shows them.
     std::vector<std::string> messages;
     // The platform's words when the file exists but could not be read (every key then has its
     // default); empty otherwise. A missing file is not an error.
     std::string readError;
+    // Why a value of section "Create" was refused (also one of `messages`); empty when none was.
+    std::string createError;
 };
+
+// The settings error for a "DefaultFileName" that is no plain file name (IsPlainFileName): a
+// separator, a drive or ".." would put every SFV file outside the folder it lists. Such a value
+// is refused when the settings are read; the SFV files are then named after their files.
+std::string DefaultFileNameRefusal(const std::string& value);
 
 // Reads every key of the file at `path` into `settings` (each missing or unreadable value gives
 // its default; "RClickOnFoldersCheck" and "RClickOnFoldersCreate" default to the read-only

@@ -19,10 +19,6 @@ std::string LeftOutText(LeftOutReason reason) {
     return std::string();
 }
 
-bool IsWritableName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && LastSeparator(name) == std::string::npos;
-}
-
 FolderWalk::FolderWalk(std::string start) {
     if (const std::optional<FileIdentity> identity = Fs().Identify(start)) Enter(*identity);
     RememberAncestors(start);

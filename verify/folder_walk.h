@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "verify/path_routines.h"
 
 namespace tarnel {
 
@@ -71,9 +72,5 @@ private:
     std::set<Key> ancestors_;  // the folders above the start, up to the root of its volume
     std::vector<LeftOutEntry> leftOut_;
 };
-
-// True when `name` can be one element of a path in the engine's syntax: not empty, no backslash
-// and no slash outside double-byte characters (on Windows no listed name has either).
-bool IsWritableName(const std::string& name);
 
 }  // namespace tarnel

@@ -11,6 +11,15 @@ EntryKind ClassifyEntry(bool listingValid, uint32_t attributes, const std::strin
     return (attributes & kAttrReparsePoint) != 0 ? EntryKind::LinkedFolder : EntryKind::Folder;
 }
 
+bool IsWritableName(const std::string& name) {
+    return !name.empty() && name.find('/') == std::string::npos && LastSeparator(name) == std::string::npos;
+}
+
+bool IsPlainFileName(const std::string& name) {
+    return IsWritableName(name) && name.find(':') == std::string::npos &&
+           name.find_first_not_of(". ") != std::string::npos;
+}
+
 std::string LongFileName(const std::string& path) {
     const std::optional<DirEntry> entry = Fs().FindEntry(path);
     return entry ? entry->name : LastElement(path);

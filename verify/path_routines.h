@@ -17,6 +17,16 @@ enum class EntryKind { Skip, Folder, LinkedFolder, File };
 // a link back up the tree cannot make them run without end.
 EntryKind ClassifyEntry(bool listingValid, uint32_t attributes, const std::string& name);
 
+// True when `name` can be one element of a path in the engine's syntax: not empty, no backslash
+// and no slash outside double-byte characters (on Windows no listed name has either; on POSIX
+// a name may hold a backslash, which the engine would read as a separator).
+bool IsWritableName(const std::string& name);
+
+// True when `name` can name a file of its own folder: a writable name without a colon (a drive or
+// a Windows stream) that is not made of dots and blanks alone ("." and ".." name folders, and
+// Windows drops dots and blanks at the end of a name).
+bool IsPlainFileName(const std::string& name);
+
 // The last element of `path` (after its last backslash, or a colon that ends an element on this
 // platform, see LastSeparator) as the file system stores it: a short 8.3 name comes back in its
 // long form. A path that matches nothing gives its last element unchanged. One directory lookup.

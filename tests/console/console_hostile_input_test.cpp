@@ -46,11 +46,12 @@ void PrintFigures(const char* what, const ConsoleResult& result) {
     std::fflush(stdout);
 }
 
-// 10 MB of unknown keys and lines, then the two keys the check reads: renaming on, and a colour
-// of 5,000 digits, whose 2,047 characters read are no colour (reported; the default is used).
-std::string BigSettings() {
+// About `size` bytes of unknown keys and lines, then the two keys the check reads: renaming on,
+// and a colour of 5,000 digits, whose 2,047 characters read are no colour (reported; the default
+// is used).
+std::string BigSettings(size_t size) {
     std::string settings = "; a large file\r\n[Junk]\r\n";
-    while (settings.size() < 10 * 1024 * 1024) {
+    while (settings.size() < size) {
         settings +=
             "key" + std::to_string(settings.size()) + "=" + std::string(200, 'v') + "\r\nno key line\r\n";
     }
@@ -144,12 +145,15 @@ TEST_F(ConsoleHostileInputTest, BinaryGarbageGivesTheEntriesItHappensToHoldAllMi
     EXPECT_EQ(test::ReadAll(set_ / "garbage.sfv"), Garbage());
 }
 
-TEST_F(ConsoleHostileInputTest, SettingsFileOf10MegabytesWithOverlongValues) {
-    program_.Settings(BigSettings());
+// Just under the size limit of settings files (4 MiB).
+constexpr size_t kNearLimit = 4 * 1024 * 1024 - 16 * 1024;
+
+TEST_F(ConsoleHostileInputTest, SettingsFileNearTheLimitWithOverlongValues) {
+    program_.Settings(BigSettings(kNearLimit));
     set_.Write("bad.bin", "damaged");
     set_.Write("s.sfv", Entry("bad.bin", "original") + "\r\n");
     const ConsoleResult result = program_.Check(set_ / "s.sfv");
-    PrintFigures("settings file of 10 MB", result);
+    PrintFigures("settings file of 4 MB", result);
     ASSERT_EQ(result.out.size(), 3u) << result.err;
     EXPECT_EQ(result.out[0], FileRowLine(test::kBadCaption, "bad.bin", set_.path(), test::kBadStatus, "7"));
     EXPECT_NE(result.err.find("'" + std::string(2047, '7') + "' 不是有效整数值"), std::string::npos)
@@ -157,8 +161,33 @@ TEST_F(ConsoleHostileInputTest, SettingsFileOf10MegabytesWithOverlongValues) {
     EXPECT_EQ(result.err.find(std::string(2048, '7')), std::string::npos)
         << "more than 2,047 characters read";
     EXPECT_EQ(test::ReadAll(set_ / "bad.bin_BAD_OR_INCOMPLETE"), "damaged");
-    EXPECT_EQ(test::ReadAll(program_.Folder() + "Dovel.dat"), BigSettings())
+    EXPECT_EQ(test::ReadAll(program_.Folder() + "Dovel.dat"), BigSettings(kNearLimit))
         << "a check never writes the settings";
+}
+
+// A settings file of 100 MB is not read at all (a parse would take seconds and gigabytes): the
+// error names the file, the defaults are used (no renaming), and the file stays as it was. The
+// creation run refuses it alike and goes on with its defaults.
+TEST_F(ConsoleHostileInputTest, SettingsFileOf100MegabytesIsRefusedAndKept) {
+    constexpr size_t kSize = 100 * 1024 * 1024;
+    program_.Settings(BigSettings(kSize));
+    set_.Write("bad.bin", "damaged");
+    set_.Write("s.sfv", Entry("bad.bin", "original") + "\r\n");
+    const ConsoleResult check = program_.Check(set_ / "s.sfv");
+    PrintFigures("settings file of 100 MB, refused", check);
+    ASSERT_EQ(check.out.size(), 3u) << check.err;
+    EXPECT_NE(check.err.find(NativeOf(program_.Folder()) + "Dovel.dat: the settings file is larger than"),
+              std::string::npos)
+        << check.err;
+    EXPECT_EQ(test::FolderNames(set_.path()), (Lines{"bad.bin", "s.sfv"})) << "renamed with RenameRAR=1";
+    constexpr long kRefusedBoundKb = 1024 * 1024;  // reading it whole took gigabytes
+    EXPECT_LT(check.maxRssKb, kRefusedBoundKb);
+
+    set_.Write("c.rar", "c");
+    const ConsoleResult create = program_.Create(set_.path(), "");
+    EXPECT_NE(create.err.find("larger than"), std::string::npos) << create.err;
+    EXPECT_EQ(create.status, 0) << create.err;
+    EXPECT_EQ(test::ReadAll(program_.Folder() + "Dovel.dat"), BigSettings(kSize));
 }
 
 TEST_F(ConsoleHostileInputTest, KnownGoodRecordFullOfGarbageMatchesNothing) {

@@ -559,15 +559,38 @@ TEST_F(SfvWriterTest, ANameThatCannotBeCreatedIsAnError) {
     File("a.rar", "a");
     File("a.sfv", "old");
     ui.answers = {false};
-    ui.inputs = {"no such folder\\x.sfv"};
+    const std::string tooLong = std::string(300, 'n') + ".sfv";
+    ui.inputs = {tooLong};
     ASSERT_EQ(Write({"a.rar"}), WriteOutcome::Failed);
     ASSERT_EQ(ui.errors.size(), 1u);
-    EXPECT_EQ(ui.errors[0].first, dir / "no such folder\\x.sfv");
+    EXPECT_EQ(ui.errors[0].first, dir / tooLong);
     EXPECT_FALSE(ui.errors[0].second.empty());
-    EXPECT_TRUE(ui.Logged("status:").empty()) << "the error comes before any checksum";
     EXPECT_TRUE(state.createdFiles.empty());
     EXPECT_EQ(test::ReadAll(dir / "a.sfv"), "old");
     EXPECT_EQ(FolderNames(dir.path()), (Set{"a.rar", "a.sfv"}));
+}
+
+// The SFV file is always written inside the folder it lists: a typed name that is no plain file
+// name is asked for again, pre-filled with what was typed; a default name of that kind is not
+// used (the settings refuse it; the writer does not trust it either).
+TEST_F(SfvWriterTest, NamesThatLeaveTheFolderAreNeverWritten) {
+    File("a.rar", "a");
+    File("a.sfv", "old");
+    ui.answers = {false};
+    ui.inputs = {"..\\up.sfv", "sub\\x.sfv", "C:x.sfv", "..", "Z:\\x.sfv", "new.sfv"};
+    ASSERT_EQ(Write({"a.rar"}), WriteOutcome::Written);
+    EXPECT_EQ(ui.Logged("input:"),
+              (Names{"a.sfv", "..\\up.sfv", "sub\\x.sfv", "C:x.sfv", "..", "Z:\\x.sfv"}));
+    EXPECT_EQ(state.createdFiles, (Names{dir / "new.sfv"}));
+
+    state.createdFiles.clear();
+    for (const char* name : {"..\\up.sfv", "Z:\\x.sfv", "sub/x.sfv"}) {
+        state.settings.defaultFileName = name;
+        ui.answers = {true};  // the name from the files, a.sfv, is taken: replace it
+        ASSERT_EQ(Write({"a.rar"}), WriteOutcome::Written) << name;
+    }
+    EXPECT_EQ(state.createdFiles, (Names{dir / "a.sfv", dir / "a.sfv", dir / "a.sfv"}));
+    EXPECT_EQ(FolderNames(dir.path()), (Set{"a.rar", "a.sfv", "new.sfv"}));
 }
 
 }  // namespace

@@ -25,9 +25,11 @@
 #include "core/sfv.h"
 #include "core/text.h"
 #include "create/creation_run.h"
+#include "create/exclusion.h"
 #include "create/recording_ui.h"
 #include "create/sfv_text.h"
 #include "create/sfv_writer.h"
+#include "settings/create_settings_file.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
 #include "test_support/temp_dir.h"
@@ -297,14 +299,19 @@ TEST(LinkedFolderCreationTest, LinksToNewFoldersAreSearchedAndLinksBackAreNamed)
 }
 #endif
 
-// The settings file of 10 MB of unknown lines: a save keeps every one of them and writes a value
-// longer than the reader takes, which then reads as its first 2,047 characters.
-TEST(LargeSettingsTest, SavingATenMegabyteFileKeepsItAndOverlongValuesReadCut) {
-    TempDir dir;
+// A settings file of unknown lines up to about `size` bytes, then a section the program reads.
+std::string LargeSettingsText(size_t size) {
     std::string text = "; mine\r\n[Junk]\r\n";
-    while (text.size() < 10 * 1024 * 1024)
+    while (text.size() < size)
         text += "k" + std::to_string(text.size()) + "=" + std::string(100, 'v') + "\r\n";
-    text += "[System]\r\nRenameRAR=1\r\nUnknownKey=kept\r\n";
+    return text + "[System]\r\nRenameRAR=1\r\nUnknownKey=kept\r\n";
+}
+
+// A settings file just under the size limit, of unknown lines: a save keeps every one of them and
+// writes a value longer than the reader takes, which then reads as its first 2,047 characters.
+TEST(LargeSettingsTest, SavingAFileNearTheLimitKeepsItAndOverlongValuesReadCut) {
+    TempDir dir;
+    const std::string text = LargeSettingsText(IniFile::kMaxFileSize - 8 * 1024);
     dir.Write("Dovel.dat", text);
     Settings settings;
     const Clock::time_point start = Clock::now();
@@ -315,13 +322,34 @@ TEST(LargeSettingsTest, SavingATenMegabyteFileKeepsItAndOverlongValuesReadCut) {
     ASSERT_TRUE(SaveSettings(dir / "Dovel.dat", settings, {}, &message)) << message;
     Settings again;
     LoadSettings(dir / "Dovel.dat", again);
-    std::printf("[ figures  ] settings file of 10 MB: loaded, saved and loaded in %.2f s\n",
+    std::printf("[ figures  ] settings file of 4 MB: loaded, saved and loaded in %.2f s\n",
                 SecondsSince(start));
     EXPECT_EQ(again.ExcludeTypes, std::string(IniFile::kMaxValueLength, 'e'));
     const std::string saved = test::ReadAll(dir / "Dovel.dat");
     EXPECT_EQ(saved.substr(0, text.size() - 40), text.substr(0, text.size() - 40));
     EXPECT_NE(saved.find("UnknownKey=kept\r\n"), std::string::npos);
     EXPECT_NE(saved.find("ExcludeTypes=" + std::string(3000, 'e') + "\r\n"), std::string::npos);
+    EXPECT_EQ(FolderNames(dir.path()), Names{"Dovel.dat"});
+}
+
+// Over the limit the file is not read: the load reports it, every value has its default, and the
+// main window's save leaves the file as it was; the creation run's settings are refused alike.
+TEST(LargeSettingsTest, AFileOverTheLimitIsRefusedKeptAndTheDefaultsAreUsed) {
+    TempDir dir;
+    const std::string text = LargeSettingsText(IniFile::kMaxFileSize);
+    dir.Write("Dovel.dat", text);
+    Settings settings;
+    const Clock::time_point start = Clock::now();
+    const SettingsLoadReport report = LoadSettings(dir / "Dovel.dat", settings);
+    std::printf("[ figures  ] settings file over 4 MB: refused in %.3f s\n", SecondsSince(start));
+    EXPECT_NE(report.readError.find("larger than"), std::string::npos) << report.readError;
+    EXPECT_FALSE(settings.RenameBadRars1);
+    EXPECT_FALSE(SaveSettings(dir / "Dovel.dat", settings, {}, nullptr));
+    EXPECT_EQ(test::ReadAll(dir / "Dovel.dat"), text);
+    std::string error;
+    const CreateSettings create = LoadCreateSettings(dir / "Dovel.dat", &error);
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+    EXPECT_EQ(create.excludeTypes, kDefaultExcludeTypes);
     EXPECT_EQ(FolderNames(dir.path()), Names{"Dovel.dat"});
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "settings/settings.h"
 #include "test_support/temp_dir.h"
 
 namespace tarnel {
@@ -52,6 +53,31 @@ TEST(LoadCreateSettingsTest, ReadsEveryKey) {
     EXPECT_TRUE(settings.includeFileInfo);
     EXPECT_TRUE(settings.includeNfo);
     EXPECT_TRUE(settings.listFilesCreated);
+}
+
+// "DefaultFileName" names the SFV file inside each folder it lists: a value with a separator, a
+// drive or ".." would put it elsewhere, so it is refused with a settings error and every SFV file
+// is named after its files.
+TEST(LoadCreateSettingsTest, ADefaultFileNameThatLeavesTheFolderIsRefused) {
+    TempDir dir;
+    const struct {
+        const char* value;
+        bool kept;
+    } cases[] = {
+        {"check", true},       {"my list.sfv", true},    {"..sfv", true},    {"..\\up.sfv", false},
+        {"sub\\x.sfv", false}, {"../x.sfv", false},      {"C:x.sfv", false}, {"Z:\\etc\\x.sfv", false},
+        {"..", false},         {"\\\\server\\x", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        dir.Write("Dovel.dat",
+                  std::string("[Create]\r\nDefaultFileName=") + c.value + "\r\nIncludeFileInfo=1\r\n");
+        std::string error;
+        const CreateSettings settings = LoadCreateSettings(dir / "Dovel.dat", &error);
+        EXPECT_EQ(settings.defaultFileName, c.kept ? c.value : "");
+        EXPECT_EQ(error, c.kept ? "" : DefaultFileNameRefusal(c.value));
+        EXPECT_TRUE(settings.includeFileInfo) << "the other keys still load";
+    }
 }
 
 TEST(LoadCreateSettingsTest, IncludedTextIsUsedOnlyWhenItNamesAnExistingFile) {

@@ -302,17 +302,28 @@ TEST(IniFileOnDisk, SavingIntoAMissingFolderFails) {
     EXPECT_NE(error.code, 0u);
 }
 
-TEST(IniFileOnDisk, LoadsALargeFile) {
+// Up to kMaxFileSize a file loads whole; one byte more and it is refused with words that say so,
+// the contents stay empty and a save over it is never attempted by the settings code (its
+// callers save only after a load that went through).
+TEST(IniFileOnDisk, LoadsAFileUpToTheSizeLimitAndRefusesALargerOne) {
     test::TempDir dir;
     std::string text = "[S]\r\n";
-    while (text.size() < 10'000'000)
+    while (text.size() < IniFile::kMaxFileSize - 200)
         text.append("k").append(std::to_string(text.size())).append("=").append(100, 'v').append("\r\n");
     text += "last=end\r\n";
+    text.append(IniFile::kMaxFileSize - text.size() - 2, ';').append("\r\n");
+    ASSERT_EQ(text.size(), IniFile::kMaxFileSize);
     dir.Write("big.ini", text);
     IniFile ini;
     ASSERT_TRUE(ini.Load(dir / "big.ini"));
     EXPECT_EQ(ini.ReadString("S", "last", ""), "end");
     EXPECT_EQ(ini.Text(), text);
+
+    dir.Write("big.ini", text + ";");
+    IoError error;
+    EXPECT_FALSE(ini.Load(dir / "big.ini", &error));
+    EXPECT_NE(error.text.find("larger than"), std::string::npos) << error.text;
+    EXPECT_FALSE(ini.HasKey("S", "last"));
 }
 
 // Passes everything to the platform's file system except the final rename, which fails.

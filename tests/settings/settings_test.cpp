@@ -633,6 +633,8 @@ TEST(SettingsHandlersTest, TheDefaultFileNamePromptMakesAnSfvName) {
     EXPECT_FALSE(DefaultFileNameAnswer(settings, std::nullopt));
     EXPECT_EQ("old.sfv", settings.DefaultFileName);
 
+    // Null: refused, the name before stays (a separator, a drive or ".." would put every SFV
+    // file outside the folder it lists).
     const struct {
         const char* typed;
         const char* stored;
@@ -645,14 +647,18 @@ TEST(SettingsHandlersTest, TheDefaultFileNamePromptMakesAnSfvName) {
         {".sfv", ".sfv"},
         {"a.", "a..sfv"},
         {"a.sfv.bak", "a.sfv.bak.sfv"},
-        {"dir.sfv\\name", "dir.sfv\\name.sfv"},
-        {"C:x.sfv", "C:x.sfv"},
-        {"C:dir.v1\\", "C:dir.v1\\.sfv"},
+        {"dir.sfv\\name", nullptr},
+        {"C:x.sfv", nullptr},
+        {"C:dir.v1\\", nullptr},
+        {"..\\up.sfv", nullptr},
+        {"../up.sfv", nullptr},
+        {"\\\\server\\share\\x.sfv", nullptr},
         {"发布.sfv", "发布.sfv"},
     };
     for (const auto& c : cases) {
-        EXPECT_TRUE(DefaultFileNameAnswer(settings, std::string(c.typed)));
-        EXPECT_EQ(c.stored, settings.DefaultFileName) << c.typed;
+        const std::string before = settings.DefaultFileName;
+        EXPECT_EQ(DefaultFileNameAnswer(settings, std::string(c.typed)), c.stored != nullptr) << c.typed;
+        EXPECT_EQ(c.stored ? c.stored : before, settings.DefaultFileName) << c.typed;
     }
 }
 
