@@ -13,8 +13,9 @@ enum class EntryKind { Skip, Folder, LinkedFolder, File };
 // folder (valid attributes with the directory bit), linked folder (a folder that also carries
 // the reparse-point bit: a junction or a symbolic link to a folder), or file (everything else,
 // hidden and system files and links to files included). `attributes` is the listing's attribute
-// word; all bits set means it gave none. The recursive scans never go into a linked folder, so
-// a link back up the tree cannot make them run without end.
+// word; all bits set means it gave none. The recursive scans enter a linked folder only once
+// FolderWalk has found that it leads to a folder they have not entered, so a link back up the
+// tree cannot make them run without end.
 EntryKind ClassifyEntry(bool listingValid, uint32_t attributes, const std::string& name);
 
 // True when `name` can be one element of a path in the engine's syntax: not empty, no backslash
