@@ -287,9 +287,10 @@ public:
     std::optional<FileIdentity> Identify(const std::string& path) override {
         // Opened for no access at all, and with backup semantics so that a folder opens too;
         // junctions and symbolic links are followed.
+        if (HoldsNul(path)) return std::nullopt;
         const HANDLE handle =
-            CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+            CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
         BY_HANDLE_FILE_INFORMATION info;
         const bool known = GetFileInformationByHandle(handle, &info) != FALSE;
