@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/creation_start.h"
+#include "app/run_control.h"
 #include "core/text.h"
 #include "create/creation_run.h"
 #include "create/sfv_text.h"
@@ -15,6 +16,7 @@
 #include "win32/centred_box.h"
 #include "win32/input_box.h"
 #include "win32/picker_dialog.h"
+#include "win32/window_object.h"
 
 namespace tarnel::win32 {
 
@@ -302,13 +304,10 @@ void TSFVCreater::FormClose() {
 }
 
 LRESULT CALLBACK TSFVCreater::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<TSFVCreater*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    auto* self = WindowObject<TSFVCreater>(window, message, lParam);
     if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
-    return self->HandleMessage(window, message, wParam, lParam);
+    return AtProcedureEdge(window, kApplicationTitle,
+                           [&] { return self->HandleMessage(window, message, wParam, lParam); });
 }
 
 LRESULT TSFVCreater::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -14,6 +14,7 @@
 #include "win32/picker_dialog.h"
 #include "win32/shell_extras.h"
 #include "win32/window_messages.h"
+#include "win32/window_object.h"
 
 namespace tarnel::win32 {
 
@@ -117,22 +118,11 @@ bool MainWindow::Create(int showCommand) {
 }
 
 LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        auto* self = static_cast<MainWindow*>(create->lpCreateParams);
-        self->window_ = window;
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-    }
-    auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    auto* self = WindowObject<MainWindow>(window, message, lParam);
     if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
-    try {
-        return self->HandleMessage(message, wParam, lParam);
-    } catch (const std::exception& error) {
-        self->ShowErrorBox(error.what());
-    } catch (...) {
-        self->ShowErrorBox("Error");
-    }
-    return 0;
+    if (message == WM_NCCREATE) self->window_ = window;
+    return AtProcedureEdge(self->window_, kApplicationTitle,
+                           [&] { return self->HandleMessage(message, wParam, lParam); });
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

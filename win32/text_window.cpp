@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/text_boxes.h"
+#include "win32/window_object.h"
 
 namespace tarnel::win32 {
 
@@ -67,13 +68,10 @@ LRESULT CALLBACK LabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 LRESULT CALLBACK TextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* state = reinterpret_cast<TextWindowState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    auto* state = WindowObject<TextWindowState>(window, message, lParam);
     switch (message) {
-        case WM_NCCREATE: {
-            const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-            SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        case WM_NCCREATE:
             return DefWindowProcA(window, message, wParam, lParam);
-        }
         case DM_GETDEFID:
             return MAKELRESULT(IDOK, DC_HASDEFID);
         case WM_COMMAND:

@@ -8,8 +8,10 @@
 #include <mutex>
 #include <vector>
 
+#include "app/run_control.h"
 #include "app/stored_texts.h"
 #include "win32/centred_box.h"
+#include "win32/window_object.h"
 
 namespace tarnel::win32 {
 
@@ -301,13 +303,10 @@ void TDovelUpdate::UpdateWindowClose() {
 }
 
 LRESULT CALLBACK TDovelUpdate::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<TDovelUpdate*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    auto* self = WindowObject<TDovelUpdate>(window, message, lParam);
     if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
-    return self->HandleMessage(window, message, wParam, lParam);
+    return AtProcedureEdge(window, kApplicationTitle,
+                           [&] { return self->HandleMessage(window, message, wParam, lParam); });
 }
 
 LRESULT TDovelUpdate::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
