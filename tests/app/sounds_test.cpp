@@ -13,6 +13,7 @@
 
 #include "platform/file_system.h"
 #include "settings/settings.h"
+#include "test_support/forwarding_file_system.h"
 #include "test_support/temp_dir.h"
 
 namespace tarnel {
@@ -35,33 +36,8 @@ private:
 
 // The platform's files, with 8.3 names for the path elements that hold a blank: "my sounds"
 // reads "MYSOUN~1", "bad sound.wav" "BADSOU~1.WAV".
-class ShortNamesFileSystem final : public FileSystem {
+class ShortNamesFileSystem final : public test::ForwardingFileSystem {
 public:
-    std::unique_ptr<OpenFile> Open(const std::string& path, Access access, Share share,
-                                   Disposition disposition, IoError* error) override {
-        return base_.Open(path, access, share, disposition, error);
-    }
-    uint32_t Attributes(const std::string& path) override { return base_.Attributes(path); }
-    std::optional<DirEntry> FindEntry(const std::string& path) override { return base_.FindEntry(path); }
-    bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
-        return base_.ListFolder(folder, entries);
-    }
-    bool DeleteFile(const std::string& path, IoError* error) override {
-        return base_.DeleteFile(path, error);
-    }
-    bool RenameFile(const std::string& from, const std::string& to, IoError* error) override {
-        return base_.RenameFile(from, to, error);
-    }
-    bool ReplaceFile(const std::string& from, const std::string& to, IoError* error) override {
-        return base_.ReplaceFile(from, to, error);
-    }
-    bool CreateFolder(const std::string& path, IoError* error) override {
-        return base_.CreateFolder(path, error);
-    }
-    bool IsLeadByte(uint8_t byte) override { return base_.IsLeadByte(byte); }
-    bool NamesIgnoreCase() override { return base_.NamesIgnoreCase(); }
-    std::optional<FileIdentity> Identify(const std::string& path) override { return base_.Identify(path); }
-
     std::string ShortPathName(const std::string& path) override {
         std::string result;
         std::string element;
@@ -90,8 +66,6 @@ private:
         for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return stem + "~1" + extension;
     }
-
-    FileSystem& base_ = PlatformFileSystem();
 };
 
 class SoundsTest : public ::testing::Test {

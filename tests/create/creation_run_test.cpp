@@ -18,7 +18,7 @@
 #include "core/sfv.h"
 #include "core/text.h"
 #include "create/sfv_text.h"
-#include "faulty_file_system.h"
+#include "failing_paths_file_system.h"
 #include "recording_ui.h"
 #include "test_support/temp_dir.h"
 
@@ -26,7 +26,7 @@ namespace tarnel {
 namespace {
 
 using Names = std::vector<std::string>;
-using test::FaultyFileSystem;
+using test::FailingPathsFileSystem;
 using test::RecordingUi;
 using test::ReferenceCrc32;
 using test::TempDir;
@@ -345,7 +345,7 @@ TEST_F(CreationRunTest, CreatedFilesBoxComesAfterDoneAlsoWhenEmpty) {
 TEST_F(CreationRunTest, UnreadableFilesAreReportedByNameAtTheEnd) {
     Files({"a.rar", "b.rar"});
     Settings("[Create]\r\nListFilesCreated=1\r\n");
-    FaultyFileSystem faulty;
+    FailingPathsFileSystem faulty;
     faulty.refuseOpen.insert(root / "b.rar");
     ScopedFileSystem installed(faulty);
     ASSERT_EQ(Run(), CreationOutcome::Done);
@@ -360,7 +360,7 @@ TEST_F(CreationRunTest, FailedWriteStopsTheRunKeepsEarlierFilesAndSkipsTheEnding
     Files({"a.rar", "s\\b.rar", "t\\c.rar"});
     Settings("[Create]\r\nListFilesCreated=1\r\n");
     ui.answers = {true};
-    FaultyFileSystem faulty;
+    FailingPathsFileSystem faulty;
     std::string failingFolder;
     faulty.failWrite = [&](const std::string& path) {
         if (failingFolder.empty() && FolderOf(path) != root.path()) failingFolder = FolderOf(path);

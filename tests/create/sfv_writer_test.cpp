@@ -17,7 +17,7 @@
 #include "core/sfv.h"
 #include "core/text.h"
 #include "create/sfv_text.h"
-#include "faulty_file_system.h"
+#include "failing_paths_file_system.h"
 #include "recording_ui.h"
 #include "test_support/temp_dir.h"
 #include "verify/folder_scan.h"
@@ -27,7 +27,7 @@ namespace {
 
 using Names = std::vector<std::string>;
 using Set = std::set<std::string>;
-using test::FaultyFileSystem;
+using test::FailingPathsFileSystem;
 using test::RecordingUi;
 using test::ReferenceCrc32;
 using test::TempDir;
@@ -326,7 +326,7 @@ TEST_F(SfvWriterTest, IncludedTextBecomesCommentLinesBeforeTheInformation) {
 TEST_F(SfvWriterTest, IncludedTextThatCannotBeOpenedLeavesItsBlockOut) {
     File("a.bin", "a");
     dir.Write("notes.nfo", "text");
-    FaultyFileSystem faulty;
+    FailingPathsFileSystem faulty;
     faulty.refuseOpen.insert(dir / "notes.nfo");
     ScopedFileSystem installed(faulty);
     state.settings.includeNfo = true;
@@ -343,7 +343,7 @@ TEST_F(SfvWriterTest, IncludedTextThatCannotBeOpenedLeavesItsBlockOut) {
 TEST_F(SfvWriterTest, IncludedTextThatFailsWhileReadIsAnErrorAndNoFileStays) {
     File("a.bin", "a");
     dir.Write("notes.nfo", "text");
-    FaultyFileSystem faulty;
+    FailingPathsFileSystem faulty;
     faulty.failRead.insert(dir / "notes.nfo");
     ScopedFileSystem installed(faulty);
     state.settings.includeNfo = true;
@@ -359,7 +359,7 @@ TEST_F(SfvWriterTest, IncludedTextThatFailsWhileReadIsAnErrorAndNoFileStays) {
 
 TEST_F(SfvWriterTest, UnreadableFilesAreLeftOutAndRecordedNeverListedAsZero) {
     for (const char* name : {"a.bin", "b.bin", "c.bin", "d.bin"}) File(name, name);
-    FaultyFileSystem faulty;
+    FailingPathsFileSystem faulty;
     faulty.refuseOpen.insert(dir / "b.bin");
     faulty.failRead.insert(dir / "c.bin");
     ScopedFileSystem installed(faulty);
@@ -524,7 +524,7 @@ TEST_F(SfvWriterTest, AFailedWriteOrRenameShowsTheErrorAndLeavesTheFolderAsItWas
         folder.Write("a.rar", "archive");
         if (c.replacing) folder.Write("a.sfv", "old list");
         const std::string target = folder / "a.sfv";
-        FaultyFileSystem faulty;
+        FailingPathsFileSystem faulty;
         if (c.fault == Fault::WriteFails) faulty.failWrite = [](const std::string&) { return true; };
         if (c.fault == Fault::MoveRefused) faulty.refuseMove.insert(target);
         ScopedFileSystem installed(faulty);

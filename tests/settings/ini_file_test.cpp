@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
+#include "test_support/forwarding_file_system.h"
 #include "test_support/temp_dir.h"
 
 namespace tarnel {
@@ -327,40 +328,15 @@ TEST(IniFileOnDisk, LoadsAFileUpToTheSizeLimitAndRefusesALargerOne) {
 }
 
 // Passes everything to the platform's file system except the final rename, which fails.
-class FailingReplaceFileSystem : public FileSystem {
+class FailingReplaceFileSystem : public test::ForwardingFileSystem {
 public:
-    std::unique_ptr<OpenFile> Open(const std::string& path, Access access, Share share,
-                                   Disposition disposition, IoError* error) override {
-        return real_.Open(path, access, share, disposition, error);
-    }
-    uint32_t Attributes(const std::string& path) override { return real_.Attributes(path); }
-    std::optional<DirEntry> FindEntry(const std::string& path) override { return real_.FindEntry(path); }
-    bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
-        return real_.ListFolder(folder, entries);
-    }
-    bool DeleteFile(const std::string& path, IoError* error) override {
-        return real_.DeleteFile(path, error);
-    }
-    bool RenameFile(const std::string& from, const std::string& to, IoError* error) override {
-        return real_.RenameFile(from, to, error);
-    }
     bool ReplaceFile(const std::string& from, const std::string&, IoError* error) override {
-        replaceAttempted = real_.Attributes(from) != kInvalidAttributes;
+        replaceAttempted = Inner().Attributes(from) != kInvalidAttributes;
         if (error) *error = IoError{5, "Access is denied."};
         return false;
     }
-    bool CreateFolder(const std::string& path, IoError* error) override {
-        return real_.CreateFolder(path, error);
-    }
-    std::string ShortPathName(const std::string& path) override { return real_.ShortPathName(path); }
-    bool IsLeadByte(uint8_t byte) override { return real_.IsLeadByte(byte); }
-    bool NamesIgnoreCase() override { return real_.NamesIgnoreCase(); }
-    std::optional<FileIdentity> Identify(const std::string& path) override { return real_.Identify(path); }
 
     bool replaceAttempted = false;  // the temporary file existed when the rename was tried
-
-private:
-    FileSystem& real_ = PlatformFileSystem();
 };
 
 TEST(IniFileOnDisk, AFailedRenameLeavesTheOldFileAndNoTemporary) {

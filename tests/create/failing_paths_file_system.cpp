@@ -1,4 +1,4 @@
-#include "faulty_file_system.h"
+#include "failing_paths_file_system.h"
 
 #ifdef TARNEL_TEST_ZLIB
 #include <zlib.h>
@@ -58,13 +58,13 @@ private:
 
 }  // namespace
 
-std::unique_ptr<OpenFile> FaultyFileSystem::Open(const std::string& path, Access access, Share share,
-                                                 Disposition disposition, IoError* error) {
+std::unique_ptr<OpenFile> FailingPathsFileSystem::Open(const std::string& path, Access access, Share share,
+                                                       Disposition disposition, IoError* error) {
     if (refuseOpen.count(path)) {
         if (error) *error = {5, kAccessDenied};
         return nullptr;
     }
-    std::unique_ptr<OpenFile> file = inner_.Open(path, access, share, disposition, error);
+    std::unique_ptr<OpenFile> file = Inner().Open(path, access, share, disposition, error);
     if (!file) return file;
     if (failRead.count(path)) return std::make_unique<FailingReadFile>(std::move(file));
     if (access != Access::Read && failWrite && failWrite(path))
@@ -72,7 +72,7 @@ std::unique_ptr<OpenFile> FaultyFileSystem::Open(const std::string& path, Access
     return file;
 }
 
-bool FaultyFileSystem::Refused(const std::string& to, IoError* error) const {
+bool FailingPathsFileSystem::Refused(const std::string& to, IoError* error) const {
     if (!refuseMove.count(to)) return false;
     if (error) *error = {5, kAccessDenied};
     return true;

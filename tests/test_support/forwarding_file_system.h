@@ -1,0 +1,54 @@
+// A file system that hands every call to another one, the platform's own unless given: the base
+// of the test doubles that change a few operations and leave the others real.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace tarnel::test {
+
+class ForwardingFileSystem : public FileSystem {
+public:
+    explicit ForwardingFileSystem(FileSystem& inner = PlatformFileSystem()) : inner_(inner) {}
+
+    std::unique_ptr<OpenFile> Open(const std::string& path, Access access, Share share,
+                                   Disposition disposition, IoError* error) override {
+        return inner_.Open(path, access, share, disposition, error);
+    }
+    uint32_t Attributes(const std::string& path) override { return inner_.Attributes(path); }
+    std::optional<DirEntry> FindEntry(const std::string& path) override { return inner_.FindEntry(path); }
+    bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
+        return inner_.ListFolder(folder, entries);
+    }
+    bool DeleteFile(const std::string& path, IoError* error) override {
+        return inner_.DeleteFile(path, error);
+    }
+    bool RenameFile(const std::string& from, const std::string& to, IoError* error) override {
+        return inner_.RenameFile(from, to, error);
+    }
+    bool ReplaceFile(const std::string& from, const std::string& to, IoError* error) override {
+        return inner_.ReplaceFile(from, to, error);
+    }
+    bool CreateFolder(const std::string& path, IoError* error) override {
+        return inner_.CreateFolder(path, error);
+    }
+    std::string ShortPathName(const std::string& path) override { return inner_.ShortPathName(path); }
+    std::optional<std::string> RealFolder(const std::string& folder) override {
+        return inner_.RealFolder(folder);
+    }
+    bool IsLeadByte(uint8_t byte) override { return inner_.IsLeadByte(byte); }
+    bool NamesIgnoreCase() override { return inner_.NamesIgnoreCase(); }
+    std::optional<FileIdentity> Identify(const std::string& path) override { return inner_.Identify(path); }
+
+protected:
+    FileSystem& Inner() { return inner_; }
+
+private:
+    FileSystem& inner_;
+};
+
+}  // namespace tarnel::test
