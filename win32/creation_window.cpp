@@ -16,6 +16,7 @@
 #include "win32/centred_box.h"
 #include "win32/input_box.h"
 #include "win32/picker_dialog.h"
+#include "win32/window_basics.h"
 #include "win32/window_object.h"
 
 namespace tarnel::win32 {
@@ -43,11 +44,6 @@ struct Place {
     int left, top, width, height;
 };
 
-HFONT SongTiFont(int height, int weight) {
-    return CreateFontA(-height, 0, 0, 0, weight, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "宋体");
-}
-
 SIZE TextSize(HFONT font, const char* text) {
     SIZE size{0, 0};
     HDC dc = GetDC(nullptr);
@@ -56,23 +52,6 @@ SIZE TextSize(HFONT font, const char* text) {
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     return size;
-}
-
-std::string ExecutableFolder() {
-    std::vector<char> path(MAX_PATH);
-    while (true) {
-        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return std::string();
-        if (length < path.size()) return FolderOf(std::string(path.data(), length));
-        path.resize(path.size() * 2);
-    }
-}
-
-bool PlatformIsNt() {
-    OSVERSIONINFOA info{};
-    info.dwOSVersionInfoSize = sizeof info;
-    if (!GetVersionExA(&info)) return true;
-    return info.dwPlatformId == VER_PLATFORM_WIN32_NT;
 }
 
 std::string UnreadFilesText(const std::vector<UnreadFile>& files) {

@@ -13,6 +13,7 @@
 #include "win32/main_menu.h"
 #include "win32/picker_dialog.h"
 #include "win32/shell_extras.h"
+#include "win32/window_basics.h"
 #include "win32/window_messages.h"
 #include "win32/window_object.h"
 
@@ -30,31 +31,6 @@ constexpr COLORREF kSilver = RGB(192, 192, 192);
 constexpr UINT kFirstActivationMessage = WM_APP + 4;
 constexpr const char* kWaitingCaption = "正在等候线程的终止..";
 constexpr const char* kStatusListHint = "右击为选项..";
-
-HFONT SongTiFont(int height, int weight) {
-    return CreateFontA(-height, 0, 0, 0, weight, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "宋体");
-}
-
-std::string ExecutableFolder() {
-    std::vector<char> path(MAX_PATH);
-    while (true) {
-        const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return std::string();
-        if (length < path.size()) {
-            const std::string full(path.data(), length);
-            return FolderOf(full);
-        }
-        path.resize(path.size() * 2);
-    }
-}
-
-bool PlatformIsNt() {
-    OSVERSIONINFOA info{};
-    info.dwOSVersionInfoSize = sizeof info;  // the 148-byte record
-    if (!GetVersionExA(&info)) return true;
-    return info.dwPlatformId == VER_PLATFORM_WIN32_NT;
-}
 
 }  // namespace
 
