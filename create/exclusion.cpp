@@ -41,9 +41,8 @@ std::vector<std::string> CollectFolderFiles(const std::string& folder, bool pick
     const bool listed = Fs().ListFolder(folder, &entries);
     for (const DirEntry& entry : entries) {
         if (ClassifyEntry(listed, entry.attributes, entry.name) != EntryKind::File) continue;
-        const std::string token = TypeToken(entry.name);
-        if (token == kSfvToken) continue;
-        if (pickByHand || excludeList.find(token) == std::string_view::npos) names.push_back(entry.name);
+        if (TypeToken(entry.name) == kSfvToken) continue;
+        if (pickByHand || !IsExcludedType(entry.name, excludeList)) names.push_back(entry.name);
     }
     return names;
 }

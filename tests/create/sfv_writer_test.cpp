@@ -18,7 +18,9 @@
 #include "core/text.h"
 #include "create/sfv_text.h"
 #include "failing_paths_file_system.h"
+#include "platform/date_time.h"
 #include "recording_ui.h"
+#include "test_support/forwarding_file_system.h"
 #include "test_support/temp_dir.h"
 #include "verify/folder_scan.h"
 
@@ -270,19 +272,53 @@ TEST_F(SfvWriterTest, NoNamesWriteAndAskNothingEvenWhenTheNameIsTaken) {
     EXPECT_TRUE(state.createdFiles.empty());
 }
 
+// The platform's files, each created (as the directory reports it) at 2000-02-29 12:34:56.789
+// UTC, a time no real file here has, and last written a day later: the information lines can
+// then be written out in full.
+class FixedCreationFileSystem : public test::ForwardingFileSystem {
+public:
+    static constexpr FileTime kCreated = 125962560000000000ull + 45296789ull * 10000;
+
+    static std::string CreatedText() {
+        CalendarTime created;
+        created.year = 2000;
+        created.month = 2;
+        created.day = 29;
+        created.dayOfWeek = 2;
+        created.hour = 12;
+        created.minute = 34;
+        created.second = 56;
+        created.millisecond = 789;
+        return ShortDateText(created) + " " + LongTimeText(created);
+    }
+
+    std::optional<DirEntry> FindEntry(const std::string& path) override {
+        std::optional<DirEntry> entry = Inner().FindEntry(path);
+        if (entry) {
+            entry->creation = kCreated;
+            entry->lastWrite = kCreated + 864000000000ull;
+        }
+        return entry;
+    }
+};
+
 TEST_F(SfvWriterTest, InformationLinesComeInSortedOrderBetweenSeparators) {
     File("b.bin", std::string(1234, 'b'));
     File("a.bin", "a");
     state.settings.includeFileInfo = true;
     state.settings.defaultFileName = "info";
-    ASSERT_EQ(Write({"b.bin", "gone.bin", "a.bin"}), WriteOutcome::Written);
+    FixedCreationFileSystem times;
+    {
+        const ScopedFileSystem installed(times);
+        ASSERT_EQ(Write({"b.bin", "gone.bin", "a.bin"}), WriteOutcome::Written);
+    }
 
     const Names lines = LinesOf(dir / "info.sfv");
     ASSERT_EQ(lines.size(), 8u);
     ExpectPlainHead(lines);
-    EXPECT_EQ(lines[3], "; " + FileInfoLine(dir / "a.bin"));
-    EXPECT_EQ(lines[4], "; " + FileInfoLine(dir / "b.bin"));
-    EXPECT_EQ(lines[4].substr(0, 13), ";      1234  ");
+    const std::string created = FixedCreationFileSystem::CreatedText();
+    EXPECT_EQ(lines[3], ";         1  " + created + "  a.bin");
+    EXPECT_EQ(lines[4], ";      1234  " + created + "  b.bin");
     EXPECT_EQ(lines[5], ";");
     EXPECT_EQ(lines[6], Entry("a.bin"));
     EXPECT_EQ(lines[7], Entry("b.bin"));
@@ -305,7 +341,11 @@ TEST_F(SfvWriterTest, IncludedTextBecomesCommentLinesBeforeTheInformation) {
     state.settings.includeFile = dir / "notes.nfo";
     state.settings.includeFileInfo = true;
     state.settings.defaultFileName = "nfo";
-    ASSERT_EQ(Write({"a.bin"}), WriteOutcome::Written);
+    FixedCreationFileSystem times;
+    {
+        const ScopedFileSystem installed(times);
+        ASSERT_EQ(Write({"a.bin"}), WriteOutcome::Written);
+    }
 
     const Names lines = LinesOf(dir / "nfo.sfv");
     const Names expected = {"; first line",
@@ -314,7 +354,7 @@ TEST_F(SfvWriterTest, IncludedTextBecomesCommentLinesBeforeTheInformation) {
                             "; ",
                             "; after an empty line",
                             ";",
-                            "; " + FileInfoLine(dir / "a.bin"),
+                            ";         1  " + FixedCreationFileSystem::CreatedText() + "  a.bin",
                             ";",
                             Entry("a.bin")};
     ASSERT_EQ(lines.size(), 3 + expected.size());
