@@ -5,9 +5,9 @@
 
 namespace tarnel {
 
-ReadAhead::ReadAhead(size_t count, Fetch fetch, const RunState& run, Bounds bounds)
-    : count_(count), fetch_(std::move(fetch)), run_(run), bounds_(bounds) {
-    const size_t ahead = count > 1 ? count - 1 : 0;
+ReadAhead::ReadAhead(size_t count, Fetch fetch, const RunState& run, Bounds bounds, size_t first)
+    : count_(count), fetch_(std::move(fetch)), run_(run), bounds_(bounds), reached_(first), next_(first + 1) {
+    const size_t ahead = count > first + 1 ? count - first - 1 : 0;
     const size_t threads = std::min(ahead, static_cast<size_t>(std::max(bounds.threads, 0)));
     if (bounds.items == 0) return;
     try {

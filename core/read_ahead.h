@@ -42,8 +42,8 @@ public:
     using Grant = std::function<bool(uint64_t bytes)>;
     using Fetch = std::function<void(size_t index, const Grant& grant)>;
 
-    // Fetches items 1 to count - 1 ahead of a consumer that starts at item 0.
-    ReadAhead(size_t count, Fetch fetch, const RunState& run, Bounds bounds);
+    // Fetches items first + 1 to count - 1 ahead of a consumer that starts at item `first`.
+    ReadAhead(size_t count, Fetch fetch, const RunState& run, Bounds bounds, size_t first = 0);
     ~ReadAhead();  // stops the helpers after the step each is in
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;

@@ -1,8 +1,10 @@
 #include "core/sfv.h"
 
 #include <memory>
+#include <optional>
 
 #include "core/read_ahead.h"
+#include "core/slow_start.h"
 #include "core/text.h"
 #include "core/unicode_text.h"
 #include "platform/file_system.h"
@@ -182,14 +184,19 @@ SfvReadResult ReadSfvFile(const std::string& sfvPath, std::vector<std::string>& 
     collector.Finish();
 
     const std::string folder = FolderOf(sfvPath);
-    ReadAhead lookups(entries.size() - first,
-                      [&](size_t index, const ReadAhead::Grant&) {
-                          const std::string name = SfvEntryName(entries[first + index]);
-                          if (!EntryNameLeavesFolder(name)) Fs().FindEntry(folder + name);
-                      },
-                      run, {kLookupsAhead, 0, kLookupHelpers});
+    SlowStart slowStart;
+    std::optional<ReadAhead> lookups;
     for (size_t i = first; i < entries.size(); ++i) {
-        lookups.Reach(i - first);
+        if (!lookups && slowStart.Due(i - first)) {
+            lookups.emplace(
+                entries.size() - first,
+                [&](size_t index, const ReadAhead::Grant&) {
+                    const std::string name = SfvEntryName(entries[first + index]);
+                    if (!EntryNameLeavesFolder(name)) Fs().FindEntry(folder + name);
+                },
+                run, ReadAhead::Bounds{kLookupsAhead, 0, kLookupHelpers}, i - first);
+        }
+        if (lookups) lookups->Reach(i - first);
         const std::string name = SfvEntryName(entries[i]);
         if (!EntryNameLeavesFolder(name)) run.BytesTotal += ListedFileSize(folder + name);
     }

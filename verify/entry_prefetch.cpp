@@ -1,6 +1,5 @@
 #include "verify/entry_prefetch.h"
 
-#include <algorithm>
 #include <optional>
 
 namespace tarnel {
@@ -18,11 +17,13 @@ constexpr int kHelpers = 16;
 
 }  // namespace
 
-EntryPrefetch::EntryPrefetch(size_t count, PathOf pathOf, WillRead willRead, const RunState& run)
+EntryPrefetch::EntryPrefetch(size_t count, PathOf pathOf, WillRead willRead, const RunState& run,
+                             size_t first)
     : pathOf_(std::move(pathOf)),
       willRead_(std::move(willRead)),
-      ahead_(count, [this](size_t index, const ReadAhead::Grant& grant) { Fetch(index, grant); }, run,
-             {kItemsAhead, kBytesAhead, kHelpers}) {}
+      ahead_(
+          count, [this](size_t index, const ReadAhead::Grant& grant) { Fetch(index, grant); }, run,
+          {kItemsAhead, kBytesAhead, kHelpers}, first) {}
 
 void EntryPrefetch::Fetch(size_t index, const ReadAhead::Grant& grant) const {
     const std::string path = pathOf_(index);
@@ -31,8 +32,8 @@ void EntryPrefetch::Fetch(size_t index, const ReadAhead::Grant& grant) const {
     const std::optional<DirEntry> found = Fs().FindEntry(path);
     if (!found || (found->attributes & kAttrDirectory) != 0 || found->size == 0) return;
     if (!willRead_(index, *found)) return;
-    const uint64_t bytes = std::min(found->size, kBytesPerFile);
-    if (grant(bytes)) Fs().Prefetch(path, bytes);
+    if (found->size > kLargestFileAhead) return;
+    if (grant(found->size)) Fs().Prefetch(path, found->size);
 }
 
 }  // namespace tarnel

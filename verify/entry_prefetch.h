@@ -5,9 +5,10 @@
 // and progress are what they would be without it.
 //
 // Bounds (ReadAhead): at most kItemsAhead entries past the verifier's, at most kBytesAhead bytes
-// asked for and not yet reached, at most kBytesPerFile of any one file (the system's own reading
-// ahead carries on once the verifier reads the file in order). Nothing is begun while paused or
-// after a halt, stop or skip.
+// asked for and not yet reached, only files of at most kLargestFileAhead bytes (larger ones are
+// only looked up). Nothing is begun while paused or after a halt, stop or skip. The verifier
+// begins reading ahead only once its entries come slowly (SlowStart): on a warm cache it costs
+// more than it saves.
 #pragma once
 
 #include <cstddef>
@@ -25,15 +26,19 @@ class EntryPrefetch {
 public:
     static constexpr size_t kItemsAhead = 64;
     static constexpr uint64_t kBytesAhead = uint64_t{128} << 20;
-    static constexpr uint64_t kBytesPerFile = uint64_t{16} << 20;
+    // Larger files are left to the system's own reading ahead, which the verifier's reading in
+    // order starts: asking for them ahead made a cold check of 100 files of 20 MiB slower (the
+    // requests for the next files compete with the current file's).
+    static constexpr uint64_t kLargestFileAhead = uint64_t{1} << 20;
 
     // The path entry i is looked up by; empty for an entry the check never looks up.
     using PathOf = std::function<std::string(size_t index)>;
     // Whether the check reads the file it found for entry i (not one it knows to be good).
     using WillRead = std::function<bool(size_t index, const DirEntry& found)>;
 
-    // Both functions are called on the helper threads, for entries 1 to count - 1.
-    EntryPrefetch(size_t count, PathOf pathOf, WillRead willRead, const RunState& run);
+    // Both functions are called on the helper threads, for entries first + 1 to count - 1; the
+    // verifier is at entry `first`.
+    EntryPrefetch(size_t count, PathOf pathOf, WillRead willRead, const RunState& run, size_t first = 0);
 
     // The verifier is about to check entry `index`.
     void Reach(size_t index) { ahead_.Reach(index); }

@@ -108,12 +108,16 @@ void SfvCheck::Run(EntryChoice choice) {
 
 void SfvCheck::CheckEntries() {
     RunState& run = ctx_.run;
-    EntryPrefetch prefetch(
-        entries_.size(), [this](size_t index) { return LookupPath(index); },
-        [this](size_t index, const DirEntry& found) { return WillRead(index, found); }, run);
+    SlowStart slowStart(ctx_.runOptions.readAhead);
+    std::optional<EntryPrefetch> prefetch;
     for (size_t next = 0; next < entries_.size() && !run.StopFlag && !run.SkipSfvFlag; ++next) {
         run.WaitWhilePaused();
-        prefetch.Reach(next);
+        if (!prefetch && slowStart.Due(next)) {
+            prefetch.emplace(
+                entries_.size(), [this](size_t index) { return LookupPath(index); },
+                [this](size_t index, const DirEntry& found) { return WillRead(index, found); }, run, next);
+        }
+        if (prefetch) prefetch->Reach(next);
         CheckEntry(entries_[next]);
         if (run.SkipSfvFlag) MessageRow("正在跳过 Sfv 文档..");
         if (run.StopFlag) MessageRow("队列已清除..");

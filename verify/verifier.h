@@ -9,6 +9,7 @@
 
 #include "core/file_crc32.h"
 #include "core/run_state.h"
+#include "core/slow_start.h"
 #include "verify/check_host.h"
 
 namespace tarnel {
@@ -34,6 +35,7 @@ struct RunOptions {
     ListColors colors;
     CrcVariant variant = CrcVariant::Blocks65535;
     std::string programFolder;  // ends in a backslash; the store folder lives here
+    SlowStart::Begin readAhead = SlowStart::Begin::WhenSlow;  // when the next entries are fetched ahead
 };
 
 struct VerifyContext {

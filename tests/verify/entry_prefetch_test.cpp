@@ -48,6 +48,7 @@ std::string Name(size_t i) { return "f" + std::to_string(1000 + i) + ".bin"; }
 
 TEST(EntryPrefetchTest, OnlyFilesTheCheckWillReadAreAskedFor) {
     CheckBench b;
+    b.ctx.runOptions.readAhead = SlowStart::Begin::AtOnce;
     b.ctx.runOptions.skipKnownGood = true;
     std::vector<std::string> lines = {b.GoodEntry("first.bin", "1"), b.GoodEntry("known.bin", "k"),
                                       CheckBench::MissingEntry("gone.bin"), b.GoodEntry("empty.bin", ""),
@@ -74,42 +75,33 @@ TEST(EntryPrefetchTest, OnlyFilesTheCheckWillReadAreAskedFor) {
     EXPECT_EQ(b.host.sfvRows, (test::SfvRows{b.Counts(11, 8, 1, 2)}));  // the folder is missing
 }
 
-// At the first row the helpers have asked for every file within reach (kItemsAhead past the
-// first entry) and none further; then the flag comes, the check ends, and nothing more is asked
-// for.
-TEST(EntryPrefetchTest, StaysWithinItsBoundsAndStopsAtAHaltStopOrSkip) {
-    enum class Flag { Halt, Stop, Skip };
-    constexpr size_t kFiles = EntryPrefetch::kItemsAhead + 40;
-    const size_t inReach = EntryPrefetch::kItemsAhead;  // entries 1 to kItemsAhead
-    for (const Flag flag : {Flag::Halt, Flag::Stop, Flag::Skip}) {
-        SCOPED_TRACE(static_cast<int>(flag));
-        CheckBench b;
-        std::vector<std::string> lines;
-        for (size_t i = 0; i < kFiles; ++i) lines.push_back(b.GoodEntry(Name(i), Name(i)));
-        b.WriteSfv(lines);
-        FaultyFileSystem fs;
-        bool allInReachAskedFor = false;
-        size_t askedAtFlag = 0;
-        b.host.onFileRow = [&](const FileRow&) {
-            if (b.host.fileRows.size() != 1) return;
-            allInReachAskedFor = AwaitPrefetches(fs, b.dir.path(), inReach);
-            askedAtFlag = PrefetchedNames(fs, b.dir.path()).size();
-            if (flag == Flag::Skip) b.run.SkipSfvFlag = true;
-            if (flag != Flag::Skip) b.run.StopFlag = true;
-            if (flag == Flag::Halt) b.run.HaltFlag = true;
-        };
-        {
-            ScopedFileSystem installed(fs);
-            b.Check();
-        }
-        EXPECT_TRUE(allInReachAskedFor);
-        EXPECT_EQ(inReach, askedAtFlag);
-        const std::set<std::string> asked = PrefetchedNames(fs, b.dir.path());
-        EXPECT_EQ(inReach, asked.size());
-        for (size_t i = inReach + 1; i < kFiles; ++i) EXPECT_EQ(0u, asked.count(Name(i))) << Name(i);
-        EXPECT_EQ(0u, asked.count(Name(0)));    // the verifier's own first file
-        EXPECT_EQ(3u, b.host.fileRows.size());  // the first entry, the message and the separator
+// Reading ahead begins only once the entries come slowly, as from a cold disk, and then from
+// the entry where that shows: the entries already checked are never asked for. (That a set of
+// cached files is checked without it is a matter of speed, shown by bench/compare.)
+TEST(EntryPrefetchTest, BeginsOnceTheEntriesComeSlowly) {
+    constexpr size_t kFiles = SlowStart::kProbeItems + 20;
+    CheckBench b;
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < kFiles; ++i) lines.push_back(b.GoodEntry(Name(i), Name(i)));
+    b.WriteSfv(lines);
+    FaultyFileSystem fs;
+    size_t askedDuringProbe = 0;
+    bool askedAfterProbe = false;
+    b.host.onFileRow = [&](const FileRow&) {
+        const size_t rows = b.host.fileRows.size();
+        if (rows == SlowStart::kProbeItems) askedDuringProbe = PrefetchedNames(fs, b.dir.path()).size();
+        if (rows == SlowStart::kProbeItems + 1) askedAfterProbe = AwaitPrefetches(fs, b.dir.path(), 1);
+        std::this_thread::sleep_for(SlowStart::kCachedItem * 4);  // a device slower than the cache
+    };
+    {
+        ScopedFileSystem installed(fs);
+        b.Check();
     }
+    EXPECT_EQ(0u, askedDuringProbe);
+    EXPECT_TRUE(askedAfterProbe);
+    const std::set<std::string> asked = PrefetchedNames(fs, b.dir.path());
+    for (size_t i = 0; i <= SlowStart::kProbeItems; ++i) EXPECT_EQ(0u, asked.count(Name(i))) << Name(i);
+    EXPECT_EQ(b.host.sfvRows, (test::SfvRows{b.Counts(kFiles, kFiles, 0, 0)}));
 }
 #endif
 
