@@ -29,6 +29,7 @@ namespace {
 
 using test::ConsoleProgram;
 using test::ConsoleResult;
+using test::Entry;
 using test::CountRow;
 using test::Faults;
 using test::FileRowLine;
@@ -39,10 +40,6 @@ using test::Snapshot;
 using test::TempDir;
 using test::TinyDisk;
 using Lines = std::vector<std::string>;
-
-std::string Entry(const std::string& name, const std::string& bytes) {
-    return name + " " + Hex8(Crc32Of(bytes.data(), bytes.size()));
-}
 
 // The store's error row as the console prints it.
 std::string StoreErrorRow(const std::string& verb, const std::string& words) {

@@ -26,6 +26,7 @@ namespace {
 
 using test::ConsoleProgram;
 using test::ConsoleResult;
+using test::Entry;
 using test::CountRow;
 using test::FileRowLine;
 using test::NativeOf;
@@ -35,10 +36,6 @@ using Lines = std::vector<std::string>;
 // Far above what any of these runs needs (a few hundred MB under the address sanitizer), far
 // below what a run that kept every line many times over would take.
 constexpr long kMemoryBoundKb = 3L * 1024 * 1024;
-
-std::string Entry(const std::string& name, const std::string& bytes) {
-    return name + " " + Hex8(Crc32Of(bytes.data(), bytes.size()));
-}
 
 void PrintFigures(const char* what, const ConsoleResult& result) {
     std::printf("[ figures  ] %s: %.2f s, peak memory %.1f MB\n", what, result.seconds,

@@ -18,6 +18,7 @@ namespace {
 
 using test::ConsoleProgram;
 using test::ConsoleResult;
+using test::Entry;
 using test::CountRow;
 using test::Faults;
 using test::FileRowLine;
@@ -26,10 +27,6 @@ using test::NativeOf;
 using test::ShellQuote;
 using test::TempDir;
 using Lines = std::vector<std::string>;
-
-std::string Entry(const std::string& name, const std::string& bytes) {
-    return name + " " + Hex8(Crc32Of(bytes.data(), bytes.size()));
-}
 
 void Shell(const std::string& command) { ASSERT_EQ(std::system(command.c_str()), 0) << command; }
 

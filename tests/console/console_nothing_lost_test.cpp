@@ -25,6 +25,7 @@ namespace {
 
 using test::ConsoleProgram;
 using test::ConsoleResult;
+using test::Entry;
 using test::CountRow;
 using test::FileRowLine;
 using test::NativeOf;
@@ -32,10 +33,6 @@ using test::Snapshot;
 using test::TempDir;
 using Files = std::map<std::string, std::string>;
 using Lines = std::vector<std::string>;
-
-std::string Entry(const std::string& name, const std::string& bytes) {
-    return name + " " + Hex8(Crc32Of(bytes.data(), bytes.size()));
-}
 
 struct Options {
     bool rename;

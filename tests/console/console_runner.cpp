@@ -12,6 +12,8 @@
 #include <cstdlib>
 
 #include "console/native_path.h"
+#include "core/crc32/crc32.h"
+#include "core/text.h"
 #include "platform/file_system.h"
 
 namespace tarnel::test {
@@ -177,6 +179,10 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
     std::map<std::string, std::string> files;
     AddToSnapshot(folder, "", files);
     return files;
+}
+
+std::string Entry(const std::string& name, const std::string& bytes) {
+    return name + " " + Hex8(Crc32Of(bytes.data(), bytes.size()));
 }
 
 std::string CountRow(const std::string& sfvPath, int total, int good, int bad, int missing) {

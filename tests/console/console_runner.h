@@ -89,6 +89,9 @@ std::map<std::string, std::string> Snapshot(const std::string& folder);
 
 // The check's count row: "S", caption, path, total, good, bad, missing.
 std::string CountRow(const std::string& sfvPath, int total, int good, int bad, int missing);
+
+// The SFV line that lists `name` with the checksum of `bytes`.
+std::string Entry(const std::string& name, const std::string& bytes);
 // A file row: "F", colour caption, name, folder, status, size.
 std::string FileRowLine(const std::string& caption, const std::string& name, const std::string& folder,
                         const std::string& status, const std::string& size);

@@ -26,15 +26,12 @@ namespace {
 
 using test::ConsoleProgram;
 using test::ConsoleResult;
+using test::Entry;
 using test::Faults;
 using test::NativeOf;
 using test::ShellQuote;
 using test::TempDir;
 using Lines = std::vector<std::string>;
-
-std::string Entry(const std::string& name, const std::string& bytes) {
-    return name + " " + Hex8(Crc32Of(bytes.data(), bytes.size()));
-}
 
 std::string Q(const std::string& enginePath) { return ShellQuote(NativeOf(enginePath)); }
 
