@@ -83,7 +83,7 @@ CheckCommand::CheckCommand(const Arguments& args, const ProgramFolders& folders,
       events_(STDIN_FILENO, SignalRule::StopRun),
       calls_([this] { events_.Wake(); }),
       // The console's rows are printed under a lock, so the worker prints them itself.
-      session_(host_, calls_, true),
+      session_(host_, calls_, RowHandOff::Direct),
       control_(session_),
       display_(MainTitleText()) {
     ConfigureSession(folders);

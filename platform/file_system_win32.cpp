@@ -237,8 +237,18 @@ public:
         // A directory search expands wildcards; a name holding one names no file of its own.
         // (Trail bytes of double-byte characters are 0x40 or more, so they never match here.)
         if (path.find_first_of("*?<>\"") != std::string::npos || HoldsNul(path)) return std::nullopt;
+        // A missing file is told first by its attributes: under Wine that is a look at the file
+        // system from the calling process, while a directory search also opens the folder
+        // through Wine's server, several times the cost. Any other failure leaves the answer to
+        // the search.
+        const std::wstring wide = WidePath(path);
+        WIN32_FILE_ATTRIBUTE_DATA attributes;
+        if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &attributes)) {
+            const DWORD error = GetLastError();
+            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+        }
         WIN32_FIND_DATAW data;
-        const HANDLE find = FindFirstFileW(WidePath(path).c_str(), &data);
+        const HANDLE find = FindFirstFileW(wide.c_str(), &data);
         if (find == INVALID_HANDLE_VALUE) return std::nullopt;
         FindClose(find);
         return EntryOf(data);

@@ -4,8 +4,8 @@
 
 namespace tarnel {
 
-CheckSession::CheckSession(CheckHost& windowHost, WindowThreadCalls& calls, bool directRows)
-    : windowHost_(windowHost), calls_(calls), workerHost_(windowHost, calls, directRows) {
+CheckSession::CheckSession(CheckHost& windowHost, WindowThreadCalls& calls, RowHandOff rows)
+    : windowHost_(windowHost), calls_(calls), workerHost_(windowHost, calls, rows) {
     NextRun.skipKnownGood = true;
 }
 

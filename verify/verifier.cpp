@@ -13,6 +13,7 @@
 #include "verify/check_queue.h"
 #include "verify/entry_prefetch.h"
 #include "verify/entry_text.h"
+#include "verify/folder_snapshot.h"
 #include "verify/known_good.h"
 #include "verify/known_good_keys.h"
 #include "verify/marker_files.h"
@@ -83,6 +84,8 @@ private:
     // first entry in a subfolder, and the answer of LiesInside for each subfolder met.
     std::optional<std::string> realFolder_;
     std::map<std::string, bool> subfolderInside_;
+    // The folder as the check found it at its start (taken once the entries are read).
+    std::optional<FolderSnapshot> snapshot_;
 };
 
 // An entry's file is looked up only when the name stays inside the folder.
@@ -98,6 +101,7 @@ void SfvCheck::Run(EntryChoice choice) {
         return;
     }
     if (ctx_.runOptions.skipKnownGood) knownGood_.LoadText(store_.LoadKnownGood(sfvPath_));
+    snapshot_.emplace(folder_);
 
     ctx_.host.SetBusyCursor(true);
     counts_.total = static_cast<int32_t>(entries_.size());
@@ -154,28 +158,35 @@ void SfvCheck::CheckEntry(const std::string& line) {
     const bool outside = EntryNameLeavesFolder(name);
     FileRow row{name, folder_, "", "", ctx_.runOptions.colors.missing};
 
-    // One directory lookup gives existence, size and last-write time.
+    // One directory lookup gives existence, size and last-write time; the folder's listing
+    // answers for a name it holds exactly as written.
     std::optional<DirEntry> entry;
-    if (LooksUp(name)) entry = Fs().FindEntry(path);
+    if (LooksUp(name)) {
+        const DirEntry* listed = snapshot_->Find(name);
+        entry = listed != nullptr ? std::optional<DirEntry>(*listed) : Fs().FindEntry(path);
+    }
+    Verdict verdict{Outcome::Missing, ""};
     if (entry && (entry->attributes & kAttrDirectory) == 0) {
         row.size = FormatThousands(entry->size);
-        const Verdict verdict = CheckExisting(line, name, path, *entry);
-        row.error = verdict.error;
-        switch (verdict.outcome) {
-            case Outcome::Good:
-                row.status = kStatusGood;
-                row.colour = ctx_.runOptions.colors.good;
-                break;
-            case Outcome::Bad:
-                row.status = kStatusBad;
-                row.colour = ctx_.runOptions.colors.bad;
-                break;
-            default:  // the halt cut the read short: no verdict
-                break;
-        }
-    } else {
-        ActOnMissing(name, path, !outside);
-        row.status = kStatusMissing;
+        verdict = CheckExisting(line, name, path, *entry);
+    }
+    row.error = verdict.error;
+    switch (verdict.outcome) {
+        case Outcome::Good:
+            row.status = kStatusGood;
+            row.colour = ctx_.runOptions.colors.good;
+            break;
+        case Outcome::Bad:
+            row.status = kStatusBad;
+            row.colour = ctx_.runOptions.colors.bad;
+            break;
+        case Outcome::Missing:
+            ActOnMissing(name, path, !outside);
+            row.size.clear();
+            row.status = kStatusMissing;
+            break;
+        case Outcome::Unfinished:  // the halt cut the read short: no verdict
+            break;
     }
     ctx_.host.AddFileRow(row);
 }
@@ -191,7 +202,9 @@ Verdict SfvCheck::CheckExisting(const std::string& line, const std::string& name
     }
     IoError ignored;
     const std::string missingMarker = path + kMissingSuffix;
-    if (FileExists(missingMarker) && LiesInside(name)) Fs().DeleteFile(missingMarker, &ignored);
+    if (snapshot_->MayHoldMarker(name, kMissingSuffix) && FileExists(missingMarker) && LiesInside(name)) {
+        Fs().DeleteFile(missingMarker, &ignored);
+    }
 
     const std::string key = KnownGoodKey(entry, SfvEntryChecksum(line), name);
     if (ctx_.runOptions.skipKnownGood && knownGood_.Contains(key)) {
@@ -205,6 +218,9 @@ Verdict SfvCheck::CheckExisting(const std::string& line, const std::string& name
         case CrcOutcome::Halted:
             return {Outcome::Unfinished, ""};
         case CrcOutcome::NotOpened:
+            // A file gone since it was found (the listing is taken when the check starts) is
+            // missing.
+            if (!Fs().FindEntry(path)) return {Outcome::Missing, ""};
             return CheckUnreadable(name, path, "Could not be opened: " + crc.errorText);
         case CrcOutcome::ReadError:
             return CheckUnreadable(name, path, "Could not be read: " + crc.errorText);
@@ -248,7 +264,9 @@ bool SfvCheck::LiesInside(const std::string& name) {
 void SfvCheck::ActOnGood(const std::string& name, const std::string& path, const std::string& key) {
     IoError ignored;
     const std::string badMarker = path + kBadSuffix;
-    if (FileExists(badMarker) && LiesInside(name)) Fs().DeleteFile(badMarker, &ignored);
+    if (snapshot_->MayHoldMarker(name, kBadSuffix) && FileExists(badMarker) && LiesInside(name)) {
+        Fs().DeleteFile(badMarker, &ignored);
+    }
     if (ctx_.runOptions.skipKnownGood) {
         std::lock_guard<std::mutex> lock(knownGoodAdds_);
         knownGood_.Add(key);
@@ -262,6 +280,7 @@ void SfvCheck::ActOnBad(const std::string& name, const std::string& path, bool m
     const bool acts = (ctx_.options.RenameBadRars1 || ctx_.options.MakeDummyofBadRars1) && LiesInside(name);
     IoError ignored;
     const std::string badName = path + kBadSuffix;
+    if (acts) snapshot_->MarkerMade(kBadSuffix);  // the listing knows nothing of it
     if (acts && mayRename && ctx_.options.RenameBadRars1) Fs().RenameFile(path, badName, &ignored);
     if (acts && ctx_.options.MakeDummyofBadRars1) CreateMarkerFile(badName);
     if (ctx_.runOptions.sounds) ctx_.host.PlaySound(SoundEvent::Bad);
@@ -269,8 +288,10 @@ void SfvCheck::ActOnBad(const std::string& name, const std::string& path, bool m
 
 void SfvCheck::ActOnMissing(const std::string& name, const std::string& path, bool mayMark) {
     ++counts_.missing;
-    if (mayMark && ctx_.options.MakeDummyofBadRars1 && LiesInside(name))
+    if (mayMark && ctx_.options.MakeDummyofBadRars1 && LiesInside(name)) {
+        snapshot_->MarkerMade(kMissingSuffix);  // the listing knows nothing of it
         CreateMarkerFile(path + kMissingSuffix);
+    }
     if (ctx_.runOptions.sounds) ctx_.host.PlaySound(SoundEvent::Missing);
 }
 

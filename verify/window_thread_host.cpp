@@ -1,39 +1,80 @@
 #include "verify/window_thread_host.h"
 
+#include <utility>
+
 namespace tarnel {
 
 void WindowThreadHost::AddFileRow(const FileRow& row) {
-    if (directRows_) {
-        target_.AddFileRow(row);
-        return;
+    switch (rows_) {
+        case RowHandOff::Direct:
+            target_.AddFileRow(row);
+            return;
+        case RowHandOff::Queued:
+            QueueRow(row);
+            return;
+        case RowHandOff::Wait:
+            calls_.Send([&] { target_.AddFileRow(row); });
+            return;
     }
-    calls_.Send([&] { target_.AddFileRow(row); });
+}
+
+void WindowThreadHost::QueueRow(const FileRow& row) {
+    bool first = false;
+    bool full = false;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        first = queued_.empty();
+        queued_.push_back(row);
+        full = queued_.size() >= kMaxQueuedRows;
+    }
+    if (full) {
+        calls_.Send([this] { DeliverQueuedRows(); });
+    } else if (first) {
+        // One delivery for all the rows queued until the window thread comes to it.
+        calls_.Post([this] { DeliverQueuedRows(); });
+    }
+}
+
+void WindowThreadHost::DeliverQueuedRows() {
+    std::vector<FileRow> rows;
+    {
+        std::lock_guard<std::mutex> lock(queueMutex_);
+        rows.swap(queued_);
+    }
+    for (const FileRow& row : rows) target_.AddFileRow(row);
+}
+
+void WindowThreadHost::SendAfterRows(const std::function<void()>& call) {
+    calls_.Send([&] {
+        DeliverQueuedRows();
+        call();
+    });
 }
 
 void WindowThreadHost::AddSfvRow(const SfvRow& row) {
-    if (directRows_) {
+    if (rows_ == RowHandOff::Direct) {
         target_.AddSfvRow(row);
         return;
     }
-    calls_.Send([&] { target_.AddSfvRow(row); });
+    SendAfterRows([&] { target_.AddSfvRow(row); });
 }
 
 std::string WindowThreadHost::PickEntries(const std::string& lines, bool hideChecksum) {
     std::string kept;
-    calls_.Send([&] { kept = target_.PickEntries(lines, hideChecksum); });
+    SendAfterRows([&] { kept = target_.PickEntries(lines, hideChecksum); });
     return kept;
 }
 
 void WindowThreadHost::SetBusyCursor(bool busy) {
-    calls_.Send([&] { target_.SetBusyCursor(busy); });
+    SendAfterRows([&] { target_.SetBusyCursor(busy); });
 }
 
 void WindowThreadHost::SfvStarted() {
-    calls_.Send([&] { target_.SfvStarted(); });
+    SendAfterRows([&] { target_.SfvStarted(); });
 }
 
 void WindowThreadHost::SfvFinished() {
-    calls_.Send([&] { target_.SfvFinished(); });
+    SendAfterRows([&] { target_.SfvFinished(); });
 }
 
 void WindowThreadHost::PlaySound(SoundEvent event) { target_.PlaySound(event); }

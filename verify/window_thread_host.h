@@ -1,21 +1,39 @@
-// The check worker's CheckHost: hands every call to the window thread's own host through a
-// synchronous call and waits for it, so the window's host runs only on the window thread.
+// The check worker's CheckHost: hands every call to the window thread's own host and waits for
+// it, so the window's host runs only on the window thread. Rows may instead be queued (the
+// worker goes on while the window thread takes them) or go to the window's host directly.
 // Sounds are the exception: they play on the worker itself (the done sound is played to its
 // end, and the window must stay usable meanwhile), so the target's PlaySound must be callable
 // from the worker.
 #pragma once
+
+#include <mutex>
+#include <vector>
 
 #include "verify/check_host.h"
 #include "verify/sync_call.h"
 
 namespace tarnel {
 
+// How file rows travel from the worker to the window's host.
+enum class RowHandOff {
+    // Each row is sent to the window thread; the worker waits until it is in.
+    Wait,
+    // Rows go to the window's host from the worker itself, for a host whose row calls are
+    // thread-safe and quick (the console's): a row then costs no thread switch.
+    Direct,
+    // Rows are queued, in order, and the window thread takes all that are queued whenever it
+    // comes to them; the worker goes on meanwhile. Every other call (the count row, the picker,
+    // the cursor, the progress notifications) first puts the queued rows in, so the window sees
+    // everything in the order the worker made it. A thread switch per row costs more than the
+    // row (under Wine far more, on a loaded machine some milliseconds), so the Windows program
+    // queues them.
+    Queued,
+};
+
 class WindowThreadHost final : public CheckHost {
 public:
-    // With `directRows`, rows go to the window's host from the worker itself, for a host whose
-    // row calls are thread-safe and quick (the console's): a row then costs no thread switch.
-    WindowThreadHost(CheckHost& windowHost, WindowThreadCalls& calls, bool directRows = false)
-        : target_(windowHost), calls_(calls), directRows_(directRows) {}
+    WindowThreadHost(CheckHost& windowHost, WindowThreadCalls& calls, RowHandOff rows = RowHandOff::Wait)
+        : target_(windowHost), calls_(calls), rows_(rows) {}
 
     void AddFileRow(const FileRow& row) override;
     void AddSfvRow(const SfvRow& row) override;
@@ -26,9 +44,21 @@ public:
     void PlaySound(SoundEvent event) override;
 
 private:
+    // The worker waits when this many rows are queued and the window thread has not come to
+    // them, so that a busy window thread cannot make the queue grow without end.
+    static constexpr size_t kMaxQueuedRows = 1024;
+
+    void QueueRow(const FileRow& row);
+    // Window thread: the queued rows to the window's host, in order.
+    void DeliverQueuedRows();
+    // Runs `call` on the window thread after the rows queued before it.
+    void SendAfterRows(const std::function<void()>& call);
+
     CheckHost& target_;
     WindowThreadCalls& calls_;
-    const bool directRows_;
+    const RowHandOff rows_;
+    std::mutex queueMutex_;
+    std::vector<FileRow> queued_;
 };
 
 }  // namespace tarnel

@@ -48,7 +48,8 @@ MainWindow::MainWindow(std::vector<std::string> args)
           // On the worker: only MCI strings, which name the window as their callback.
           [this](SoundEvent event) { PlayEventSound(mci_, event); },
       }),
-      session_(host_, calls_),
+      // Rows queued: the worker does not wait for the window thread at every row.
+      session_(host_, calls_, RowHandOff::Queued),
       requests_(session_, [this] { PumpPendingEvents(); }),
       control_(session_),
       display_(MainTitleText()) {

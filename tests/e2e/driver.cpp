@@ -267,6 +267,15 @@ int Run(int argc, char** argv) {
         }
         return 0;
     }
+    if (command == "pulse") {  // pulse ID MS: WM_COMMAND ID, and again MS milliseconds later
+        need(2);
+        const WPARAM id = static_cast<WPARAM>(std::strtoul(argv[2], nullptr, 10));
+        const HWND main = MainWindow();
+        SendMessageA(main, WM_COMMAND, id, 0);
+        Sleep(static_cast<DWORD>(std::strtoul(argv[3], nullptr, 10)));
+        SendMessageA(main, WM_COMMAND, id, 0);
+        return 0;
+    }
     if (command == "copydata") {  // copydata CODE PATH: as a second start forwards it
         need(2);
         std::string payload = argv[3];

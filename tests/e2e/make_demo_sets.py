@@ -10,8 +10,8 @@ unicode/ 文件一.bin good, 文件二.bin bad, listed in utf16.sfv (UTF-16 LE) 
         each with its byte-order mark.
 deep/   a set (deep.sfv, one good and one bad file) in a folder whose path is longer than 260
         characters.
-slow/   2 x 2000 small files listed by slow1.sfv and slow2.sfv: a run long enough to pause,
-        skip, stop and halt by keys while it goes on.
+slow/   2 x 2000 small files listed by slow1.sfv and slow2.sfv: runs to pause, skip, stop
+        and halt by keys (held in their pickers and paused first, as they check fast).
 """
 import os
 import random

@@ -391,26 +391,43 @@ expect_eq "a header click sorts by its column's text" \
 # ---- 4. Pause, skip, stop and halt by keys ---------------------------------------------------------
 
 echo "== run control by keys"
+# A run checks its entries far faster than keys can be typed, so each step begins with the run
+# held: a picked check (code 65) waits in its picker, the run is paused meanwhile, and once the
+# picker is answered it goes on for 30 ms and is paused again (the progress caption shows only
+# once some bytes were checked). The keys then come while it waits. A file
+# queued behind it is picked too, so that its picker holds the run again when its turn comes.
+hold_at_picker() {  # hold_at_picker SFV: paused with some entries checked, its picker answered
+    drv_ok picker-items 30000 >/dev/null || die "the picker of $1 did not open"
+    drv_ok command 105  # Pause1
+    drv_ok picker ok
+    drv_ok pulse 105 30
+    drv_ok wait-caption "!暂停!" 10000 || fail "the paused caption did not show for $1"
+}
+held_run() {  # held_run SFV [QUEUED_SFV]
+    drv_ok copydata 65 "$1"
+    if [ -n "${2:-}" ]; then
+        drv_ok picker-items 30000 >/dev/null || die "the picker of $1 did not open"
+        drv_ok copydata 65 "$2"
+    fi
+    hold_at_picker "$1"
+}
 drv_ok command 104
-drv_ok test-drop "$slow1" "$slow2"
-drv_ok wait-rows archive 5 30000 || die "the slow run did not start"
-key space
-drv_ok wait-caption "!暂停!" 10000 || fail "the paused caption did not show"
+held_run "$slow1" "$slow2"
 drv app-title | grep -q '^[0-9]*% - Tarnel$' && pass "the task bar shows the percentage" ||
     fail "task bar title '$(drv app-title)'"
 before=$(drv count archive)
 sleep 1.5
 expect_eq "no rows come while paused" "$before" "$(drv count archive)"
 shot main-paused.png
-key space
-drv_ok wait-caption-gone "!暂停!" 10000 || fail "the run did not go on"
 key ctrl+s
+key space  # goes on: the skip ends the first file, and the queued one's picker holds the run
 drv_ok wait-rows status 1 60000 || die "skipping did not end the first SFV file"
 expect_eq "skipped file counted with its total" "2000" "$(cell status 1 3)"
 [ "$(cell status 1 4)" -lt 2000 ] && pass "skipped file not checked to its end" || fail "skipped file was checked whole"
 drv rows archive | grep -q "$(printf '用户放弃..\t正在跳过 Sfv 文档..')" && pass "the skip row" || fail "no skip row"
-drv_ok wait-rows archive "$(($(drv count archive) + 5))" 30000 || die "the second SFV file did not start"
+hold_at_picker "$slow2"  # the queued file is taken after the skip
 key Escape
+key space
 drv_ok wait-rows status 2 60000 || die "stopping did not end the run"
 expect_eq "the second file was taken after the skip" "$slow2" "$(cell status 2 2)"
 [ "$(cell status 2 4)" -lt 2000 ] && pass "stopped file not checked to its end" || fail "stopped file was checked whole"
@@ -419,9 +436,9 @@ drv_ok wait-caption-gone "正在检查" 30000 || fail "the caption did not retur
 expect_eq "application title after the run" "Tarnel" "$(drv app-title)"
 
 drv_ok command 104
-drv_ok test-drop "$slow1" "$slow2"
-drv_ok wait-rows archive 5 30000 || die "the run for the halt did not start"
+held_run "$slow1" "$slow2"
 key ctrl+h
+key space
 drv_ok wait-rows status 1 60000 || die "halting did not end the run"
 sleep 1
 expect_eq "a halt drops the queued file" "1 $slow1" "$(drv count status) $(cell status 1 2)"
@@ -497,10 +514,7 @@ expect_eq "title and menu bar drawn again after the header drag (pixels that dif
 # ---- 6. Closing during a paused run, and the settings file --------------------------------------
 
 echo "== closing during a paused run"
-drv_ok test-drop "$slow1"
-drv_ok wait-caption "正在检查" 30000 || die "the run before closing did not start"
-key space
-drv_ok wait-caption "!暂停!" 10000 || fail "the run before closing did not pause"
+held_run "$slow1"
 close_tarnel "during a paused run"
 pass "closing resumed, halted and waited for the paused run"
 

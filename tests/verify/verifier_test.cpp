@@ -569,6 +569,22 @@ TEST(VerifierPickTest, SpecificModeChecksThePickedLinesOnly) {
     }
 }
 
+// The folder is listed once when the check starts; what changes after is still seen: a listed
+// file removed meanwhile is missing, and a marker made by an earlier entry goes when a later one
+// of the same name is good.
+TEST_F(VerifierTest, ChangesToTheFolderDuringTheCheckAreSeen) {
+    options.MakeDummyofBadRars1 = true;
+    WriteSfv({GoodEntry("first.bin", "1"), GoodEntry("gone.bin", "g"), test::EntryLine("dup.bin", "other"),
+              GoodEntry("dup.bin", "dup")});
+    host.onFileRow = [&](const FileRow&) {
+        IoError ignored;
+        if (host.fileRows.size() == 1) Fs().DeleteFile(dir / "gone.bin", &ignored);
+    };
+    Check();
+    EXPECT_EQ(host.Statuses(), (Names{kStatusGood, kStatusMissing, kStatusBad, kStatusGood, ""}));
+    EXPECT_EQ(FolderNames(dir.path()), (Names{"dup.bin", "first.bin", "gone.bin_MISSING", "set.sfv"}));
+}
+
 TEST(VerifierRunControlTest, SkipAndStopDuringTheSecondOfFiveEntries) {
     struct Case {
         bool skip, stop;

@@ -1,0 +1,77 @@
+// The worker's host in its queued mode: rows do not wait for the window thread, and everything
+// reaches the window's host in the order the worker made it.
+#include "verify/window_thread_host.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "recording_host.h"
+
+namespace tarnel {
+namespace {
+
+FileRow Row(int i) { return FileRow{"file" + std::to_string(i), "C:\\set\\", " - 好 -", "1", 65280}; }
+
+TEST(QueuedRowsTest, RowsDoNotWaitAndComeInOrderBeforeTheCountRow) {
+    SyncCallQueue calls;
+    test::RecordingHost window;
+    WindowThreadHost host(window, calls, RowHandOff::Queued);
+    std::atomic<int> rowsHandedOver{0};
+    std::atomic<bool> finished{false};
+    bool done = false;  // window thread only
+    std::thread worker([&] {
+        host.SfvStarted();
+        for (int i = 0; i < 200; ++i) {
+            host.AddFileRow(Row(i));
+            ++rowsHandedOver;
+        }
+        host.AddSfvRow({"C:\\set\\set.sfv", "200", "200", "0", "0"});
+        host.SfvFinished();
+        finished = true;
+        calls.Post([&] { done = true; });
+    });
+    // The window thread runs the notification the worker waits for, then stays away: the rows
+    // are handed over all the same, while none of them is in the window yet.
+    while (window.calls.empty()) calls.WaitAndRunPending();
+    while (rowsHandedOver < 200) std::this_thread::yield();
+    EXPECT_TRUE(window.fileRows.empty());
+    EXPECT_FALSE(finished);  // the count row waits for the window thread
+    while (!done) calls.WaitAndRunPending();
+    worker.join();
+
+    ASSERT_EQ(200u, window.fileRows.size());
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(Row(i), window.fileRows[static_cast<size_t>(i)]) << i;
+    ASSERT_EQ(203u, window.calls.size());
+    EXPECT_EQ("started", window.calls.front());
+    EXPECT_EQ("sfv", window.calls[201]);
+    EXPECT_EQ("finished", window.calls[202]);
+}
+
+TEST(QueuedRowsTest, AFullQueueMakesTheWorkerWait) {
+    SyncCallQueue calls;
+    test::RecordingHost window;
+    WindowThreadHost host(window, calls, RowHandOff::Queued);
+    std::atomic<int> rowsHandedOver{0};
+    std::thread worker([&] {
+        for (int i = 0; i < 5000; ++i) {
+            host.AddFileRow(Row(i));
+            ++rowsHandedOver;
+        }
+    });
+    // With the window thread away the worker stops at the queue's bound.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LT(rowsHandedOver.load(), 5000);
+    while (rowsHandedOver < 5000) calls.RunPending();
+    worker.join();
+    calls.RunPending();
+    ASSERT_EQ(5000u, window.fileRows.size());
+    EXPECT_EQ(Row(4999), window.fileRows.back());
+}
+
+}  // namespace
+}  // namespace tarnel

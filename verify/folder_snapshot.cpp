@@ -1,0 +1,48 @@
+#include "verify/folder_snapshot.h"
+
+#include <vector>
+
+#include "core/text.h"
+
+namespace tarnel {
+
+namespace {
+
+bool HasFolderPart(const std::string& name) { return name.find_first_of("\\/:") != std::string::npos; }
+
+}  // namespace
+
+FolderSnapshot::FolderSnapshot(const std::string& folder) {
+    std::vector<DirEntry> listing;
+    listed_ = Fs().ListFolder(folder, &listing);
+    if (!listed_) return;
+    for (DirEntry& entry : listing) {
+        std::string name = entry.name;
+        entries_.emplace(std::move(name), std::move(entry));
+    }
+}
+
+const DirEntry* FolderSnapshot::Find(const std::string& name) const {
+    if (!listed_ || HasFolderPart(name)) return nullptr;
+    const auto found = entries_.find(name);
+    return found != entries_.end() ? &found->second : nullptr;
+}
+
+bool FolderSnapshot::MayHoldMarker(const std::string& name, const std::string& suffix) const {
+    if (!listed_ || HasFolderPart(name)) return true;
+    const auto known = markerSuffixes_.find(suffix);
+    if (known != markerSuffixes_.end()) return known->second;
+    const std::string upperSuffix = AsciiUpper(suffix);
+    bool any = false;
+    for (const auto& [listedName, entry] : entries_) {
+        if (listedName.size() >= suffix.size() &&
+            AsciiUpper(listedName.substr(listedName.size() - suffix.size())) == upperSuffix) {
+            any = true;
+            break;
+        }
+    }
+    markerSuffixes_.emplace(suffix, any);
+    return any;
+}
+
+}  // namespace tarnel
