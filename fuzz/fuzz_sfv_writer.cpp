@@ -7,14 +7,15 @@
 // Properties: every line of the written file ends in CR LF; the file reads back as exactly the
 // entry lines of the files it lists, in the writer's sorted order, with their right checksums
 // (head, included text and information lines all stay comments); a name that an entry line
-// cannot carry is left out and reported, never listed; the SFV file is the only file added (no
-// temporary file is left behind).
+// cannot carry (a line break, a leading ';') is left out and reported, never listed; the SFV file is the only
+// file added (no temporary file is left behind).
 #include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "app/stored_texts.h"
 #include "core/crc32/crc32.h"
 #include "core/sfv.h"
 #include "create/creation_ui.h"
@@ -24,7 +25,6 @@
 #include "fuzz/memory_file_system.h"
 #include "fuzz/require.h"
 #include "platform/locale_sort.h"
-#include "app/stored_texts.h"
 
 namespace {
 
@@ -112,12 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> expected;
     size_t unlistable = 0;
     for (const std::string& name : sorted) {
-        if (name.find_first_of("\r\n") != std::string::npos) {
+        // A line break would end the entry line, and a leading ';' would make it a comment.
+        if (name.find_first_of("\r\n") != std::string::npos || name[0] == ';') {
             ++unlistable;
             continue;
         }
-        // A name that begins with ';' is written, but its line reads as a comment.
-        if (name[0] == ';') continue;
         expected.push_back(tarnel::EntryLine(name, tarnel::Crc32Of(name.data(), name.size())));
     }
     Require(state.unreadFiles.size() == unlistable, "names an entry line cannot carry are reported");
