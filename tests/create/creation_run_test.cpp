@@ -18,15 +18,17 @@
 #include "core/sfv.h"
 #include "core/text.h"
 #include "create/sfv_text.h"
-#include "failing_paths_file_system.h"
 #include "recording_ui.h"
+#include "reference_crc32.h"
 #include "test_support/temp_dir.h"
+#include "verify/faulty_file_system.h"
 
 namespace tarnel {
 namespace {
 
 using Names = std::vector<std::string>;
-using test::FailingPathsFileSystem;
+using test::FaultyFileSystem;
+using test::FsOp;
 using test::RecordingUi;
 using test::ReferenceCrc32;
 using test::TempDir;
@@ -345,8 +347,8 @@ TEST_F(CreationRunTest, CreatedFilesBoxComesAfterDoneAlsoWhenEmpty) {
 TEST_F(CreationRunTest, UnreadableFilesAreReportedByNameAtTheEnd) {
     Files({"a.rar", "b.rar"});
     Settings("[Create]\r\nListFilesCreated=1\r\n");
-    FailingPathsFileSystem faulty;
-    faulty.refuseOpen.insert(root / "b.rar");
+    FaultyFileSystem faulty;
+    faulty.FailExactly(FsOp::Open, root / "b.rar", test::AccessDenied());
     ScopedFileSystem installed(faulty);
     ASSERT_EQ(Run(), CreationOutcome::Done);
     EXPECT_EQ(ReadBack(root / "a.sfv"), Names{Entry("a.rar")});
@@ -360,12 +362,14 @@ TEST_F(CreationRunTest, FailedWriteStopsTheRunKeepsEarlierFilesAndSkipsTheEnding
     Files({"a.rar", "s\\b.rar", "t\\c.rar"});
     Settings("[Create]\r\nListFilesCreated=1\r\n");
     ui.answers = {true};
-    FailingPathsFileSystem faulty;
+    FaultyFileSystem faulty;
     std::string failingFolder;
-    faulty.failWrite = [&](const std::string& path) {
-        if (failingFolder.empty() && FolderOf(path) != root.path()) failingFolder = FolderOf(path);
-        return FolderOf(path) == failingFolder;  // the second folder's file
-    };
+    faulty.FailWritesHalfway(
+        [&](const std::string& path) {
+            if (failingFolder.empty() && FolderOf(path) != root.path()) failingFolder = FolderOf(path);
+            return FolderOf(path) == failingFolder;  // the second folder's file
+        },
+        test::DiskFull());
     ScopedFileSystem installed(faulty);
     ASSERT_EQ(Run(), CreationOutcome::Failed);
 

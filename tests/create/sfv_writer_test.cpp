@@ -17,11 +17,12 @@
 #include "core/sfv.h"
 #include "core/text.h"
 #include "create/sfv_text.h"
-#include "failing_paths_file_system.h"
 #include "platform/date_time.h"
 #include "recording_ui.h"
+#include "reference_crc32.h"
 #include "test_support/forwarding_file_system.h"
 #include "test_support/temp_dir.h"
+#include "verify/faulty_file_system.h"
 #include "verify/folder_scan.h"
 
 namespace tarnel {
@@ -29,7 +30,8 @@ namespace {
 
 using Names = std::vector<std::string>;
 using Set = std::set<std::string>;
-using test::FailingPathsFileSystem;
+using test::FaultyFileSystem;
+using test::FsOp;
 using test::RecordingUi;
 using test::ReferenceCrc32;
 using test::TempDir;
@@ -366,8 +368,8 @@ TEST_F(SfvWriterTest, IncludedTextBecomesCommentLinesBeforeTheInformation) {
 TEST_F(SfvWriterTest, IncludedTextThatCannotBeOpenedLeavesItsBlockOut) {
     File("a.bin", "a");
     dir.Write("notes.nfo", "text");
-    FailingPathsFileSystem faulty;
-    faulty.refuseOpen.insert(dir / "notes.nfo");
+    FaultyFileSystem faulty;
+    faulty.FailExactly(FsOp::Open, dir / "notes.nfo", test::AccessDenied());
     ScopedFileSystem installed(faulty);
     state.settings.includeNfo = true;
     state.settings.includeFile = dir / "notes.nfo";
@@ -383,8 +385,8 @@ TEST_F(SfvWriterTest, IncludedTextThatCannotBeOpenedLeavesItsBlockOut) {
 TEST_F(SfvWriterTest, IncludedTextThatFailsWhileReadIsAnErrorAndNoFileStays) {
     File("a.bin", "a");
     dir.Write("notes.nfo", "text");
-    FailingPathsFileSystem faulty;
-    faulty.failRead.insert(dir / "notes.nfo");
+    FaultyFileSystem faulty;
+    faulty.FailExactly(FsOp::Read, dir / "notes.nfo", test::BadSector());
     ScopedFileSystem installed(faulty);
     state.settings.includeNfo = true;
     state.settings.includeFile = dir / "notes.nfo";
@@ -399,9 +401,9 @@ TEST_F(SfvWriterTest, IncludedTextThatFailsWhileReadIsAnErrorAndNoFileStays) {
 
 TEST_F(SfvWriterTest, UnreadableFilesAreLeftOutAndRecordedNeverListedAsZero) {
     for (const char* name : {"a.bin", "b.bin", "c.bin", "d.bin"}) File(name, name);
-    FailingPathsFileSystem faulty;
-    faulty.refuseOpen.insert(dir / "b.bin");
-    faulty.failRead.insert(dir / "c.bin");
+    FaultyFileSystem faulty;
+    faulty.FailExactly(FsOp::Open, dir / "b.bin", test::AccessDenied());
+    faulty.FailExactly(FsOp::Read, dir / "c.bin", test::BadSector());
     ScopedFileSystem installed(faulty);
     state.settings.defaultFileName = "set";
     ASSERT_EQ(Write({"a.bin", "b.bin", "c.bin", "d.bin", "gone.bin"}), WriteOutcome::Written);
@@ -564,9 +566,13 @@ TEST_F(SfvWriterTest, AFailedWriteOrRenameShowsTheErrorAndLeavesTheFolderAsItWas
         folder.Write("a.rar", "archive");
         if (c.replacing) folder.Write("a.sfv", "old list");
         const std::string target = folder / "a.sfv";
-        FailingPathsFileSystem faulty;
-        if (c.fault == Fault::WriteFails) faulty.failWrite = [](const std::string&) { return true; };
-        if (c.fault == Fault::MoveRefused) faulty.refuseMove.insert(target);
+        FaultyFileSystem faulty;
+        if (c.fault == Fault::WriteFails)
+            faulty.FailWritesHalfway([](const std::string&) { return true; }, test::DiskFull());
+        if (c.fault == Fault::MoveRefused) {
+            faulty.FailExactly(FsOp::Rename, target, test::AccessDenied());
+            faulty.FailExactly(FsOp::Replace, target, test::AccessDenied());
+        }
         ScopedFileSystem installed(faulty);
         RecordingUi failUi;
         if (c.replacing) failUi.answers = {true};

@@ -36,6 +36,7 @@ public:
     bool CreateFolder(const std::string& path, IoError* error) override {
         return inner_.CreateFolder(path, error);
     }
+    void Prefetch(const std::string& path, uint64_t length) override { inner_.Prefetch(path, length); }
     std::string ShortPathName(const std::string& path) override { return inner_.ShortPathName(path); }
     std::optional<std::string> RealFolder(const std::string& folder) override {
         return inner_.RealFolder(folder);

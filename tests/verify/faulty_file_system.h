@@ -1,5 +1,7 @@
-// A FileSystem that forwards to the platform's own and makes chosen operations fail: the faults
-// real files cannot show (a read error in the middle of a file, a record that cannot be written).
+// The tests' one faulty file system: it forwards to the platform's own and makes chosen operations
+// fail, the faults real files cannot show (a read error in the middle of a file, a record that
+// cannot be written, a disk that fills while an SFV file is written). A rule names its paths by a
+// part (`Fail`) or exactly (`FailExactly`, with the system's words a test expects to see again).
 // It also logs every call with its path, so a test can tell which files were opened or touched,
 // and can run a hook after a read (to set run flags at a block boundary). Install it for one
 // test with ScopedFileSystem. Calls may come from several threads (a worker, the second reader
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "test_support/forwarding_file_system.h"
 
 namespace tarnel::test {
 
@@ -34,7 +37,12 @@ enum class FsOp {
     Prefetch,  // a request to read ahead; `access` is unused
 };
 
-class FaultyFileSystem : public FileSystem {
+// The words of the faults the creation tests show, as Windows gives them.
+inline IoError AccessDenied() { return {5, "Access is denied"}; }
+inline IoError BadSector() { return {27, "The drive cannot find the sector requested"}; }
+inline IoError DiskFull() { return {112, "There is not enough space on the disk"}; }
+
+class FaultyFileSystem : public ForwardingFileSystem {
 public:
     struct Call {
         FsOp op;
@@ -46,7 +54,31 @@ public:
     // every one. For Read and Write the path is the one the file was opened with.
     void Fail(FsOp op, std::string pathPart, int n = 0) {
         std::lock_guard<std::mutex> lock(mutex_);
-        rules_.push_back({op, std::move(pathPart), n, 0});
+        rules_.push_back({op, std::move(pathPart), false, n, 0, {5, "injected fault"}});
+    }
+    // Every `op` on exactly `path` fails with `error`. A rename or replace fails when either of
+    // its paths is `path`.
+    void FailExactly(FsOp op, std::string path, IoError error) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        rules_.push_back({op, std::move(path), true, 0, 0, std::move(error)});
+    }
+    // A file opened for writing whose path `which` accepts (asked once, when it is opened) writes
+    // half of what each write gives it and then fails with `error`, as a disk that fills up does.
+    void FailWritesHalfway(std::function<bool(const std::string&)> which, IoError error) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        halfwayWrites_.push_back({std::move(which), std::move(error)});
+    }
+    // The error of a halfway-write rule that takes the file `path` opened for writing.
+    std::optional<IoError> HalfwayWriteFault(const std::string& path) {
+        std::vector<HalfwayWrite> rules;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            rules = halfwayWrites_;
+        }
+        for (const HalfwayWrite& rule : rules) {
+            if (rule.which(path)) return rule.error;
+        }
+        return std::nullopt;
     }
 
     // Every read of a file whose path contains `pathPart` that would return the byte at `offset`
@@ -133,18 +165,16 @@ public:
     bool Faulted(FsOp op, const std::string& path, IoError* error, Access access = Access::Read) {
         std::lock_guard<std::mutex> lock(mutex_);
         calls_.push_back({op, path, access});
-        bool fail = false;
+        const Rule* failing = nullptr;
         for (Rule& rule : rules_) {
             const bool sameOp = rule.op == op || (rule.op == FsOp::Read && op == FsOp::ReadAt);
-            if (!sameOp || !Contains(path, rule.pathPart)) continue;
+            const bool samePath = rule.exact ? path == rule.path : Contains(path, rule.path);
+            if (!sameOp || !samePath) continue;
             ++rule.seen;
-            if (rule.n == 0 || rule.seen == rule.n) fail = true;
+            if ((rule.n == 0 || rule.seen == rule.n) && !failing) failing = &rule;
         }
-        if (fail && error) {
-            error->code = 5;
-            error->text = "injected fault";
-        }
-        return fail;
+        if (failing && error) *error = failing->error;
+        return failing != nullptr;
     }
 
     void ReadDone(const std::string& path) {
@@ -163,54 +193,50 @@ public:
 
     uint32_t Attributes(const std::string& path) override {
         if (Faulted(FsOp::Attributes, path, nullptr)) return kInvalidAttributes;
-        return PlatformFileSystem().Attributes(path);
+        return Inner().Attributes(path);
     }
     std::optional<DirEntry> FindEntry(const std::string& path) override {
         if (Faulted(FsOp::Find, path, nullptr)) return std::nullopt;
-        return PlatformFileSystem().FindEntry(path);
+        return Inner().FindEntry(path);
     }
     bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
         if (Faulted(FsOp::List, folder, nullptr)) return false;
-        return PlatformFileSystem().ListFolder(folder, entries);
+        return Inner().ListFolder(folder, entries);
     }
     bool DeleteFile(const std::string& path, IoError* error) override {
         if (Faulted(FsOp::Delete, path, error)) return false;
-        return PlatformFileSystem().DeleteFile(path, error);
+        return Inner().DeleteFile(path, error);
     }
     bool RenameFile(const std::string& from, const std::string& to, IoError* error) override {
         if (Faulted(FsOp::Rename, from, error) || Faulted(FsOp::Rename, to, error)) return false;
-        return PlatformFileSystem().RenameFile(from, to, error);
+        return Inner().RenameFile(from, to, error);
     }
     bool ReplaceFile(const std::string& from, const std::string& to, IoError* error) override {
         if (Faulted(FsOp::Replace, from, error) || Faulted(FsOp::Replace, to, error)) return false;
-        return PlatformFileSystem().ReplaceFile(from, to, error);
+        return Inner().ReplaceFile(from, to, error);
     }
     bool CreateFolder(const std::string& path, IoError* error) override {
         if (Faulted(FsOp::CreateFolder, path, error)) return false;
-        return PlatformFileSystem().CreateFolder(path, error);
+        return Inner().CreateFolder(path, error);
     }
     void Prefetch(const std::string& path, uint64_t length) override {
-        if (!Faulted(FsOp::Prefetch, path, nullptr)) PlatformFileSystem().Prefetch(path, length);
+        if (!Faulted(FsOp::Prefetch, path, nullptr)) Inner().Prefetch(path, length);
     }
-    std::optional<FileIdentity> Identify(const std::string& path) override {
-        return PlatformFileSystem().Identify(path);
-    }
-    std::string ShortPathName(const std::string& path) override {
-        return PlatformFileSystem().ShortPathName(path);
-    }
-    bool IsLeadByte(uint8_t byte) override {
-        return leadBytes ? leadBytes(byte) : PlatformFileSystem().IsLeadByte(byte);
-    }
-    bool NamesIgnoreCase() override {
-        return namesIgnoreCase.value_or(PlatformFileSystem().NamesIgnoreCase());
-    }
+    bool IsLeadByte(uint8_t byte) override { return leadBytes ? leadBytes(byte) : Inner().IsLeadByte(byte); }
+    bool NamesIgnoreCase() override { return namesIgnoreCase.value_or(Inner().NamesIgnoreCase()); }
 
 private:
     struct Rule {
         FsOp op;
-        std::string pathPart;
+        std::string path;  // a part of the paths it takes, or with `exact` the one path
+        bool exact;
         int n;
         int seen;
+        IoError error;
+    };
+    struct HalfwayWrite {
+        std::function<bool(const std::string&)> which;
+        IoError error;
     };
     struct Hook {
         std::string pathPart;
@@ -232,6 +258,7 @@ private:
     };
     mutable std::mutex mutex_;
     std::vector<Rule> rules_;
+    std::vector<HalfwayWrite> halfwayWrites_;
     std::vector<Hook> hooks_;
     std::vector<BeforeHook> beforeHooks_;
     std::vector<BadSpot> badSpots_;
@@ -241,8 +268,9 @@ private:
 // An open file of the faulty file system: reads and writes pass its rules first.
 class FaultyOpenFile : public OpenFile {
 public:
-    FaultyOpenFile(FaultyFileSystem& fs, std::string path, std::unique_ptr<OpenFile> inner)
-        : fs_(fs), path_(std::move(path)), inner_(std::move(inner)) {}
+    FaultyOpenFile(FaultyFileSystem& fs, std::string path, std::unique_ptr<OpenFile> inner,
+                   std::optional<IoError> halfwayWrite)
+        : fs_(fs), path_(std::move(path)), inner_(std::move(inner)), halfwayWrite_(std::move(halfwayWrite)) {}
 
     std::optional<size_t> Read(void* buffer, size_t size, IoError* error) override {
         const std::optional<size_t> got =
@@ -261,7 +289,10 @@ public:
     }
     bool Write(const void* buffer, size_t size, IoError* error) override {
         if (fs_.Faulted(FsOp::Write, path_, error)) return false;
-        return inner_->Write(buffer, size, error);
+        if (!halfwayWrite_) return inner_->Write(buffer, size, error);
+        if (!inner_->Write(buffer, size / 2, error)) return false;
+        if (error) *error = *halfwayWrite_;
+        return false;
     }
     bool Close(IoError* error) override { return inner_->Close(error); }
 
@@ -281,15 +312,17 @@ private:
     FaultyFileSystem& fs_;
     std::string path_;
     std::unique_ptr<OpenFile> inner_;
+    std::optional<IoError> halfwayWrite_;
     uint64_t position_ = 0;  // where Read goes on
 };
 
 inline std::unique_ptr<OpenFile> FaultyFileSystem::Open(const std::string& path, Access access, Share share,
                                                         Disposition disposition, IoError* error) {
     if (Faulted(FsOp::Open, path, error, access)) return nullptr;
-    std::unique_ptr<OpenFile> inner = PlatformFileSystem().Open(path, access, share, disposition, error);
+    std::unique_ptr<OpenFile> inner = Inner().Open(path, access, share, disposition, error);
     if (!inner) return nullptr;
-    return std::make_unique<FaultyOpenFile>(*this, path, std::move(inner));
+    std::optional<IoError> halfway = access == Access::Read ? std::nullopt : HalfwayWriteFault(path);
+    return std::make_unique<FaultyOpenFile>(*this, path, std::move(inner), std::move(halfway));
 }
 
 }  // namespace tarnel::test
