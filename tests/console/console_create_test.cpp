@@ -1,17 +1,13 @@
 // Runs the console program's creation commands on real folders in temporary folders, with the
 // answers piped on standard input, and reads back the SFV files it writes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "console/native_path.h"
-#include "core/crc32/crc32.h"
+#include "console/console_runner.h"
 #include "core/sfv.h"
 #include "core/text.h"
 #include "platform/file_system.h"
@@ -20,29 +16,18 @@
 namespace tarnel {
 namespace {
 
-using console::ToNativePath;
+using test::ConsoleResult;
+using test::NativeOf;
+using test::Occurrences;
+using test::ShellQuote;
 using test::TempDir;
 using Lines = std::vector<std::string>;
 
 const char* const kSubfolderQuestion = "是否也要为子文件夹创建 Sfv-文件？";
 const char* const kNewNamePrompt = "队列: 输入一个新文件名称..";
 
-struct RunResult {
-    int status = -1;
-    Lines out;  // standard output, line by line
-    std::string err;
-};
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-std::string Native(const std::string& path) { return ToNativePath(path); }
-
 // The entry line of a file whose contents are its name.
-std::string Entry(const std::string& name) { return name + " " + Hex8(Crc32Of(name.data(), name.size())); }
+std::string Entry(const std::string& name) { return test::Entry(name, name); }
 
 Lines ReadBack(const std::string& path) {
     Lines entries;
@@ -51,64 +36,32 @@ Lines ReadBack(const std::string& path) {
     return entries;
 }
 
-size_t Count(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 // A copy of the program in a folder of its own, so its settings file is the test's.
 class ConsoleCreateTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        program_.MakeFolder("bin");
-        const std::string copy =
-            "cp " + Quote(TARNEL_CONSOLE_BINARY) + " " + Quote(Native(program_ / "bin\\tarnel"));
-        ASSERT_EQ(0, std::system(copy.c_str()));
-        program_.Write("bin\\Dovel.dat", "");  // a portable copy: its settings and records beside it
-    }
-
-    void Settings(const std::string& text) { program_.Write("bin\\Dovel.dat", text); }
+    void Settings(const std::string& text) { program_.Settings(text); }
 
     // Files whose contents are their names.
     void Files(const Lines& names) {
         for (const std::string& name : names) set_.Write(name, LastElement(name));
     }
 
-    // Runs `tarnel [--tsv] option folder` in `workingFolder` with `answers` on standard input.
-    RunResult Run(const std::string& option, const std::string& folder, const std::string& answers,
-                  bool tsv = true, const std::string& workingFolder = "") {
-        program_.Write("answers.txt", answers);
-        std::string command = Quote(Native(program_ / "bin\\tarnel")) + (tsv ? " --tsv " : " ") + option +
-                              " " + Quote(folder) + " <" + Quote(Native(program_ / "answers.txt")) + " 2>" +
-                              Quote(Native(program_ / "stderr.txt"));
-        if (!workingFolder.empty()) command = "cd " + Quote(Native(workingFolder)) + " && " + command;
-        RunResult result;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr) return result;
-        std::string line;
-        for (int c; (c = std::fgetc(pipe)) != EOF;) {
-            if (c == '\n') {
-                result.out.push_back(line);
-                line.clear();
-            } else {
-                line += static_cast<char>(c);
-            }
-        }
-        const int raw = pclose(pipe);
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.err = test::ReadAll(program_ / "stderr.txt");
-        return result;
+    // Runs `tarnel [--tsv] option folder` (a native path) in `workingFolder` with `answers` on
+    // standard input.
+    ConsoleResult Run(const std::string& option, const std::string& folder, const std::string& answers,
+                      bool tsv = true, const std::string& workingFolder = "") {
+        const std::string arguments = (tsv ? "--tsv " : "") + option + " " + ShellQuote(folder);
+        return workingFolder.empty() ? program_.Run(arguments, answers)
+                                     : program_.RunIn(workingFolder, arguments, answers);
     }
 
-    RunResult Create(const std::string& answers, bool tsv = true) {
-        return Run("-CreateSFVFile", Native(set_.path()), answers, tsv);
+    ConsoleResult Create(const std::string& answers, bool tsv = true) {
+        return Run("-CreateSFVFile", NativeOf(set_.path()), answers, tsv);
     }
 
-    std::string Written(const std::string& name) { return "C\t" + Native(set_ / name); }
+    std::string Written(const std::string& name) { return "C\t" + NativeOf(set_ / name); }
 
-    TempDir program_;
+    test::ConsoleProgram program_;
     TempDir set_;
 };
 
@@ -122,11 +75,11 @@ protected:
 };
 
 TEST_F(ConsoleSubfolderTest, YesWritesEveryFolderWithFilesBreadthFirst) {
-    const RunResult result = Create("y\n");
+    const ConsoleResult result = Create("y\n");
     EXPECT_EQ(result.out,
               (Lines{Written("a.sfv"), Written("s1\\b.sfv"), Written("s1\\deep\\deep.sfv"), "Done!"}));
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(Count(result.err, kSubfolderQuestion), 1u) << result.err;
+    EXPECT_EQ(Occurrences(result.err, kSubfolderQuestion), 1u) << result.err;
     EXPECT_EQ(ReadBack(set_ / "a.sfv"), Lines{Entry("a.rar")});
     EXPECT_EQ(ReadBack(set_ / "s1\\b.sfv"), Lines{Entry("b.zip")});
     EXPECT_EQ(ReadBack(set_ / "s1\\deep\\deep.sfv"), Lines{Entry("c.bin")});
@@ -136,7 +89,7 @@ TEST_F(ConsoleSubfolderTest, YesWritesEveryFolderWithFilesBreadthFirst) {
 TEST_F(ConsoleSubfolderTest, NoWritesTheTopFolderOnlyAndAnyOtherAnswerIsNo) {
     for (const std::string answer : {"n\n", "no\n", "\n", "yeah\n", ""}) {
         SCOPED_TRACE(answer);
-        const RunResult result = Create(answer);
+        const ConsoleResult result = Create(answer);
         EXPECT_EQ(result.out, (Lines{Written("a.sfv"), "Done!"}));
         EXPECT_FALSE(test::Exists(set_ / "s1\\b.sfv"));
         ASSERT_TRUE(test::Exists(set_ / "a.sfv"));
@@ -151,16 +104,16 @@ TEST_F(ConsoleCreateTest, YesInAnyLetterCase) {
         TempDir folder;
         folder.Write("a.rar", "a.rar");
         folder.Write("s\\b.zip", "b.zip");
-        const RunResult result = Run("-CreateSFVFile", Native(folder.path()), answer);
+        const ConsoleResult result = Run("-CreateSFVFile", NativeOf(folder.path()), answer);
         EXPECT_EQ(result.out,
-                  (Lines{"C\t" + Native(folder / "a.sfv"), "C\t" + Native(folder / "s\\b.sfv"), "Done!"}))
+                  (Lines{"C\t" + NativeOf(folder / "a.sfv"), "C\t" + NativeOf(folder / "s\\b.sfv"), "Done!"}))
             << result.err;
     }
 }
 
 TEST_F(ConsoleCreateTest, FolderWithoutSubfoldersAsksNothing) {
     Files({"x.r00", "x.r01", "x.rar", "Cover.JPG"});
-    const RunResult result = Create("");
+    const ConsoleResult result = Create("");
     EXPECT_EQ(result.out, (Lines{Written("x.sfv"), "Done!"}));
     EXPECT_EQ(result.err.find(kSubfolderQuestion), std::string::npos) << result.err;
     EXPECT_EQ(ReadBack(set_ / "x.sfv"), (Lines{Entry("x.r00"), Entry("x.r01"), Entry("x.rar")}));
@@ -187,14 +140,14 @@ TEST_F(ConsoleCreateTest, ClashWithAnExistingFile) {
         folder.Write("a.rar", "a.rar");
         folder.Write("a.sfv", "old list");
         folder.Write("taken.sfv", "taken");
-        const RunResult result = Run("-CreateSFVFile", Native(folder.path()), c.answers);
-        EXPECT_EQ(Count(result.err, "a.sfv 已经存在.. 是否覆盖？"), 1u) << result.err;
-        EXPECT_EQ(Count(result.err, kNewNamePrompt), c.inputBoxes) << result.err;
+        const ConsoleResult result = Run("-CreateSFVFile", NativeOf(folder.path()), c.answers);
+        EXPECT_EQ(Occurrences(result.err, "a.sfv 已经存在.. 是否覆盖？"), 1u) << result.err;
+        EXPECT_EQ(Occurrences(result.err, kNewNamePrompt), c.inputBoxes) << result.err;
         EXPECT_EQ(test::ReadAll(folder / "taken.sfv"), "taken");
         // Nothing written is not success.
         EXPECT_EQ(result.status, c.writtenAs ? 0 : 1);
         if (c.writtenAs) {
-            EXPECT_EQ(result.out, (Lines{"C\t" + Native(folder / c.writtenAs), "Done!"}));
+            EXPECT_EQ(result.out, (Lines{"C\t" + NativeOf(folder / c.writtenAs), "Done!"}));
             EXPECT_EQ(ReadBack(folder / c.writtenAs), Lines{Entry("a.rar")});
             if (std::string(c.writtenAs) != "a.sfv") {
                 EXPECT_EQ(test::ReadAll(folder / "a.sfv"), "old list");
@@ -208,7 +161,7 @@ TEST_F(ConsoleCreateTest, ClashWithAnExistingFile) {
 
 TEST_F(ConsoleSubfolderTest, DefaultFileNameNamesEveryFolder) {
     Settings("[Create]\r\nDefaultFileName=check\r\n");
-    const RunResult result = Create("y\n");
+    const ConsoleResult result = Create("y\n");
     EXPECT_EQ(result.out, (Lines{Written("check.sfv"), Written("s1\\check.sfv"),
                                  Written("s1\\deep\\check.sfv"), "Done!"}));
     EXPECT_EQ(ReadBack(set_ / "s1\\deep\\check.sfv"), Lines{Entry("c.bin")});
@@ -217,10 +170,10 @@ TEST_F(ConsoleSubfolderTest, DefaultFileNameNamesEveryFolder) {
 
 TEST_F(ConsoleCreateTest, IncludedTextAndInformationLinesAreCommentsInTheHead) {
     Files({"b.bin", "a.bin"});
-    program_.Write("notes.nfo", "Release notes\r\nline with a bare\nLF\r\n\x1Ahidden");
-    Settings("[Create]\r\nIncludeFileInfo=1\r\nIncludeNFO=1\r\nIncludeFile=" + program_ / "notes.nfo" +
+    program_.Base().Write("notes.nfo", "Release notes\r\nline with a bare\nLF\r\n\x1Ahidden");
+    Settings("[Create]\r\nIncludeFileInfo=1\r\nIncludeNFO=1\r\nIncludeFile=" + program_.Base() / "notes.nfo" +
              "\r\nDefaultFileName=set.sfv\r\n");
-    const RunResult result = Create("");
+    const ConsoleResult result = Create("");
     ASSERT_EQ(result.out, (Lines{Written("set.sfv"), "Done!"})) << result.err;
 
     std::string text = test::ReadAll(set_ / "set.sfv");
@@ -247,7 +200,7 @@ TEST_F(ConsoleCreateTest, IncludedTextAndInformationLinesAreCommentsInTheHead) {
 TEST_F(ConsoleCreateTest, EmptyExclusionSettingCollectsEveryTypeButSfv) {
     Files({"movie.avi", "readme.txt", "Cover.JPG", "README", "old.sfv", "x.sf"});
     Settings("[Create]\r\nExcludeTypes=\r\nDefaultFileName=all\r\n");
-    const RunResult result = Create("");
+    const ConsoleResult result = Create("");
     ASSERT_EQ(result.out, (Lines{Written("all.sfv"), "Done!"})) << result.err;
     EXPECT_EQ(ReadBack(set_ / "all.sfv"),
               (Lines{Entry("Cover.JPG"), Entry("movie.avi"), Entry("readme.txt")}));
@@ -268,15 +221,15 @@ protected:
         ASSERT_EQ(listed_.size(), 4u);
     }
 
-    RunResult Pick(const std::string& answers) {
-        return Run("-CreateSFVFileS", Native(set_.path()), answers);
+    ConsoleResult Pick(const std::string& answers) {
+        return Run("-CreateSFVFileS", NativeOf(set_.path()), answers);
     }
 
     Lines listed_;  // the picker's items, in listing order
 };
 
 TEST_F(ConsolePickTest, ListsTheFilesNumberedAndKeepsTheChosenOnes) {
-    const RunResult result = Pick("2,4\n");
+    const ConsoleResult result = Pick("2,4\n");
     for (size_t i = 0; i < listed_.size(); ++i) {
         EXPECT_NE(result.err.find(std::to_string(i + 1) + "  " + listed_[i] + "\n"), std::string::npos)
             << result.err;
@@ -288,13 +241,13 @@ TEST_F(ConsolePickTest, ListsTheFilesNumberedAndKeepsTheChosenOnes) {
 }
 
 TEST_F(ConsolePickTest, EmptyLineKeepsAllAndQuitOrEndOfInputCancels) {
-    const RunResult all = Pick("\n");
+    const ConsoleResult all = Pick("\n");
     ASSERT_EQ(all.out, (Lines{Written("picked.sfv"), "Done!"})) << all.err;
     EXPECT_EQ(ReadBack(set_ / "picked.sfv"),
               (Lines{Entry("a.bin"), Entry("b.bin"), Entry("c.bin"), Entry("notes.txt")}));
     for (const std::string answer : {"q\n", ""}) {
         SCOPED_TRACE(answer);
-        const RunResult cancelled = Pick(answer);
+        const ConsoleResult cancelled = Pick(answer);
         EXPECT_EQ(cancelled.out, Lines{"Done!"});
         EXPECT_EQ(cancelled.status, 1) << "nothing created";
         EXPECT_NE(cancelled.err.find("tarnel: no SFV file created for "), std::string::npos) << cancelled.err;
@@ -306,44 +259,44 @@ TEST_F(ConsoleCreateTest, PickerIsShownForEveryFolderAndCancelSkipsOnlyThatOne) 
     Files({"a.bin", "sub\\b.bin"});
     set_.MakeFolder("sub\\empty");
     // One answer per folder: the folder without files reads a line and drops it.
-    const RunResult result = Run("-CreateSFVFileS", Native(set_.path()), "y\nq\n\nq\n");
+    const ConsoleResult result = Run("-CreateSFVFileS", NativeOf(set_.path()), "y\nq\n\nq\n");
     EXPECT_EQ(result.out, (Lines{Written("sub\\sub.sfv"), "Done!"})) << result.err;
-    EXPECT_EQ(Count(result.err, "文件选择器.."), 3u) << result.err;
-    EXPECT_EQ(Count(result.err, "(no files"), 1u) << result.err;
+    EXPECT_EQ(Occurrences(result.err, "文件选择器.."), 3u) << result.err;
+    EXPECT_EQ(Occurrences(result.err, "(no files"), 1u) << result.err;
 }
 
 TEST_F(ConsoleCreateTest, ListFilesCreatedPrintsTheListAfterDone) {
     Files({"a.rar", "s\\b.rar"});
     Settings("[Create]\r\nListFilesCreated=1\r\n");
-    const RunResult result = Create("y\n", false);
-    EXPECT_EQ(result.out, (Lines{"Done!", "The Following File(s) Where Created..", "", Native(set_ / "a.sfv"),
-                                 Native(set_ / "s\\b.sfv")}));
-    const RunResult none = Run("-CreateSFVFile", Native(set_ / "s\\"), "n\n", false);
+    const ConsoleResult result = Create("y\n", false);
+    EXPECT_EQ(result.out, (Lines{"Done!", "The Following File(s) Where Created..", "",
+                                 NativeOf(set_ / "a.sfv"), NativeOf(set_ / "s\\b.sfv")}));
+    const ConsoleResult none = Run("-CreateSFVFile", NativeOf(set_ / "s\\"), "n\n", false);
     EXPECT_EQ(none.out, (Lines{"Done!", "The Following File(s) Where Created..", ""})) << none.err;
 }
 
 TEST_F(ConsoleCreateTest, UnreadableFileIsLeftOutAndNamedAndTheStatusSaysSo) {
     Files({"a.rar", "b.rar"});
-    ASSERT_EQ(symlink("nowhere", Native(set_ / "c.rar").c_str()), 0);
-    const RunResult result = Create("");
+    ASSERT_EQ(symlink("nowhere", NativeOf(set_ / "c.rar").c_str()), 0);
+    const ConsoleResult result = Create("");
     EXPECT_EQ(result.out, (Lines{Written("a.sfv"), "Done!"}));
     EXPECT_EQ(ReadBack(set_ / "a.sfv"), (Lines{Entry("a.rar"), Entry("b.rar")}));
-    EXPECT_NE(result.err.find(Native(set_ / "c.rar") + ": "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find(NativeOf(set_ / "c.rar") + ": "), std::string::npos) << result.err;
     EXPECT_EQ(result.status, 1);
 }
 
 TEST_F(ConsoleCreateTest, CurrentFolderIsNamedByItsRealName) {
     Files({"Holiday\\a.avi"});
-    const RunResult dot = Run("-CreateSFVFile", ".", "", true, set_ / "Holiday");
+    const ConsoleResult dot = Run("-CreateSFVFile", ".", "", true, set_ / "Holiday");
     EXPECT_EQ(dot.out, (Lines{Written("Holiday\\Holiday.sfv"), "Done!"})) << dot.err;
-    const RunResult up = Run("-CreateSFVFile", "../Holiday/./", "y\n", true, set_ / "Holiday");
+    const ConsoleResult up = Run("-CreateSFVFile", "../Holiday/./", "y\n", true, set_ / "Holiday");
     EXPECT_EQ(up.out, (Lines{Written("Holiday\\Holiday.sfv"), "Done!"})) << up.err;
     EXPECT_EQ(ReadBack(set_ / "Holiday\\Holiday.sfv"), Lines{Entry("a.avi")});
 }
 
 TEST_F(ConsoleCreateTest, WithoutTsvOnlyTheStatusIsPrinted) {
     Files({"a.rar"});
-    const RunResult result = Create("", false);
+    const ConsoleResult result = Create("", false);
     EXPECT_EQ(result.out, Lines{"Done!"});
     EXPECT_TRUE(test::Exists(set_ / "a.sfv"));
 }

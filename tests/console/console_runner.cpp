@@ -1,6 +1,8 @@
 #include "console/console_runner.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 
@@ -33,6 +36,12 @@ std::string ShellQuote(const std::string& text) {
 
 std::string NativeOf(const std::string& path) { return console::ToNativePath(path); }
 
+namespace {
+
+int ExitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
+
+}  // namespace
+
 std::string AsNobodyPrefix() {
     if (geteuid() != 0) return "";
     if (std::system("command -v setpriv >/dev/null 2>&1 && setpriv --reuid=nobody --regid=nogroup "
@@ -47,10 +56,9 @@ std::string Faults(const std::string& rules) {
            " ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:verify_asan_link_order=0\"";
 }
 
-ConsoleProgram::ConsoleProgram() {
+ConsoleProgram::ConsoleProgram() : binary_(NativeOf(folder_ / "bin\\tarnel")) {
     folder_.MakeFolder("bin");
-    const std::string copy =
-        "cp " + ShellQuote(TARNEL_CONSOLE_BINARY) + " " + ShellQuote(NativeOf(folder_ / "bin\\tarnel"));
+    const std::string copy = "cp " + ShellQuote(TARNEL_CONSOLE_BINARY) + " " + ShellQuote(binary_);
     EXPECT_EQ(0, std::system(copy.c_str()));
     folder_.Write("bin\\Dovel.dat", "");  // a portable copy: its settings and records beside it
 }
@@ -61,21 +69,35 @@ void ConsoleProgram::OpenToEveryone() const {
 }
 
 std::string ConsoleProgram::Command(const std::string& arguments, const std::string& redirections,
-                                    const std::string& prefix) const {
-    return "exec " + prefix + " " + ShellQuote(NativeOf(Folder() + "tarnel")) + " " + arguments + " " +
-           redirections + " >" + ShellQuote(NativeOf(folder_ / "stdout.txt")) + " 2>" +
+                                    const std::string& prefix, const std::string& workingFolder) const {
+    const std::string enter =
+        workingFolder.empty() ? "" : "cd " + ShellQuote(NativeOf(workingFolder)) + " && ";
+    return enter + "exec " + prefix + " " + ShellQuote(binary_) + " " + arguments + " " + redirections +
+           " >" + ShellQuote(NativeOf(folder_ / "stdout.txt")) + " 2>" +
            ShellQuote(NativeOf(folder_ / "stderr.txt"));
 }
 
-void ConsoleProgram::ReadOutput(ConsoleResult& result) const {
-    const std::string text = ReadAll(folder_ / "stdout.txt");
+std::vector<std::string> LinesOf(const std::string& text) {
+    std::vector<std::string> lines;
     size_t at = 0;
     while (at < text.size()) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
-        result.out.push_back(text.substr(at, end - at));
+        lines.push_back(text.substr(at, end - at));
         at = end + 1;
     }
+    return lines;
+}
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+void ConsoleProgram::ReadOutput(ConsoleResult& result) const {
+    result.out = LinesOf(ReadAll(folder_ / "stdout.txt"));
     result.err = ReadAll(folder_ / "stderr.txt");
 }
 
@@ -107,7 +129,7 @@ ConsoleResult ConsoleProgram::Finish(int pid, double limitSeconds) const {
         usleep(10000);
     }
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.status = ExitStatus(status);
     ReadOutput(result);
     return result;
 }
@@ -115,7 +137,17 @@ ConsoleResult ConsoleProgram::Finish(int pid, double limitSeconds) const {
 ConsoleResult ConsoleProgram::Run(const std::string& arguments, const std::string& input,
                                   const std::string& prefix) const {
     folder_.Write("stdin.txt", input);
-    const std::string command = Command(arguments, "<" + ShellQuote(NativeOf(folder_ / "stdin.txt")), prefix);
+    return RunCommand(Command(arguments, "<" + ShellQuote(NativeOf(folder_ / "stdin.txt")), prefix));
+}
+
+ConsoleResult ConsoleProgram::RunIn(const std::string& workingFolder, const std::string& arguments,
+                                    const std::string& input) const {
+    folder_.Write("stdin.txt", input);
+    return RunCommand(
+        Command(arguments, "<" + ShellQuote(NativeOf(folder_ / "stdin.txt")), "", workingFolder));
+}
+
+ConsoleResult ConsoleProgram::RunCommand(const std::string& command) const {
     ConsoleResult result;
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
@@ -129,8 +161,116 @@ ConsoleResult ConsoleProgram::Run(const std::string& arguments, const std::strin
     if (wait4(child, &status, 0, &usage) != child) return result;
     result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     result.maxRssKb = usage.ru_maxrss;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.status = ExitStatus(status);
     ReadOutput(result);
+    return result;
+}
+
+std::vector<const char*> ConsoleProgram::Argv(const std::vector<std::string>& arguments) const {
+    std::vector<const char*> argv{binary_.c_str()};
+    for (const std::string& argument : arguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
+    return argv;
+}
+
+namespace {
+
+// Reads standard output and standard error of a child to their ends into `result`; calls `seen`
+// with standard error so far after each read from it.
+template <typename Seen>
+void ReadBoth(int out, int err, ConsoleResult& result, Seen seen) {
+    std::string outText;
+    pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+    std::string* texts[2] = {&outText, &result.err};
+    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+        if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char block[4096];
+            const ssize_t got = read(fds[i].fd, block, sizeof block);
+            if (got > 0) {
+                texts[i]->append(block, static_cast<size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                fds[i].fd = -1;
+            }
+        }
+        seen(result.err);
+    }
+    result.out = LinesOf(outText);
+}
+
+}  // namespace
+
+ConsoleResult ConsoleProgram::RunOnPipes(const std::vector<std::string>& arguments, const std::string& input,
+                                         const std::string& interruptWhen) const {
+    ConsoleResult result;
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return result;
+    const std::vector<const char*> argv = Argv(arguments);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (const int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+        execv(argv[0], const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    if (!input.empty()) {
+        EXPECT_EQ(static_cast<ssize_t>(input.size()), write(in[1], input.data(), input.size()));
+    }
+    if (interruptWhen.empty()) close(in[1]);
+    bool interrupted = false;
+    ReadBoth(out[0], err[0], result, [&](const std::string& errSoFar) {
+        if (!interruptWhen.empty() && !interrupted && errSoFar.find(interruptWhen) != std::string::npos) {
+            kill(pid, SIGINT);
+            interrupted = true;
+        }
+    });
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    if (!interruptWhen.empty()) close(in[1]);
+    close(out[0]);
+    close(err[0]);
+    result.status = ExitStatus(raw);
+    return result;
+}
+
+ConsoleResult ConsoleProgram::RunOnTerminal(const std::vector<std::string>& arguments,
+                                            const std::string& prompt,
+                                            const std::vector<std::string>& answers, termios* after) const {
+    ConsoleResult result;
+    const std::vector<const char*> argv = Argv(arguments);
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    if (pid == 0) {
+        execv(argv[0], const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    if (pid < 0) return result;
+    std::string shown;
+    size_t typed = 0;
+    char block[4096];
+    while (true) {
+        const ssize_t got = read(terminal, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;  // the end, or EIO once the terminal's last user has gone
+        shown.append(block, static_cast<size_t>(got));
+        if (typed < answers.size() && Occurrences(shown, prompt) > typed) {
+            EXPECT_EQ(static_cast<ssize_t>(answers[typed].size()),
+                      write(terminal, answers[typed].data(), answers[typed].size()));
+            ++typed;
+        }
+    }
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    tcgetattr(terminal, after);
+    close(terminal);
+    result.status = ExitStatus(raw);
+    result.out = LinesOf(shown);
     return result;
 }
 

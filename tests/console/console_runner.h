@@ -4,6 +4,8 @@
 // figures of the run (time and peak memory).
 #pragma once
 
+#include <termios.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +50,9 @@ public:
     // `prefix` goes before the program on the command line (variables, setpriv).
     ConsoleResult Run(const std::string& arguments, const std::string& input = "",
                       const std::string& prefix = "") const;
+    // Run in `workingFolder` (an engine path) instead of the test's own.
+    ConsoleResult RunIn(const std::string& workingFolder, const std::string& arguments,
+                        const std::string& input) const;
     // Starts `program arguments` in the background with `stdinRedirection` (shell syntax, e.g.
     // "<&-" or "<" + a FIFO) for standard input; its output goes to files as Run's does.
     int Start(const std::string& arguments, const std::string& stdinRedirection,
@@ -55,6 +60,18 @@ public:
     // Waits for a started program at most `limitSeconds`; after that it is killed and the status
     // is -1.
     ConsoleResult Finish(int pid, double limitSeconds) const;
+
+    // Runs the program with `arguments` (no shell) with pipes on its three streams: `input` is
+    // written to standard input, which is then closed, unless `interruptWhen` is given: standard
+    // input then stays open until the program has ended, and the program gets SIGINT once its
+    // standard error shows `interruptWhen`.
+    ConsoleResult RunOnPipes(const std::vector<std::string>& arguments, const std::string& input,
+                             const std::string& interruptWhen = "") const;
+    // Runs the program with `arguments` on a terminal of its own, typing answers[i] once `prompt`
+    // has shown i + 1 times; `out` holds everything the terminal showed, and `after` gets the
+    // terminal's settings once the program has ended.
+    ConsoleResult RunOnTerminal(const std::vector<std::string>& arguments, const std::string& prompt,
+                                const std::vector<std::string>& answers, termios* after) const;
 
     // "--tsv -TestFile path".
     ConsoleResult Check(const std::string& sfvPath, const std::string& prefix = "") const;
@@ -70,10 +87,13 @@ public:
 
 private:
     std::string Command(const std::string& arguments, const std::string& redirections,
-                        const std::string& prefix) const;
+                        const std::string& prefix, const std::string& workingFolder = "") const;
+    ConsoleResult RunCommand(const std::string& command) const;
     void ReadOutput(ConsoleResult& result) const;
+    std::vector<const char*> Argv(const std::vector<std::string>& arguments) const;
 
     TempDir folder_;
+    std::string binary_;  // the copy's native path
 };
 
 // The prefix that runs the program with the preloaded library that injects faults, with its
@@ -86,6 +106,11 @@ std::vector<std::string> FolderNames(const std::string& folder);
 // with none (folder links are followed): what a test compares before and after a run. A pipe,
 // socket or device is never read; its contents show as "<not a file>".
 std::map<std::string, std::string> Snapshot(const std::string& folder);
+
+// How often `part` stands in `text`.
+size_t Occurrences(const std::string& text, const std::string& part);
+// `text` split at each line feed (a last line without one included).
+std::vector<std::string> LinesOf(const std::string& text);
 
 // The check's count row: "S", caption, path, total, good, bad, missing.
 std::string CountRow(const std::string& sfvPath, int total, int good, int bad, int missing);
