@@ -1,5 +1,7 @@
 #include "app/start_role.h"
 
+#include "core/text_file_form.h"
+
 namespace tarnel {
 
 namespace {
@@ -66,7 +68,7 @@ std::optional<CheckRequest> RequestOfForwardCode(uint32_t code) {
 }
 
 std::string ForwardPayload(std::string_view path) {
-    std::string payload(path);
+    std::string payload = TextFileBytes(path);
     payload.push_back('\0');
     return payload;
 }
@@ -75,7 +77,7 @@ std::string PayloadPath(const char* data, size_t size) {
     if (data == nullptr) return std::string();
     size_t length = 0;
     while (length < size && data[length] != '\0') ++length;
-    return std::string(data, length);
+    return EngineTextOfTextFile(std::string_view(data, length));
 }
 
 StartDecision DecideStartRole(const std::vector<std::string>& args, bool mainWindowRuns) {

@@ -35,10 +35,16 @@ uint32_t ForwardCode(const CheckRequest& request);
 // nullopt for a code outside 64 to 67.
 std::optional<CheckRequest> RequestOfForwardCode(uint32_t code);
 
-// The forwarded payload: the path's bytes and one zero byte.
+// The forwarded payload: the path in the ANSI code page when every character has a form there
+// (exactly what every earlier build sent), otherwise UTF-8 after a UTF-8 byte-order mark (a
+// running window of an earlier build finds no file of that name); then one zero byte. The form
+// of core/text_file_form.h; on POSIX the path's bytes.
 std::string ForwardPayload(std::string_view path);
-// The path a payload carries: its bytes up to the first zero byte, and never beyond `size`
-// bytes, so a payload that lacks its zero byte cannot make the reader run past its end.
+// The path a payload carries, in the engine's form: its bytes up to the first zero byte, and
+// never beyond `size` bytes, so a payload that lacks its zero byte cannot make the reader run
+// past its end; after a byte-order mark read as UTF-8, otherwise as text in the code page. (A GBK
+// path taken for a marked one would have to begin with "锘" and a character whose first byte is
+// 0xBF, the form the mark itself takes when misread as GBK.)
 std::string PayloadPath(const char* data, size_t size);
 
 enum class StartRole {

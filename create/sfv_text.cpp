@@ -4,12 +4,21 @@
 #include <cstdio>
 
 #include "core/text.h"
+#include "core/text_file_form.h"
 #include "create/exclusion.h"
+#include "platform/text_encoding.h"
 
 namespace tarnel {
 
 namespace {
 constexpr char kCtrlZ = 26;
+
+// The included text as comment lines, closed by ";".
+std::string IncludedBlock(std::string_view text) {
+    std::string block;
+    for (const std::string& line : NfoLines(text)) block += "; " + line + "\r\n";
+    return block + ";\r\n";
+}
 }  // namespace
 
 std::string SfvNameFromFiles(const std::vector<std::string>& sortedNames, const std::string& folder) {
@@ -48,6 +57,15 @@ std::string FileInfoLine(const std::string& path) {
 
 std::vector<std::string> NfoLines(std::string_view text) {
     return SplitLines(text.substr(0, text.find(kCtrlZ)));
+}
+
+std::string SfvFileBytes(const std::string& head, const std::optional<std::string>& included,
+                         const std::string& rest) {
+    const std::optional<std::string> headBytes = CodePageTextFromEngine(head);
+    const std::optional<std::string> restBytes = CodePageTextFromEngine(rest);
+    if (headBytes && restBytes) return *headBytes + (included ? IncludedBlock(*included) : "") + *restBytes;
+    return std::string(kUtf8Mark) + head + (included ? IncludedBlock(EngineTextOfTextFile(*included)) : "") +
+           rest;
 }
 
 std::string EntryLine(const std::string& name, uint32_t crc) { return name + " " + Hex8(crc); }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,16 @@ std::string FileInfoLine(const std::string& path);
 
 // The lines of an included text file: SplitLines of the text before its first Ctrl-Z (byte 26).
 std::vector<std::string> NfoLines(std::string_view text);
+
+// The bytes of a written SFV file: `head` (the banner lines), the block of the included text file
+// (its lines as comment lines and ";", when `included` holds its bytes), then `rest` (information
+// and entry lines). When every character of `head` and `rest` has a form in the code page of
+// unmarked text, they are written in it and the included text as its bytes, exactly as a build
+// that knew only the code page wrote them; otherwise the file is UTF-8 after its byte-order mark,
+// the included text read as a text file (platform/text_encoding.h; core/text_file_form.h). On
+// POSIX that code page is the bytes themselves, so the bytes are written as they are.
+std::string SfvFileBytes(const std::string& head, const std::optional<std::string>& included,
+                         const std::string& rest);
 
 // The entry line of a file: the name, one blank and eight upper-case hexadecimal digits.
 std::string EntryLine(const std::string& name, uint32_t crc);

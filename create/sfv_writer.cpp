@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/fresh_file.h"
 #include "platform/locale_sort.h"
+#include "platform/text_encoding.h"
 #include "verify/path_routines.h"
 
 namespace tarnel {
@@ -19,6 +20,8 @@ const char* const kUnlistableNameReason = "the name holds a line break, which an
 const char* const kCommentNameReason = "the name begins with ';', which an SFV file reads as a comment";
 const char* const kBackslashNameReason =
     "the name holds a backslash, which an SFV file reads as a folder separator";
+const char* const kLoneSurrogateReason =
+    "the name holds half of a UTF-16 surrogate pair, which no Unicode text can carry";
 
 namespace {
 
@@ -133,6 +136,7 @@ const char* UnlistableReason(const std::string& name) {
     if (name.find_first_of("\r\n") != std::string::npos) return kUnlistableNameReason;
     if (!name.empty() && name[0] == ';') return kCommentNameReason;
     if (!IsWritableName(name)) return kBackslashNameReason;
+    if (!UnicodeTextCarries(name)) return kLoneSurrogateReason;
     return nullptr;
 }
 
@@ -156,25 +160,25 @@ WriteOutcome WriteSfvText(const std::string& folder, const std::vector<std::stri
     CreationState& state = context.state;
     IoError error;
 
-    std::string text;
-    AddLine(text, FirstHeadLine(state.banner1, LocalNow()));
-    AddLine(text, "; " + state.banner2);
-    AddLine(text, ";");
+    // The banner lines, the included file's bytes as read, and the rest (information and entry
+    // lines): the file's form is chosen at the end, when all its names are known.
+    std::string head;
+    AddLine(head, FirstHeadLine(state.banner1, LocalNow()));
+    AddLine(head, "; " + state.banner2);
+    AddLine(head, ";");
 
+    std::optional<std::string> included;
     if (state.settings.includeNfo) {
         IoError nfoError;
         bool readFailed = false;
-        const std::optional<std::string> included =
-            ReadIncludedText(state.settings.includeFile, nfoError, readFailed);
+        included = ReadIncludedText(state.settings.includeFile, nfoError, readFailed);
         if (readFailed) {
             ui.ShowIoError(state.settings.includeFile, nfoError.text);
             return WriteOutcome::Failed;
         }
-        if (included) {
-            for (const std::string& line : NfoLines(*included)) AddLine(text, "; " + line);
-            AddLine(text, ";");
-        }
     }
+
+    std::string text;
 
     if (state.settings.includeFileInfo) {
         for (const std::string& entry : names) {
@@ -208,7 +212,7 @@ WriteOutcome WriteSfvText(const std::string& folder, const std::vector<std::stri
     }
 
     if (ui.Interrupted()) return WriteOutcome::Interrupted;  // the temporary file goes with `pending`
-    if (!pending.Finish(text, path, replace, error)) {
+    if (!pending.Finish(SfvFileBytes(head, included, text), path, replace, error)) {
         ui.ShowIoError(path, error.text);
         return WriteOutcome::Failed;
     }

@@ -14,8 +14,10 @@
 // it should fail. A file that cannot be opened or read is left out (never listed with a false
 // checksum) and reported by the run at its end; the file whose read a halt cut short is left out
 // too, and so is a name that an entry line cannot carry (a line break, a first ';', a backslash),
-// reported with its reason. When the SFV file cannot be written whole or renamed, the error is
-// shown for the SFV file's path, the temporary file is removed and the SFV file is as it was.
+// reported with its reason. The file is written in the code page when every character of it has a
+// form there, otherwise as UTF-8 with its byte-order mark (create/sfv_text.h, SfvFileBytes). When the SFV
+// file cannot be written whole or renamed, the error is shown for the SFV file's path, the temporary file is
+// removed and the SFV file is as it was.
 #pragma once
 
 #include <functional>
@@ -62,6 +64,8 @@ struct SfvWriterContext {
 extern const char* const kUnlistableNameReason;
 extern const char* const kCommentNameReason;
 extern const char* const kBackslashNameReason;
+// Windows only: a name holding half of a surrogate pair (platform/wtf8.h).
+extern const char* const kLoneSurrogateReason;
 
 // Writes the SFV file of `folder` (a full path ending in a backslash) for the bare file names
 // `names`.

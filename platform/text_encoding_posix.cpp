@@ -5,6 +5,12 @@ namespace tarnel {
 
 std::string EngineTextFromUtf8(std::string_view utf8) { return std::string(utf8); }
 
+std::optional<std::string> CodePageTextFromEngine(std::string_view text) { return std::string(text); }
+
+std::string EngineTextFromCodePage(std::string_view bytes) { return std::string(bytes); }
+
+bool UnicodeTextCarries(std::string_view /*text*/) { return true; }
+
 bool BomlessTextUsesAnsiCodePage() { return false; }
 
 bool IsValidAnsiText(std::string_view /*bytes*/) { return true; }

@@ -5,10 +5,18 @@
 
 #include "platform/text_encoding.h"
 #include "platform/wide_text_win32.h"
+#include "platform/wtf8.h"
 
 namespace tarnel {
 
 std::string EngineTextFromUtf8(std::string_view utf8) { return EngineFromWide(WideFromUtf8(utf8)); }
+
+// The engine's text is the ANSI code page itself.
+std::optional<std::string> CodePageTextFromEngine(std::string_view text) { return std::string(text); }
+
+std::string EngineTextFromCodePage(std::string_view bytes) { return std::string(bytes); }
+
+bool UnicodeTextCarries(std::string_view text) { return !HoldsLoneSurrogate(text); }
 
 bool BomlessTextUsesAnsiCodePage() { return true; }
 

@@ -1,6 +1,7 @@
 #include "settings/ini_file.h"
 
 #include "core/text.h"
+#include "core/text_file_form.h"
 #include "platform/fresh_file.h"
 
 namespace tarnel {
@@ -274,7 +275,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
     const Line* line = FindLine(section, key);
     if (!line) return std::string(defaultValue);
-    return std::string(CleanValue(std::string_view(line->text).substr(line->valueStart)));
+    return EngineTextOfTextFile(CleanValue(std::string_view(line->text).substr(line->valueStart)));
 }
 
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue) const {
@@ -303,13 +304,13 @@ void IniFile::WriteString(std::string_view section, std::string_view key, std::s
     if (entry != target->keys.end()) {
         Line& line = target->At(entry->second);
         line.text.resize(line.valueStart);
-        line.text += OneLine(value);
+        line.text += OneLine(TextFileBytes(value));
         return;
     }
     Line line;
     line.text = std::string(key) + "=";
     line.valueStart = line.text.size();
-    line.text += OneLine(value);
+    line.text += OneLine(TextFileBytes(value));
     target->keys.emplace(lowerKey, target->body.size() + target->added.size());
     target->added.push_back(std::move(line));
 }

@@ -5,8 +5,10 @@
 
 #include "core/crc32/crc32.h"
 #include "core/text.h"
+#include "core/text_file_form.h"
 #include "platform/file_system.h"
 #include "platform/fresh_file.h"
+#include "platform/text_encoding.h"
 
 namespace tarnel {
 
@@ -71,7 +73,7 @@ struct RecordRead {
 
 // Reads a record in chunks of 64,000 bytes until a read returns none, or after the first chunk
 // when `firstChunkOnly`.
-RecordRead ReadRecord(const std::string& path, bool firstChunkOnly) {
+RecordRead ReadRecordBytes(const std::string& path, bool firstChunkOnly) {
     RecordRead read;
     if (!FileExists(path)) return read;
     read.exists = true;
@@ -95,6 +97,14 @@ RecordRead ReadRecord(const std::string& path, bool firstChunkOnly) {
     }
     IoError ignored;
     file->Close(&ignored);
+    return read;
+}
+
+// The record as ReadRecordBytes reads it, its text in the engine's form: a record written by a
+// build that held its text in the code page reads as the same record.
+RecordRead ReadRecord(const std::string& path, bool firstChunkOnly) {
+    RecordRead read = ReadRecordBytes(path, firstChunkOnly);
+    read.text = EngineTextOfTextFile(read.text);
     return read;
 }
 
@@ -130,7 +140,10 @@ std::string KnownGoodFileName(const std::string& sfvPath) {
 }
 
 std::string SecondKnownGoodFileName(const std::string& sfvPath) {
-    const std::string path = FileNameComparisonForm(sfvPath);
+    // The checksum of the path in the code page where it has a form there, so that a record of a
+    // build that held its text in the code page keeps its name.
+    const std::string folded = FileNameComparisonForm(sfvPath);
+    const std::string path = CodePageTextFromEngine(folded).value_or(folded);
     return KnownGoodFileName(sfvPath) + "~" + AsciiLower(Hex8(Crc32Of(path.data(), path.size())));
 }
 
@@ -191,7 +204,7 @@ void KnownGoodStore::SaveKnownGood(const std::string& sfvPath, const std::vector
         ErrorRow("Writing", "写入进程文件错误！！", error.text);
         return;
     }
-    if (!WriteWhole(SavePath(sfvPath), RecordText(sfvPath, keys), &error)) {
+    if (!WriteWhole(SavePath(sfvPath), TextFileBytes(RecordText(sfvPath, keys)), &error)) {
         ErrorRow("Writing", "写入进程文件错误！！", error.text);
     }
 }

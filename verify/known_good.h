@@ -11,7 +11,9 @@
 // of that name belongs to another SFV file (a copy of the set, say, in a folder of the same name
 // elsewhere), this one's record takes the name followed by "~" and eight hexadecimal digits of
 // the CRC-32 of its full path, so both sets keep working records. Records are written whole to
-// a temporary file and renamed over the old one.
+// a temporary file and renamed over the old one, in the form of the program's text files
+// (core/text_file_form.h): in the code page when every character has a form there, so a build
+// that held its text in the code page reads it, else as UTF-8 after a byte-order mark.
 #pragma once
 
 #include <string>
