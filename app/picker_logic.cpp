@@ -17,8 +17,8 @@ constexpr int kRequestedWidth = 240;
 
 }  // namespace
 
-std::string PickerShownText(std::string_view line, bool hideChecksum) {
-    return hideChecksum ? SfvEntryName(line) : std::string(line);
+std::string PickerShownText(std::string_view line, PickerItems items) {
+    return items == PickerItems::EntryNames ? SfvEntryName(line) : std::string(line);
 }
 
 std::string PickerAsciiFold(std::string_view text) { return AsciiLower(text); }
@@ -59,8 +59,9 @@ bool ChkSelClick(PickerButton sender, const std::vector<bool>& selected, std::ve
 
 PickerModel::PickerModel(std::string_view text, bool hideChecksum, PickerTextFold fold)
     : lines_(SplitLines(text)), hideChecksum_(hideChecksum), fold_(fold ? fold : PickerAsciiFold) {
+    const PickerItems items = hideChecksum ? PickerItems::EntryNames : PickerItems::WholeLines;
     shown_.reserve(lines_.size());
-    for (const std::string& line : lines_) shown_.push_back(PickerShownText(line, hideChecksum));
+    for (const std::string& line : lines_) shown_.push_back(PickerShownText(line, items));
     checked_.assign(lines_.size(), true);
 }
 

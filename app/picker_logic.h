@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "create/create_settings.h"  // PickerBounds
+#include "verify/picker_items.h"
 
 namespace tarnel {
 
@@ -20,9 +21,9 @@ namespace tarnel {
 constexpr int kPickerMinWidth = 250;
 constexpr int kPickerMinHeight = 250;
 
-// The item text of a line: with `hideChecksum` the line without its last nine characters (a
-// blank and the eight-digit checksum; a shorter line shows as an empty item), else the line.
-std::string PickerShownText(std::string_view line, bool hideChecksum);
+// The item text of a line: for EntryNames the line without its last nine characters (a blank and
+// the eight-digit checksum; a shorter line shows as an empty item), else the line.
+std::string PickerShownText(std::string_view line, PickerItems items);
 
 // Folds a shown text for the comparison that ignores letter case. The default folds the ASCII
 // letters; the Windows picker passes the locale's lower-casing.

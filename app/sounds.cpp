@@ -40,7 +40,7 @@ void OpenSounds(Settings& settings, const std::string& programPath, MciSender& m
     bool anySet = false;
     for (const SoundSlot& slot : kSlots) anySet = anySet || !(settings.*slot.path).empty();
     if (!anySet) {
-        settings.Usesounds1 = false;
+        settings.SoundsOn = false;
         return;
     }
     for (const SoundSlot& slot : kSlots) {
@@ -79,9 +79,9 @@ void PlayEventSound(MciSender& mci, SoundEvent event) {
 
 void Usesounds1Click(Settings& settings, const std::string& programPath, MciSender& mci,
                      const std::function<void()>& saveSettings) {
-    settings.Usesounds1 = !settings.Usesounds1;
+    settings.SoundsOn = !settings.SoundsOn;
     if (saveSettings) saveSettings();
-    if (settings.Usesounds1) {
+    if (settings.SoundsOn) {
         OpenSounds(settings, programPath, mci);
     } else {
         CloseSounds(mci);

@@ -41,7 +41,7 @@ public:
 private:
     void ConfigureSession(const ProgramFolders& folders);
     void ConnectHost();
-    std::string Pick(const std::string& lines, bool hideChecksum);
+    std::string Pick(const std::string& lines, PickerItems items);
     // One path from start to the end handler; true while the command goes on.
     bool CheckPath(const std::string& nativePath);
     void WaitForEvents();
@@ -108,16 +108,16 @@ void CheckCommand::ConnectHost() {
         nextTick_.reset();
         host_.ShowProgress("");
     };
-    host_.picker = [this](const std::string& lines, bool hideChecksum) { return Pick(lines, hideChecksum); };
+    host_.picker = [this](const std::string& lines, PickerItems items) { return Pick(lines, items); };
 }
 
-std::string CheckCommand::Pick(const std::string& lines, bool hideChecksum) {
+std::string CheckCommand::Pick(const std::string& lines, PickerItems items) {
     host_.ShowProgress("");
     std::fprintf(stderr, "%s:\n", SafeText(ToNativePath(session_.Run.LastCheckedSfv())).c_str());
     std::string kept;
     {
         ConsoleEvents::LineInput lineInput(events_);
-        kept = PickLinesOnConsole(lines, hideChecksum, stdin, stderr,
+        kept = PickLinesOnConsole(lines, items, stdin, stderr,
                                   [this] { return events_.WaitForInput(STDIN_FILENO); });
     }
     // A signal that broke off the picker stops the run before the worker goes on.

@@ -87,7 +87,7 @@ std::string ConsoleCreationUi::PickEntries(const std::string& folder, const std:
         return std::string();
     }
     ConsoleEvents::LineInput lineInput(events_);
-    const std::string kept = PickLinesOnConsole(lines, /*hideChecksum=*/false, in_, err_);
+    const std::string kept = PickLinesOnConsole(lines, PickerItems::WholeLines, in_, err_);
     return kept;
 }
 

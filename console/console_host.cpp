@@ -110,8 +110,8 @@ void ConsoleHost::AddSfvRow(const SfvRow& row) {
     }
 }
 
-std::string ConsoleHost::PickEntries(const std::string& lines, bool hideChecksum) {
-    return picker ? picker(lines, hideChecksum) : lines;
+std::string ConsoleHost::PickEntries(const std::string& lines, PickerItems items) {
+    return picker ? picker(lines, items) : lines;
 }
 
 void ConsoleHost::SfvStarted() {

@@ -23,7 +23,7 @@ public:
 
     void AddFileRow(const FileRow& row) override;
     void AddSfvRow(const SfvRow& row) override;
-    std::string PickEntries(const std::string& lines, bool hideChecksum) override;
+    std::string PickEntries(const std::string& lines, PickerItems items) override;
     void SetBusyCursor(bool) override {}
     void SfvStarted() override;
     void SfvFinished() override;
@@ -31,7 +31,7 @@ public:
 
     // What the check command does for the picker and the two progress notifications; unset,
     // the picker keeps every line and the notifications do nothing.
-    std::function<std::string(const std::string& lines, bool hideChecksum)> picker;
+    std::function<std::string(const std::string& lines, PickerItems items)> picker;
     std::function<void()> onSfvStarted;
     std::function<void()> onSfvFinished;
 

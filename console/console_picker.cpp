@@ -76,15 +76,14 @@ std::optional<std::vector<bool>> ParseSelection(std::string_view text, size_t co
     return chosen;
 }
 
-std::string PickLinesOnConsole(const std::string& lines, bool hideChecksum, std::FILE* in, std::FILE* out,
+std::string PickLinesOnConsole(const std::string& lines, PickerItems shows, std::FILE* in, std::FILE* out,
                                const std::function<bool()>& beforeRead) {
     const std::vector<std::string> items = SplitLines(lines);
     if (items.empty()) return std::string();
 
     const int width = static_cast<int>(std::to_string(items.size()).size());
     for (size_t i = 0; i < items.size(); ++i) {
-        std::fprintf(out, "%*zu  %s\n", width, i + 1,
-                     SafeText(PickerShownText(items[i], hideChecksum)).c_str());
+        std::fprintf(out, "%*zu  %s\n", width, i + 1, SafeText(PickerShownText(items[i], shows)).c_str());
     }
     while (true) {
         std::fprintf(out, "Pick by number (e.g. 1-3,5; empty line: all; q: cancel): ");

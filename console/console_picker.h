@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "verify/picker_items.h"
+
 namespace tarnel::console {
 
 // Reads a selection of items 1 to `count`: numbers and ranges separated by commas or blanks
@@ -19,14 +21,14 @@ namespace tarnel::console {
 std::optional<std::vector<bool>> ParseSelection(std::string_view text, size_t count, std::string* problem);
 
 // The picker over a text of lines (each ending in CR LF or LF): writes the lines numbered to
-// `out` (without their last nine characters, a blank and the checksum, when `hideChecksum`),
+// `out` (each as `shows` says),
 // then reads a selection line from `in`. An empty line keeps every line; "q" or the end of the
 // input (or a read error) cancels; a line that is not a selection is reported and asked for
 // again. `beforeRead`, when given, runs before each read and cancels by returning false: the
 // console waits there for a line or a Ctrl-C. Returns the chosen lines unchanged, in input
 // order, each followed by CR LF, or an empty text on cancel. An empty input gives an empty text
 // and reads nothing.
-std::string PickLinesOnConsole(const std::string& lines, bool hideChecksum, std::FILE* in, std::FILE* out,
+std::string PickLinesOnConsole(const std::string& lines, PickerItems shows, std::FILE* in, std::FILE* out,
                                const std::function<bool()>& beforeRead = {});
 
 }  // namespace tarnel::console

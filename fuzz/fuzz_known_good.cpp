@@ -30,7 +30,7 @@ class CountingHost : public tarnel::CheckHost {
 public:
     void AddFileRow(const tarnel::FileRow&) override {}
     void AddSfvRow(const tarnel::SfvRow&) override { ++errorRows; }
-    std::string PickEntries(const std::string& lines, bool) override { return lines; }
+    std::string PickEntries(const std::string& lines, tarnel::PickerItems) override { return lines; }
     void SetBusyCursor(bool) override {}
     void SfvStarted() override {}
     void SfvFinished() override {}

@@ -42,7 +42,7 @@ template <class S, class Visitor>
 void VisitKeys(S& s, Visitor& v) {
     v.Boolean(kSystem, "RenameRAR", s.RenameBadRars1, false);
     v.Boolean(kSystem, "MakeDummyRAR", s.MakeDummyofBadRars1, false);
-    v.Boolean(kSystem, "UseSound", s.Usesounds1, false);
+    v.Boolean(kSystem, "UseSound", s.SoundsOn, false);
     v.Boolean(kSystem, "TestSubFolders", s.TestSubfolders1, true);
     v.Boolean(kSystem, "SkipKnownGoodFiles", s.SkipKnownGoodFiles1, true);
     v.Text(kSystem, "LastSfvPath", s.LastSfvPath, "");
@@ -232,7 +232,7 @@ void ApplyToSession(const Settings& settings, CheckSession& session) {
     session.Options.RenameBadRars1 = settings.RenameBadRars1;
     session.Options.MakeDummyofBadRars1 = settings.MakeDummyofBadRars1;
     session.Options.TestSubfolders1 = settings.TestSubfolders1;
-    session.NextRun.sounds = settings.Usesounds1;
+    session.NextRun.sounds = settings.SoundsOn;
     session.NextRun.skipKnownGood = settings.SkipKnownGoodFiles1;
     session.NextRun.colors = settings.ListColors;
     if (session.ThreadPriority() != settings.ThreadPriority)

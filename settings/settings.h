@@ -39,13 +39,14 @@ struct MainWindowBounds {
     int32_t height = -1;  // "WinSizeY"
 };
 
-// Every key's run-time value. Menu check marks are named after their menu items. A default-made
-// Settings holds the key table's defaults (what loading a missing file gives).
+// Every key's run-time value. Menu check marks are named after their menu items, but for SoundsOn
+// (the item "Usesounds1"). A default-made Settings holds the key table's defaults (what loading a
+// missing file gives).
 struct Settings {
     // "System"
     bool RenameBadRars1 = false;              // "RenameRAR"
     bool MakeDummyofBadRars1 = false;         // "MakeDummyRAR"
-    bool Usesounds1 = false;                  // "UseSound"
+    bool SoundsOn = false;                    // "UseSound"
     bool TestSubfolders1 = true;              // "TestSubFolders"
     bool SkipKnownGoodFiles1 = true;          // "SkipKnownGoodFiles"
     std::string LastSfvPath;                  // "LastSfvPath": folder ending in a backslash

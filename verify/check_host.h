@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "verify/picker_items.h"
+
 namespace tarnel {
 
 // A row of the upper list: one listed file, a message, or a separator.
@@ -55,7 +57,7 @@ public:
     virtual void AddSfvRow(const SfvRow& row) = 0;
     // The file picker over CR LF separated lines; returns the lines left checked (CR LF
     // separated, input order, unchanged) or an empty text on cancel.
-    virtual std::string PickEntries(const std::string& lines, bool hideChecksum) = 0;
+    virtual std::string PickEntries(const std::string& lines, PickerItems items) = 0;
     virtual void SetBusyCursor(bool busy) = 0;
     virtual void SfvStarted() = 0;
     virtual void SfvFinished() = 0;

@@ -146,7 +146,7 @@ bool SfvCheck::ReadEntries(EntryChoice choice) {
     if (ReadSfvFile(sfvPath_, entries_, ctx_.run) != SfvReadResult::Read) return false;
     if (choice != EntryChoice::Picked) return true;
     std::vector<std::string> picked =
-        SplitLines(ctx_.host.PickEntries(JoinLines(entries_), /*hideChecksum=*/true));
+        SplitLines(ctx_.host.PickEntries(JoinLines(entries_), PickerItems::EntryNames));
     wholeSet_ = picked == entries_;
     entries_ = std::move(picked);
     return true;

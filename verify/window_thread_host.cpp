@@ -59,9 +59,9 @@ void WindowThreadHost::AddSfvRow(const SfvRow& row) {
     SendAfterRows([&] { target_.AddSfvRow(row); });
 }
 
-std::string WindowThreadHost::PickEntries(const std::string& lines, bool hideChecksum) {
+std::string WindowThreadHost::PickEntries(const std::string& lines, PickerItems items) {
     std::string kept;
-    SendAfterRows([&] { kept = target_.PickEntries(lines, hideChecksum); });
+    SendAfterRows([&] { kept = target_.PickEntries(lines, items); });
     return kept;
 }
 

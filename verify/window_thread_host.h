@@ -37,7 +37,7 @@ public:
 
     void AddFileRow(const FileRow& row) override;
     void AddSfvRow(const SfvRow& row) override;
-    std::string PickEntries(const std::string& lines, bool hideChecksum) override;
+    std::string PickEntries(const std::string& lines, PickerItems items) override;
     void SetBusyCursor(bool busy) override;
     void SfvStarted() override;
     void SfvFinished() override;

@@ -39,7 +39,7 @@ MainWindow::MainWindow(std::vector<std::string> args)
       host_(MainWindowHost::Handlers{
           [this](const FileRow& row) { AddFileRowHandler(row); },
           [this](const SfvRow& row) { AddSfvRowHandler(row); },
-          [this](const std::string& lines, bool hide) { return PickEntriesHandler(lines, hide); },
+          [this](const std::string& lines, PickerItems items) { return PickEntriesHandler(lines, items); },
           [this](bool busy) { SetBusyCursorHandler(busy); },
           // The two progress notifications reach the window as its WM_USER message, the same
           // handler whoever sends them.
@@ -234,7 +234,7 @@ void MainWindow::CreateChildren() {
 
 void MainWindow::FormActivate() {
     if (firstActivationDone_) return;
-    if (settings_.Usesounds1) {
+    if (settings_.SoundsOn) {
         // With no wave file set this turns the option off; the menu shows that at once.
         OpenSounds(settings_, ProgramPath(), mci_);
         ApplyToSession(settings_, session_);
@@ -274,7 +274,7 @@ void MainWindow::ApplyStartupLayout() {
 
 void MainWindow::FormClose() {
     closing_ = true;
-    if (settings_.Usesounds1) CloseSounds(mci_);
+    if (settings_.SoundsOn) CloseSounds(mci_);
     control_.CloseRequested();  // a paused run is resumed first, so that it sees the halt
     ShowPauseItem();
     SaveAllSettings();

@@ -98,7 +98,7 @@ private:
     void ShowProgress();
     void AddFileRowHandler(const FileRow& row);
     void AddSfvRowHandler(const SfvRow& row);
-    std::string PickEntriesHandler(const std::string& lines, bool hideChecksum);
+    std::string PickEntriesHandler(const std::string& lines, PickerItems items);
     void SetBusyCursorHandler(bool busy);
     // The open dialog; the chosen path, or nullopt. `filter` and `defaultExtension` may be null.
     std::optional<std::string> RunOpenDialog(const char* filter, const char* defaultExtension);

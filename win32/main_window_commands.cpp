@@ -29,7 +29,7 @@ constexpr CheckItem kCheckItems[] = {
     {kCmdMakeDummyofBadRars1, &Settings::MakeDummyofBadRars1},
     {kCmdTestSubfolders1, &Settings::TestSubfolders1},
     {kCmdSkipKnownGoodFiles1, &Settings::SkipKnownGoodFiles1},
-    {kCmdUsesounds1, &Settings::Usesounds1},
+    {kCmdUsesounds1, &Settings::SoundsOn},
     {kCmdAutoColumn1, &Settings::AutoColumnResize},
     {kCmdShowETASpeed1, &Settings::ShowETASpeed1},
     {kCmdShowFileSize1, &Settings::ShowColumnFSize},

@@ -49,7 +49,7 @@ public:
     struct Handlers {
         std::function<void(const FileRow&)> addFileRow;
         std::function<void(const SfvRow&)> addSfvRow;
-        std::function<std::string(const std::string& lines, bool hideChecksum)> pickEntries;
+        std::function<std::string(const std::string& lines, PickerItems items)> pickEntries;
         std::function<void(bool busy)> setBusyCursor;
         std::function<void()> sfvStarted;
         std::function<void()> sfvFinished;
@@ -61,8 +61,8 @@ public:
 
     void AddFileRow(const FileRow& row) override { handlers_.addFileRow(row); }
     void AddSfvRow(const SfvRow& row) override { handlers_.addSfvRow(row); }
-    std::string PickEntries(const std::string& lines, bool hideChecksum) override {
-        return handlers_.pickEntries(lines, hideChecksum);
+    std::string PickEntries(const std::string& lines, PickerItems items) override {
+        return handlers_.pickEntries(lines, items);
     }
     void SetBusyCursor(bool busy) override { handlers_.setBusyCursor(busy); }
     void SfvStarted() override { handlers_.sfvStarted(); }

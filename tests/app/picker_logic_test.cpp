@@ -15,20 +15,20 @@ using Lines = std::vector<std::string>;
 TEST(PickerLinesTest, HidingTheChecksumDropsTheLastNineCharacters) {
     const struct {
         const char* line;
-        bool hide;
+        PickerItems items;
         const char* shown;
     } cases[] = {
-        {"Movie.avi 0123ABCD", true, "Movie.avi"},
-        {"Movie.avi 0123ABCD", false, "Movie.avi 0123ABCD"},
-        {"a b c.rar deadbeef", true, "a b c.rar"},
-        {"x 12345678", true, "x"},
-        {" 12345678", true, ""},
-        {"12345678", true, ""},
-        {"short", true, ""},
-        {"", true, ""},
-        {"short", false, "short"},
+        {"Movie.avi 0123ABCD", PickerItems::EntryNames, "Movie.avi"},
+        {"Movie.avi 0123ABCD", PickerItems::WholeLines, "Movie.avi 0123ABCD"},
+        {"a b c.rar deadbeef", PickerItems::EntryNames, "a b c.rar"},
+        {"x 12345678", PickerItems::EntryNames, "x"},
+        {" 12345678", PickerItems::EntryNames, ""},
+        {"12345678", PickerItems::EntryNames, ""},
+        {"short", PickerItems::EntryNames, ""},
+        {"", PickerItems::EntryNames, ""},
+        {"short", PickerItems::WholeLines, "short"},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.shown, PickerShownText(c.line, c.hide)) << c.line;
+    for (const auto& c : cases) EXPECT_EQ(c.shown, PickerShownText(c.line, c.items)) << c.line;
 }
 
 TEST(PickerModelTest, EveryItemStartsCheckedAndShowsItsText) {

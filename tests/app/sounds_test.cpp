@@ -171,7 +171,7 @@ TEST_F(SoundsTest, OpenSoundsRewritesThePathsAndOpensThoseSet) {
     for (const Case& c : cases) {
         for (const std::string& file : c.files) dir_.Write(file, "RIFF");
         Settings settings;
-        settings.Usesounds1 = true;
+        settings.SoundsOn = true;
         settings.WavBad = At(c.bad);
         settings.WavMissing = At(c.missing);
         settings.WavDone = At(c.done);
@@ -179,7 +179,7 @@ TEST_F(SoundsTest, OpenSoundsRewritesThePathsAndOpensThoseSet) {
         OpenSounds(settings, Program(), mci_);
         EXPECT_EQ(At(c.after), (Lines{settings.WavBad, settings.WavMissing, settings.WavDone})) << c.name;
         EXPECT_EQ(At(c.commands), log_) << c.name;
-        EXPECT_EQ(c.soundsOn, settings.Usesounds1) << c.name;
+        EXPECT_EQ(c.soundsOn, settings.SoundsOn) << c.name;
     }
 }
 
@@ -244,17 +244,17 @@ TEST_F(SoundsTest, Usesounds1ClickSavesFirstThenOpensOrCloses) {
     };
     for (const Case& c : cases) {
         Settings settings;
-        settings.Usesounds1 = c.onBefore;
+        settings.SoundsOn = c.onBefore;
         if (*c.wave) {
             dir_.Write(c.wave, "RIFF");
             settings.WavBad = dir_ / c.wave;
         }
         log_.clear();
         Usesounds1Click(settings, Program(), mci_, [&] {
-            log_.push_back(std::string("save UseSound=") + (settings.Usesounds1 ? "1" : "0"));
+            log_.push_back(std::string("save UseSound=") + (settings.SoundsOn ? "1" : "0"));
         });
         EXPECT_EQ(At(c.log), log_) << c.name;
-        EXPECT_EQ(c.onAfter, settings.Usesounds1) << c.name;
+        EXPECT_EQ(c.onAfter, settings.SoundsOn) << c.name;
     }
 }
 

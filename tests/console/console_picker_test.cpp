@@ -46,14 +46,15 @@ struct PickRun {
     std::string shown;
 };
 
-PickRun Pick(const std::string& lines, const std::string& input, bool hideChecksum = true) {
+PickRun Pick(const std::string& lines, const std::string& input,
+             PickerItems items = PickerItems::EntryNames) {
     std::string typed = input;
     std::FILE* in = typed.empty() ? std::fopen("/dev/null", "r") : fmemopen(typed.data(), typed.size(), "r");
     char* buffer = nullptr;
     size_t size = 0;
     std::FILE* out = open_memstream(&buffer, &size);
     PickRun run;
-    run.kept = PickLinesOnConsole(lines, hideChecksum, in, out);
+    run.kept = PickLinesOnConsole(lines, items, in, out);
     std::fclose(in);
     std::fclose(out);
     run.shown.assign(buffer, size);
@@ -89,7 +90,7 @@ TEST(PickLinesOnConsoleTest, AnswersAndTheirResults) {
 }
 
 TEST(PickLinesOnConsoleTest, WrongAnswerIsReportedAndTheWholeLinesShowWithoutHiding) {
-    const PickRun run = Pick("a.txt\nb.txt\n", "3\n1\n", false);
+    const PickRun run = Pick("a.txt\nb.txt\n", "3\n1\n", PickerItems::WholeLines);
     EXPECT_EQ("a.txt\r\n", run.kept);
     EXPECT_NE(std::string::npos, run.shown.find("1  a.txt\n2  b.txt\n"));
     EXPECT_NE(std::string::npos, run.shown.find("'3' is not a number or range of 1 to 2"));

@@ -22,10 +22,10 @@
 #include <thread>
 #include <vector>
 
-#include "settings/settings.h"
 #include "app/shell_verbs.h"
 #include "app/sounds.h"
 #include "app/text_boxes.h"
+#include "settings/settings.h"
 #include "win32/mci_sender.h"
 #include "win32/my_registry.h"
 #include "win32/text_window.h"
@@ -122,7 +122,7 @@ int RunSounds(std::string folder) {
     Check(WriteWave(bad) && WriteWave(programFolder + "my sounds\\missing one.wav"), "wave files written");
 
     Settings settings;
-    settings.Usesounds1 = true;
+    settings.SoundsOn = true;
     settings.WavBad = bad;                               // a drive letter: the short form
     settings.WavMissing = "my sounds\\missing one.wav";  // relative: blanks stay, the quotes carry them
     settings.WavDone = folder + "gone.wav";              // a drive letter, no file: emptied
@@ -174,10 +174,10 @@ int RunSounds(std::string folder) {
 
     // No wave set: the option goes off and nothing is sent.
     Settings none;
-    none.Usesounds1 = true;
+    none.SoundsOn = true;
     PrintingSender silent;
     OpenSounds(none, programFolder + "Tarnel.exe", silent);
-    Check(!none.Usesounds1 && silent.results.empty(), "no wave set: the option is off, nothing sent");
+    Check(!none.SoundsOn && silent.results.empty(), "no wave set: the option is off, nothing sent");
     return failures ? 1 : 0;
 }
 

@@ -325,7 +325,7 @@ MainWindowHost::Handlers NoWindowHandlers() {
     return MainWindowHost::Handlers{
         [](const FileRow&) {},
         [](const SfvRow&) {},
-        [](const std::string&, bool) { return std::string(); },
+        [](const std::string&, PickerItems) { return std::string(); },
         [](bool) {},
         [] {},
         [] {},

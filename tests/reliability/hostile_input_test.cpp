@@ -75,7 +75,7 @@ public:
         if (!row.name.empty()) last = row;
     }
     void AddSfvRow(const SfvRow& row) override { sfvRows.push_back(row); }
-    std::string PickEntries(const std::string& lines, bool) override { return lines; }
+    std::string PickEntries(const std::string& lines, PickerItems) override { return lines; }
     void SetBusyCursor(bool) override {}
     void SfvStarted() override {}
     void SfvFinished() override {}

@@ -168,9 +168,9 @@ struct KeyCase {
 const KeyCase kKeyCases[] = {
     {"System", "RenameRAR", "1", [](const Settings& s) { return Str(s.RenameBadRars1); }, "1", "1"},
     {"System", "MakeDummyRAR", "1", [](const Settings& s) { return Str(s.MakeDummyofBadRars1); }, "1", "1"},
-    {"System", "UseSound", "2", [](const Settings& s) { return Str(s.Usesounds1); }, "1", "1"},
-    {"System", "UseSound", "yes", [](const Settings& s) { return Str(s.Usesounds1); }, "0", "0"},
-    {"System", "UseSound", "$10", [](const Settings& s) { return Str(s.Usesounds1); }, "1", "1"},
+    {"System", "UseSound", "2", [](const Settings& s) { return Str(s.SoundsOn); }, "1", "1"},
+    {"System", "UseSound", "yes", [](const Settings& s) { return Str(s.SoundsOn); }, "0", "0"},
+    {"System", "UseSound", "$10", [](const Settings& s) { return Str(s.SoundsOn); }, "1", "1"},
     {"System", "TestSubFolders", "0", [](const Settings& s) { return Str(s.TestSubfolders1); }, "0", "0"},
     {"System", "TestSubFolders", "", [](const Settings& s) { return Str(s.TestSubfolders1); }, "1", "1"},
     {"System", "SkipKnownGoodFiles", "0", [](const Settings& s) { return Str(s.SkipKnownGoodFiles1); }, "0",
@@ -422,8 +422,8 @@ TEST_F(SettingsFileTest, SavingKeepsWhatItDoesNotWriteAndOverwritesWhatItDoes) {
         "UseSound=1\r\n"
         "Unknown=still here\r\n");
     Settings settings = Loaded();
-    EXPECT_TRUE(settings.Usesounds1);
-    settings.Usesounds1 = false;
+    EXPECT_TRUE(settings.SoundsOn);
+    settings.SoundsOn = false;
     ASSERT_TRUE(SaveSettings(Path(), settings));
     const std::string text = ReadAll(Path());
     EXPECT_EQ(0u, text.find("; written by hand\r\n[Other]\r\nMine=kept\r\n\r\n[System]\r\nUseSound=0\r\n"
@@ -670,7 +670,7 @@ TEST(SettingsSessionTest, TheSessionGetsWhatARunReads) {
     settings.RenameBadRars1 = true;
     settings.MakeDummyofBadRars1 = true;
     settings.TestSubfolders1 = false;
-    settings.Usesounds1 = true;
+    settings.SoundsOn = true;
     settings.SkipKnownGoodFiles1 = false;
     settings.ListColors = {1, 2, 3, 4};
     settings.ThreadPriority = 0;

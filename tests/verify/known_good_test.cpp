@@ -486,7 +486,7 @@ TEST_F(KnownGoodCheckTest, PickOrCancelKeepsTheRecordOfAnIncompleteSet) {
         WriteSetWithOneBadFile();
         Check();
         host = test::RecordingHost();
-        host.picker = [&](const std::string& lines, bool) {
+        host.picker = [&](const std::string& lines, PickerItems) {
             std::string kept;
             const size_t at = c.picked.empty() ? std::string::npos : lines.find(c.picked + " ");
             return at == std::string::npos ? std::string()

@@ -39,10 +39,10 @@ void RecordingHost::AddSfvRow(const SfvRow& row) {
     sfvRows.push_back(row);
 }
 
-std::string RecordingHost::PickEntries(const std::string& lines, bool hideChecksum) {
+std::string RecordingHost::PickEntries(const std::string& lines, PickerItems items) {
     calls.push_back("pick");
-    pickCalls.push_back({lines, hideChecksum});
-    return picker ? picker(lines, hideChecksum) : lines;
+    pickCalls.push_back({lines, items});
+    return picker ? picker(lines, items) : lines;
 }
 
 void RecordingHost::SetBusyCursor(bool busy) { calls.push_back(busy ? "busy" : "idle"); }

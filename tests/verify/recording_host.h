@@ -25,12 +25,12 @@ class RecordingHost : public CheckHost {
 public:
     struct PickCall {
         std::string lines;
-        bool hideChecksum;
+        PickerItems items;
     };
 
     void AddFileRow(const FileRow& row) override;
     void AddSfvRow(const SfvRow& row) override;
-    std::string PickEntries(const std::string& lines, bool hideChecksum) override;
+    std::string PickEntries(const std::string& lines, PickerItems items) override;
     void SetBusyCursor(bool busy) override;
     void SfvStarted() override;
     void SfvFinished() override;
@@ -40,7 +40,7 @@ public:
     std::vector<std::string> Statuses() const;
 
     // Answers PickEntries; when unset every line stays checked.
-    std::function<std::string(const std::string& lines, bool hideChecksum)> picker;
+    std::function<std::string(const std::string& lines, PickerItems items)> picker;
     // Runs after each file row is stored.
     std::function<void(const FileRow& row)> onFileRow;
 

@@ -549,12 +549,12 @@ TEST(VerifierPickTest, SpecificModeChecksThePickedLinesOnly) {
         CheckBench bench;
         for (const char* name : {"a", "b", "c"}) bench.dir.Write(std::string(name) + ".bin", name);
         bench.WriteSfv({a, b, c});
-        bench.host.picker = [&](const std::string&, bool) { return t.answer; };
+        bench.host.picker = [&](const std::string&, PickerItems) { return t.answer; };
         bench.Check(t.prefix);
         if (t.picked) {
             ASSERT_EQ(bench.host.pickCalls.size(), 1u);
             EXPECT_EQ(bench.host.pickCalls[0].lines, all);
-            EXPECT_TRUE(bench.host.pickCalls[0].hideChecksum);
+            EXPECT_EQ(bench.host.pickCalls[0].items, PickerItems::EntryNames);
         } else {
             EXPECT_TRUE(bench.host.pickCalls.empty());
         }
