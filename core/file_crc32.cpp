@@ -1,5 +1,6 @@
 #include "core/file_crc32.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -85,6 +86,34 @@ FileCrcResult ReadAndSum(const std::string& path, OpenFile& file, uint8_t* buffe
 }
 
 }  // namespace
+
+std::optional<uint32_t> FileCrc32Ahead(const std::string& path, uint64_t size,
+                                       const std::function<bool()>& goOn) {
+    // Larger blocks than the check's own: fewer calls for the same bytes, and the helper's buffer
+    // is the only memory a file read ahead takes.
+    constexpr size_t kAheadBlock = 256 * 1024;
+    if (!goOn()) return std::nullopt;
+    IoError error;
+    std::unique_ptr<OpenFile> file =
+        Fs().Open(path, Access::Read, Share::ReadWrite, Disposition::OpenExisting, &error);
+    if (!file) return std::nullopt;
+    // One byte more than the file holds, so that a file grown since its lookup shows.
+    const size_t bufferSize = static_cast<size_t>(std::min<uint64_t>(size + 1, kAheadBlock));
+    std::unique_ptr<uint8_t[]> buffer(new uint8_t[bufferSize]);
+    const Crc32Kernel kernel = FastestCrc32Kernel();
+    uint32_t reg = 0xFFFFFFFFu;
+    uint64_t done = 0;
+    for (;;) {
+        const std::optional<size_t> got = file->Read(buffer.get(), bufferSize, &error);
+        if (!got || done + *got > size) return std::nullopt;
+        reg = kernel(reg, buffer.get(), *got);
+        done += *got;
+        if (*got < bufferSize) break;  // the end of the file
+        if (!goOn()) return std::nullopt;
+    }
+    if (done != size) return std::nullopt;
+    return ~reg;
+}
 
 FileCrcResult FileCrc32(const std::string& path, Progress progress, CrcVariant variant, RunState& run,
                         const BlockHook& betweenBlocks) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/run_state.h"
@@ -47,5 +48,12 @@ using BlockHook = std::function<void()>;
 
 FileCrcResult FileCrc32(const std::string& path, Progress progress, CrcVariant variant, RunState& run,
                         const BlockHook& betweenBlocks = {});
+
+// The CRC-32 of a file read ahead of a check (on a helper thread): `goOn` is asked before every
+// block; nothing is counted. The checksum only when the file was read to its end and held exactly
+// `size` bytes; nullopt when `goOn` ended the read, the file could not be opened or read, or its
+// size was another (the check then reads the file itself and meets any error there).
+std::optional<uint32_t> FileCrc32Ahead(const std::string& path, uint64_t size,
+                                       const std::function<bool()>& goOn);
 
 }  // namespace tarnel

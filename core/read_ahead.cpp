@@ -6,7 +6,13 @@
 namespace tarnel {
 
 ReadAhead::ReadAhead(size_t count, Fetch fetch, const RunState& run, Bounds bounds, size_t first)
-    : count_(count), fetch_(std::move(fetch)), run_(run), bounds_(bounds), reached_(first), next_(first + 1) {
+    : count_(count),
+      fetch_(std::move(fetch)),
+      run_(run),
+      bounds_(bounds),
+      reached_(first),
+      reachedNow_(first),
+      next_(first + 1) {
     const size_t ahead = count > first + 1 ? count - first - 1 : 0;
     const size_t threads = std::min(ahead, static_cast<size_t>(std::max(bounds.threads, 0)));
     if (bounds.items == 0) return;
@@ -32,14 +38,16 @@ void ReadAhead::Reach(size_t index) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (index > reached_) {
         reached_ = index;
+        reachedNow_ = index;
         next_ = std::max(next_, index + 1);
         // One helper per place that came free (each wake-up costs, and most steps free one).
         // Sleeping helpers are woken once half the window is free: one wake-up for many items
         // (a wake-up costs more than the lookup of a cached file).
         if (helpersAsleep_ > 0 && reached_ >= wakeAt_) room_.notify_all();
-        // Bytes came free, or a fetch waiting for bytes is now the consumer's (it is refused).
-        const bool fetchReached = !waiting_.empty() && *waiting_.begin() <= index;
-        if (ReleaseUpTo(index) || fetchReached) bytesFreed_.notify_all();
+        // Bytes came free for fetches waiting for them, or one of them is now the consumer's (it
+        // is refused). Waking nobody costs nothing here: the consumer's step stays short.
+        const bool freed = ReleaseUpTo(index);
+        if (!waiting_.empty() && (freed || *waiting_.begin() <= index)) bytesFreed_.notify_all();
     }
     if (!Running(index)) return;
     awaited_ = index;
@@ -77,7 +85,7 @@ void ReadAhead::HelperLoop() {
             index = next_++;
             running_.push_back(index);
         }
-        fetch_(index, [this, index](uint64_t bytes) { return GrantBytes(index, bytes); });
+        fetch_(index, Grant(*this, index));
         std::lock_guard<std::mutex> lock(mutex_);
         running_.erase(std::find(running_.begin(), running_.end(), index));
         if (awaited_ == index) itemDone_.notify_one();
@@ -100,6 +108,12 @@ bool ReadAhead::GrantBytes(size_t index, uint64_t bytes) {
     waiting_.erase(index);
     if (!waiting_.empty()) bytesFreed_.notify_all();  // the next item in order may be served now
     return granted;
+}
+
+bool ReadAhead::GoOn(size_t index) const {
+    // While paused the consumer does not move on, so only the end of the reader is waited for.
+    run_.WaitWhilePausedUnless([this] { return stop_.load(); });
+    return !MustEnd() && index > reachedNow_.load();
 }
 
 bool ReadAhead::AwaitGrant(std::unique_lock<std::mutex>& lock, size_t index, uint64_t bytes) {

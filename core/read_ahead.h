@@ -11,8 +11,10 @@
 // never works on a file that a helper holds.
 //
 // Nothing is begun while the run is paused (helpers sleep until it goes on) nor once a halt,
-// stop or skip is set: the flags are tested before every item and before every grant, so only
-// the step a helper is in when a flag comes is finished.
+// stop or skip is set: the flags are tested before every item, before every grant and, for a
+// fetch that works in steps (reads a file block by block), before every step (Grant::GoOn), so
+// only the step a helper is in when a flag comes is finished. Such a fetch also ends at its next
+// step once the consumer reaches its item: the consumer then does the rest itself.
 #pragma once
 
 #include <atomic>
@@ -37,9 +39,21 @@ public:
         uint64_t bytes = 0;  // bytes granted to the items past the consumer's
         int threads = 0;     // helper threads (fewer when the list is short)
     };
-    // Asks for `bytes` for the item being fetched: true once they may be brought in; false when
-    // the fetch is to end instead (the consumer has got to the item, or reading ahead stops).
-    using Grant = std::function<bool(uint64_t bytes)>;
+    // What a fetch asks of the reader for its item.
+    class Grant {
+    public:
+        Grant(ReadAhead& ahead, size_t index) : ahead_(ahead), index_(index) {}
+        // Asks for `bytes` for the item: true once they may be brought in; false when the fetch
+        // is to end instead (the consumer has got to the item, or reading ahead stops).
+        bool operator()(uint64_t bytes) const { return ahead_.GrantBytes(index_, bytes); }
+        // Before each further step of a fetch: waits while paused; false when the fetch is to
+        // end (the consumer has got to the item, or reading ahead stops).
+        bool GoOn() const { return ahead_.GoOn(index_); }
+
+    private:
+        ReadAhead& ahead_;
+        const size_t index_;
+    };
     using Fetch = std::function<void(size_t index, const Grant& grant)>;
 
     // Fetches items first + 1 to count - 1 ahead of a consumer that starts at item `first`.
@@ -59,6 +73,7 @@ private:
     void AwaitRoom(std::unique_lock<std::mutex>& lock);
     bool MustEnd() const;
     bool GrantBytes(size_t index, uint64_t bytes);
+    bool GoOn(size_t index) const;
     bool AwaitGrant(std::unique_lock<std::mutex>& lock, size_t index, uint64_t bytes);
     bool ReleaseUpTo(size_t index);  // true when bytes came free
 
@@ -72,7 +87,8 @@ private:
     std::condition_variable itemDone_;    // the consumer: its item's fetch ended
     std::condition_variable bytesFreed_;  // fetches waiting for their bytes
     std::atomic<bool> stop_{false};
-    size_t reached_ = 0;  // the consumer's item
+    size_t reached_ = 0;                 // the consumer's item
+    std::atomic<size_t> reachedNow_{0};  // reached_, for the steps of fetches (no lock)
     static constexpr size_t kNone = ~size_t{0};
     size_t awaited_ = kNone;  // the item the consumer waits for
     size_t wakeAt_ = 0;       // the consumer's item that wakes sleeping helpers

@@ -17,15 +17,9 @@ namespace {
 constexpr size_t kSfvBlockSize = 40000;
 
 // Sizing looks up every listed file. On a cold cache each lookup waits for the disk, so helper
-// threads look the files up ahead of the sizing loop (up to this many entries past it, with this
-// many threads), and its own lookups then find them cached. Not in the Windows build: under Wine
-// lookups from several threads are served one at a time.
+// threads (as many as the platform says pay) look the files up ahead of the sizing loop, up to
+// this many entries past it, and its own lookups then find them cached.
 constexpr size_t kLookupsAhead = 64;
-#if defined(_WIN32)
-constexpr int kLookupHelpers = 0;
-#else
-constexpr int kLookupHelpers = 16;
-#endif
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
@@ -194,7 +188,7 @@ SfvReadResult ReadSfvFile(const std::string& sfvPath, std::vector<std::string>& 
                     const std::string name = SfvEntryName(entries[first + index]);
                     if (!EntryNameLeavesFolder(name)) Fs().FindEntry(folder + name);
                 },
-                run, ReadAhead::Bounds{kLookupsAhead, 0, kLookupHelpers}, i - first);
+                run, ReadAhead::Bounds{kLookupsAhead, 0, LookAheadThreads()}, i - first);
         }
         if (lookups) lookups->Reach(i - first);
         const std::string name = SfvEntryName(entries[i]);

@@ -151,6 +151,12 @@ FileSystem& PlatformFileSystem();
 // whether through one handle or two.
 bool ParallelReadsPay();
 
+// How many helper threads pay for reading the next files of a check ahead of it (each reads
+// whole files and checksums them), and for looking up the next files of an SFV file while it is
+// sized. 0 where they do not pay.
+int ReadAheadThreads();
+int LookAheadThreads();
+
 // Installs `fs` for the lifetime of the object (tests only; not thread-safe to swap mid-run).
 class ScopedFileSystem {
 public:

@@ -481,4 +481,8 @@ FileSystem& PlatformFileSystem() {
 
 bool ParallelReadsPay() { return true; }
 
+// Sixteen requests in flight keep solid-state disks and network shares busy.
+int ReadAheadThreads() { return 16; }
+int LookAheadThreads() { return 16; }
+
 }  // namespace tarnel

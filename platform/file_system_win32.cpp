@@ -369,4 +369,8 @@ FileSystem& PlatformFileSystem() {
 
 bool ParallelReadsPay() { return false; }
 
+// Under Wine lookups from several threads are served one at a time.
+int ReadAheadThreads() { return 0; }
+int LookAheadThreads() { return 0; }
+
 }  // namespace tarnel

@@ -1,19 +1,25 @@
 // Reading ahead of the verifier: while it checks entry n of an SFV file, helper threads look up
-// the files of the next entries and ask the system to read those the check will read, so a cold
-// disk serves many small files at the speed it serves many requests at once. The verifier still
-// looks up, opens and reads every file itself, in order: rows, counts, markers, renames, sounds
-// and progress are what they would be without it.
+// the files of the next entries and read those the check will read, checksumming each whole file,
+// so a cold disk serves many files at the speed it serves many requests at once. The verifier
+// takes a checksum computed ahead only for a file it finds as the helper found it (the same size
+// and last-write time) and does everything else itself, in order: rows, counts, markers, renames,
+// sounds and progress (the file's bytes are counted when the verifier takes its entry) are what
+// they would be without it. A file a helper could not read to its end is read by the verifier.
 //
 // Bounds (ReadAhead): at most kItemsAhead entries past the verifier's, at most kBytesAhead bytes
-// asked for and not yet reached, only files of at most kLargestFileAhead bytes (larger ones are
-// only looked up). Nothing is begun while paused or after a halt, stop or skip. The verifier
-// begins reading ahead only once its entries come slowly (SlowStart): on a warm cache it costs
-// more than it saves.
+// read and not yet reached, only files of at most kLargestFileAhead bytes (larger ones are only
+// looked up), and one block buffer per helper. Nothing is begun while paused or after a halt, stop
+// or skip, and a read ahead ends at its next block then; a file being read when the verifier
+// reaches its entry is left to the verifier after the block in hand. The verifier begins reading
+// ahead only once its entries come slowly (SlowStart): on a warm cache it costs more than it saves.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
 
 #include "core/read_ahead.h"
@@ -26,10 +32,10 @@ class EntryPrefetch {
 public:
     static constexpr size_t kItemsAhead = 64;
     static constexpr uint64_t kBytesAhead = uint64_t{128} << 20;
-    // Larger files are left to the system's own reading ahead, which the verifier's reading in
-    // order starts: asking for them ahead made a cold check of 100 files of 20 MiB slower (the
-    // requests for the next files compete with the current file's).
-    static constexpr uint64_t kLargestFileAhead = uint64_t{1} << 20;
+    static constexpr uint64_t kLargestFileAhead = uint64_t{32} << 20;
+    // Files up to this size are also announced to the system before they are read
+    // (FileSystem::Prefetch), so that its reading of them starts at once.
+    static constexpr uint64_t kLargestFileAnnounced = uint64_t{1} << 20;
 
     // The path entry i is looked up by; empty for an entry the check never looks up.
     using PathOf = std::function<std::string(size_t index)>;
@@ -37,18 +43,31 @@ public:
     using WillRead = std::function<bool(size_t index, const DirEntry& found)>;
 
     // Both functions are called on the helper threads, for entries first + 1 to count - 1; the
-    // verifier is at entry `first`.
-    EntryPrefetch(size_t count, PathOf pathOf, WillRead willRead, const RunState& run, size_t first = 0);
+    // verifier is at entry `first`. `threads` helpers read ahead (none: only the bounds are kept).
+    EntryPrefetch(size_t count, PathOf pathOf, WillRead willRead, const RunState& run, size_t first = 0,
+                  int threads = ReadAheadThreads());
 
     // The verifier is about to check entry `index`.
-    void Reach(size_t index) { ahead_.Reach(index); }
+    void Reach(size_t index);
+
+    // After Reach(index): the checksum of entry `index`'s file when a helper read it whole and
+    // `found` (the verifier's own lookup) still shows the file the helper read.
+    std::optional<uint32_t> TakeCrc(size_t index, const DirEntry& found);
 
 private:
-    void Fetch(size_t index, const ReadAhead::Grant& grant) const;
+    struct ReadFile {
+        uint64_t size;
+        FileTime lastWrite;
+        uint32_t crc;
+    };
+
+    void Fetch(size_t index, const ReadAhead::Grant& grant);
 
     const PathOf pathOf_;
     const WillRead willRead_;
-    ReadAhead ahead_;  // last: its helpers use the members above
+    std::mutex readMutex_;
+    std::map<size_t, ReadFile> read_;  // files read whole, by entry, until the verifier passes them
+    ReadAhead ahead_;                  // last: its helpers use the members above
 };
 
 }  // namespace tarnel

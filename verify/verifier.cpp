@@ -56,13 +56,15 @@ public:
 private:
     bool ReadEntries(EntryChoice choice);
     void CheckEntries();
-    void CheckEntry(const std::string& line);
+    void CheckEntry(size_t index);
     // For reading ahead (helper threads): the path an entry is looked up by, and whether the
     // file found is read or known to be good.
     std::string LookupPath(size_t index) const;
     bool WillRead(size_t index, const DirEntry& found) const;
-    Verdict CheckExisting(const std::string& line, const std::string& name, const std::string& path,
+    Verdict CheckExisting(size_t index, const std::string& name, const std::string& path,
                           const DirEntry& entry);
+    // The checksum of an entry's file: the one a helper computed ahead, or read now.
+    FileCrcResult EntryCrc(size_t index, const std::string& path, const DirEntry& entry);
     Verdict CheckUnreadable(const std::string& name, const std::string& path, const std::string& why);
     bool LiesInside(const std::string& name);
     void ActOnGood(const std::string& name, const std::string& path, const std::string& key);
@@ -86,6 +88,8 @@ private:
     std::map<std::string, bool> subfolderInside_;
     // The folder as the check found it at its start (taken once the entries are read).
     std::optional<FolderSnapshot> snapshot_;
+    // Reading ahead, while the entries are checked; last, since its helpers use the members above.
+    std::optional<EntryPrefetch> prefetch_;
 };
 
 // An entry's file is looked up only when the name stays inside the folder.
@@ -113,19 +117,19 @@ void SfvCheck::Run(EntryChoice choice) {
 void SfvCheck::CheckEntries() {
     RunState& run = ctx_.run;
     SlowStart slowStart(ctx_.runOptions.readAhead);
-    std::optional<EntryPrefetch> prefetch;
     for (size_t next = 0; next < entries_.size() && !run.StopFlag && !run.SkipSfvFlag; ++next) {
         run.WaitWhilePaused();
-        if (!prefetch && slowStart.Due(next)) {
-            prefetch.emplace(
+        if (!prefetch_ && slowStart.Due(next)) {
+            prefetch_.emplace(
                 entries_.size(), [this](size_t index) { return LookupPath(index); },
                 [this](size_t index, const DirEntry& found) { return WillRead(index, found); }, run, next);
         }
-        if (prefetch) prefetch->Reach(next);
-        CheckEntry(entries_[next]);
+        if (prefetch_) prefetch_->Reach(next);
+        CheckEntry(next);
         if (run.SkipSfvFlag) MessageRow("正在跳过 Sfv 文档..");
         if (run.StopFlag) MessageRow("队列已清除..");
     }
+    prefetch_.reset();
 }
 
 std::string SfvCheck::LookupPath(size_t index) const {
@@ -152,7 +156,8 @@ bool SfvCheck::ReadEntries(EntryChoice choice) {
     return true;
 }
 
-void SfvCheck::CheckEntry(const std::string& line) {
+void SfvCheck::CheckEntry(size_t index) {
+    const std::string& line = entries_[index];
     const std::string name = SfvEntryName(line);
     const std::string path = folder_ + name;
     const bool outside = EntryNameLeavesFolder(name);
@@ -168,7 +173,7 @@ void SfvCheck::CheckEntry(const std::string& line) {
     Verdict verdict{Outcome::Missing, ""};
     if (entry && (entry->attributes & kAttrDirectory) == 0) {
         row.size = FormatThousands(entry->size);
-        verdict = CheckExisting(line, name, path, *entry);
+        verdict = CheckExisting(index, name, path, *entry);
     }
     row.error = verdict.error;
     switch (verdict.outcome) {
@@ -191,8 +196,9 @@ void SfvCheck::CheckEntry(const std::string& line) {
     ctx_.host.AddFileRow(row);
 }
 
-Verdict SfvCheck::CheckExisting(const std::string& line, const std::string& name, const std::string& path,
+Verdict SfvCheck::CheckExisting(size_t index, const std::string& name, const std::string& path,
                                 const DirEntry& entry) {
+    const std::string& line = entries_[index];
     // A pipe, socket or device is never read (a read could block or never end) and never
     // renamed, marked or deleted around.
     if ((entry.attributes & kAttrDevice) != 0) {
@@ -213,7 +219,7 @@ Verdict SfvCheck::CheckExisting(const std::string& line, const std::string& name
         return {Outcome::Good, ""};
     }
 
-    const FileCrcResult crc = FileCrc32(path, Progress::BytesDone, ctx_.runOptions.variant, ctx_.run);
+    const FileCrcResult crc = EntryCrc(index, path, entry);
     switch (crc.outcome) {
         case CrcOutcome::Halted:
             return {Outcome::Unfinished, ""};
@@ -233,6 +239,19 @@ Verdict SfvCheck::CheckExisting(const std::string& line, const std::string& name
     }
     ActOnBad(name, path, true);
     return {Outcome::Bad, ""};
+}
+
+FileCrcResult SfvCheck::EntryCrc(size_t index, const std::string& path, const DirEntry& entry) {
+    // After a halt the file is read as without reading ahead: one block, and no verdict.
+    const std::optional<uint32_t> ahead =
+        prefetch_ && !ctx_.run.HaltFlag ? prefetch_->TakeCrc(index, entry) : std::nullopt;
+    if (!ahead) return FileCrc32(path, Progress::BytesDone, ctx_.runOptions.variant, ctx_.run);
+    ctx_.run.BytesDone += entry.size;  // the file's progress, as the check takes it
+    FileCrcResult read;
+    read.outcome = CrcOutcome::Complete;
+    read.value = *ahead;
+    read.bytesRead = entry.size;
+    return read;
 }
 
 // A file that could not be opened or read is bad whatever its entry lists, but it is not proven

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/file_system.h"
@@ -156,6 +157,30 @@ TEST_F(FileCrc32Test, ReadErrorAfterTheOpenIsReported) {
         // The block read before the failure stays counted.
         EXPECT_EQ(run.BytesDone, variant == CrcVariant::Blocks65536 ? 65536u : 65535u);
     }
+}
+
+// A file read ahead of a check: its checksum only when it was read whole at the size it was found
+// with, and nothing once the check's go-on says no (before any block, or between blocks).
+TEST_F(FileCrc32Test, ReadAheadGivesTheChecksumOnlyOfAWholeFileOfItsSize) {
+    constexpr uint64_t kBlock = 256 * 1024;  // the helpers' block
+    for (const uint64_t size : {uint64_t{1}, uint64_t{64}, kBlock - 1, kBlock, kBlock + 1, 3 * kBlock}) {
+        SCOPED_TRACE(std::to_string(size) + " bytes");
+        const std::string bytes = test::RandomBytes(size, static_cast<uint32_t>(size) + 7);
+        dir.Write("f.bin", bytes);
+        int asked = 0;
+        const auto always = [&] { return ++asked > 0; };
+        EXPECT_EQ(FileCrc32Ahead(dir / "f.bin", size, always), BitwiseCrc32(bytes));
+        EXPECT_EQ(static_cast<uint64_t>(asked), 1 + size / kBlock) << "once before each block";
+        EXPECT_EQ(FileCrc32Ahead(dir / "f.bin", size - 1, always), std::nullopt) << "grown since";
+        EXPECT_EQ(FileCrc32Ahead(dir / "f.bin", size + 1, always), std::nullopt) << "shrunk since";
+        EXPECT_EQ(FileCrc32Ahead(dir / "f.bin", size, [] { return false; }), std::nullopt);
+        if (size > kBlock) {
+            int blocks = 0;
+            EXPECT_EQ(FileCrc32Ahead(dir / "f.bin", size, [&] { return ++blocks < 2; }), std::nullopt);
+            EXPECT_EQ(blocks, 2) << "ended before the second block";
+        }
+    }
+    EXPECT_EQ(FileCrc32Ahead(dir / "none.bin", 1, [] { return true; }), std::nullopt);
 }
 
 }  // namespace

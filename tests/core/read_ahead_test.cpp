@@ -187,5 +187,59 @@ TEST(ReadAheadTest, ReachWaitsWhileTheItemIsFetched) {
     EXPECT_TRUE(reached);
 }
 
+// A fetch that works in steps (a file read block by block) asks GoOn before each: it waits while
+// paused and says no once a halt, stop or skip is set or the consumer has reached the item, so
+// the fetch ends after the step in hand.
+TEST(ReadAheadTest, AFetchInStepsEndsAtItsNextStepOnAFlagOrWhenReachedAndWaitsOutAPause) {
+    enum class End { Reached, Halt, Stop, Skip, PauseThenReached };
+    for (const End end : {End::Reached, End::Halt, End::Stop, End::Skip, End::PauseThenReached}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        RunState run;
+        std::atomic<int> steps{0};
+        std::atomic<bool> ended{false};
+        ReadAhead ahead(3,
+                        [&](size_t index, const ReadAhead::Grant& grant) {
+                            if (index != 1 || !grant(1)) return;
+                            while (grant.GoOn()) {
+                                ++steps;
+                                std::this_thread::sleep_for(1ms);
+                            }
+                            ended = true;
+                        },
+                        run, {2, 10, 1});
+        ASSERT_TRUE(Eventually([&] { return steps > 3; }));
+        switch (end) {
+            case End::Reached:
+                break;
+            case End::Halt:
+                run.HaltFlag = true;
+                break;
+            case End::Stop:
+                run.StopFlag = true;
+                break;
+            case End::Skip:
+                run.SkipSfvFlag = true;
+                break;
+            case End::PauseThenReached: {
+                run.SetPause(true);
+                std::this_thread::sleep_for(100ms);  // the step in hand ends
+                const int paused = steps;
+                std::this_thread::sleep_for(50ms);
+                EXPECT_EQ(paused, steps.load()) << "a step while paused";
+                EXPECT_FALSE(ended);
+                run.SetPause(false);
+                ASSERT_TRUE(Eventually([&] { return steps > paused; }));
+                break;
+            }
+        }
+        if (end == End::Reached || end == End::PauseThenReached) {
+            ahead.Reach(1);  // returns once the fetch has ended
+            EXPECT_TRUE(ended);
+        } else {
+            EXPECT_TRUE(Eventually([&] { return ended.load(); }));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarnel

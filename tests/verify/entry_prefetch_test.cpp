@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "test_support/forwarding_file_system.h"
 #include "verify/check_bench.h"
 #include "verify/faulty_file_system.h"
 #include "verify/test_files.h"
@@ -18,12 +22,14 @@
 namespace tarnel {
 namespace {
 
-// The Windows build does not read ahead.
-#if !defined(_WIN32)
-
 using test::CheckBench;
 using test::FaultyFileSystem;
 using test::FsOp;
+
+std::string Name(size_t i) { return "f" + std::to_string(1000 + i) + ".bin"; }
+
+// The Windows build does not read ahead.
+#if !defined(_WIN32)
 
 // The names the helpers asked the system to read ahead.
 std::set<std::string> PrefetchedNames(const FaultyFileSystem& fs, const std::string& folder) {
@@ -43,8 +49,6 @@ bool AwaitPrefetches(const FaultyFileSystem& fs, const std::string& folder, size
     }
     return true;
 }
-
-std::string Name(size_t i) { return "f" + std::to_string(1000 + i) + ".bin"; }
 
 TEST(EntryPrefetchTest, OnlyFilesTheCheckWillReadAreAskedFor) {
     CheckBench b;
@@ -104,6 +108,183 @@ TEST(EntryPrefetchTest, BeginsOnceTheEntriesComeSlowly) {
     EXPECT_EQ(b.host.sfvRows, (test::SfvRows{b.Counts(kFiles, kFiles, 0, 0)}));
 }
 #endif
+
+// Records which files the helpers open and which the check itself opens (on the thread that made
+// it), and can hold the helpers' opens back until released.
+class HelperOpens : public test::ForwardingFileSystem {
+public:
+    explicit HelperOpens(bool gated) : gated_(gated) {}
+
+    std::unique_ptr<OpenFile> Open(const std::string& path, Access access, Share share,
+                                   Disposition disposition, IoError* error) override {
+        std::unique_lock<std::mutex> lock(mutex_);
+        if (std::this_thread::get_id() == checker_) {
+            checkerOpens_.insert(path);
+        } else {
+            helperOpens_.insert(path);
+            ++helperOpenCount_;
+            ++held_;
+            released_.wait(lock, [&] { return !gated_; });
+            --held_;
+        }
+        lock.unlock();
+        return Inner().Open(path, access, share, disposition, error);
+    }
+
+    size_t Held() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return held_;
+    }
+    size_t HelperOpenCount() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return helperOpenCount_;
+    }
+    void Release() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            gated_ = false;
+        }
+        released_.notify_all();
+    }
+    std::set<std::string> HelperOpened() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return helperOpens_;
+    }
+    std::set<std::string> CheckerOpened() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return checkerOpens_;
+    }
+
+private:
+    const std::thread::id checker_ = std::this_thread::get_id();
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool gated_;
+    size_t held_ = 0;
+    size_t helperOpenCount_ = 0;
+    std::set<std::string> helperOpens_;
+    std::set<std::string> checkerOpens_;
+};
+
+bool Eventually(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// Files the helpers read whole are checked by their checksums, in order, with every row, count,
+// rename and progress figure of a check without them, and the check never reads them again.
+TEST(EntryPrefetchTest, FilesReadAheadAreCheckedWithoutBeingReadAgain) {
+    if (ReadAheadThreads() == 0) GTEST_SKIP() << "this build does not read ahead";
+    constexpr size_t kFiles = 30;
+    CheckBench b;
+    b.ctx.runOptions.readAhead = SlowStart::Begin::AtOnce;
+    b.options.RenameBadRars1 = true;
+    std::vector<std::string> lines;
+    test::FileRows expected;
+    for (size_t i = 0; i < kFiles; ++i) {
+        lines.push_back(b.GoodEntry(Name(i), Name(i)));
+        expected.push_back(b.Row(Name(i), kStatusGood, "9", test::kGoodColour));  // the name's 9 bytes
+        if (i == 10) {
+            lines.push_back(b.BadEntry("bad.bin", "bad"));
+            expected.push_back(b.Row("bad.bin", kStatusBad, "3", test::kBadColour));
+        }
+        if (i == 20) {
+            lines.push_back(CheckBench::MissingEntry("gone.bin"));
+            expected.push_back(b.Row("gone.bin", kStatusMissing, "", test::kMissingColour));
+        }
+    }
+    expected.push_back(CheckBench::Separator());
+    b.WriteSfv(lines);
+    HelperOpens fs(/*gated=*/false);
+    bool allReadAhead = false;
+    uint64_t bytesDoneAtRow[3] = {};
+    b.host.onFileRow = [&](const FileRow&) {
+        const size_t rows = b.host.fileRows.size();
+        if (rows <= 3) bytesDoneAtRow[rows - 1] = b.run.BytesDone;
+        if (rows == 1) allReadAhead = Eventually([&] { return fs.HelperOpened().size() == kFiles; });
+    };
+    {
+        ScopedFileSystem installed(fs);
+        b.Check();
+    }
+    ASSERT_TRUE(allReadAhead);  // every file but the first, and the bad one
+    EXPECT_EQ(b.host.fileRows, expected);
+    EXPECT_EQ(b.host.sfvRows, (test::SfvRows{b.Counts(kFiles + 2, kFiles, 1, 1)}));
+    EXPECT_EQ(b.run.BytesDone.load(), b.run.BytesTotal.load());
+    EXPECT_EQ(9u, bytesDoneAtRow[0]);
+    EXPECT_EQ(18u, bytesDoneAtRow[1]) << "a file read ahead counts when the check takes it";
+    EXPECT_EQ(27u, bytesDoneAtRow[2]);
+    const std::set<std::string> byChecker = fs.CheckerOpened();
+    for (const std::string& path : fs.HelperOpened()) EXPECT_EQ(0u, byChecker.count(path)) << path;
+    EXPECT_EQ(1u, byChecker.count(b.dir / Name(0)));
+    EXPECT_EQ(1u, test::FolderNames(b.dir.path()).size() - kFiles - 1) << "bad.bin renamed";
+    EXPECT_TRUE(FileExists(b.dir / "bad.bin_BAD_OR_INCOMPLETE"));
+}
+
+// With every helper inside an open, a flag comes: the helpers finish the file in hand and begin
+// no other while paused (they go on once the pause ends) nor after a halt, stop or skip.
+TEST(EntryPrefetchTest, NothingIsReadAheadWhilePausedOrAfterAHaltStopOrSkip) {
+    if (ReadAheadThreads() == 0) GTEST_SKIP() << "this build does not read ahead";
+    enum class Flag { Pause, Halt, Stop, Skip };
+    for (const Flag flag : {Flag::Pause, Flag::Halt, Flag::Stop, Flag::Skip}) {
+        SCOPED_TRACE(static_cast<int>(flag));
+        CheckBench b;
+        b.ctx.runOptions.readAhead = SlowStart::Begin::AtOnce;
+        std::vector<std::string> lines;
+        for (size_t i = 0; i < 60; ++i) lines.push_back(b.GoodEntry(Name(i), Name(i)));
+        b.WriteSfv(lines);
+        const size_t helpers = static_cast<size_t>(ReadAheadThreads());
+        HelperOpens fs(/*gated=*/true);
+        bool allHeld = false;
+        size_t opensAtFlag = 0;
+        std::atomic<size_t> opensWhilePaused{0};
+        std::thread resumer;
+        b.host.onFileRow = [&](const FileRow&) {
+            if (b.host.fileRows.size() != 1) return;
+            allHeld = Eventually([&] { return fs.Held() == helpers; });
+            opensAtFlag = fs.HelperOpenCount();
+            switch (flag) {
+                case Flag::Pause:
+                    b.run.SetPause(true);
+                    resumer = std::thread([&] {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        opensWhilePaused = fs.HelperOpenCount() - opensAtFlag;
+                        b.run.SetPause(false);
+                    });
+                    break;
+                case Flag::Halt:  // a halt comes with a stop
+                    b.run.HaltFlag = true;
+                    b.run.StopFlag = true;
+                    break;
+                case Flag::Stop:
+                    b.run.StopFlag = true;
+                    break;
+                case Flag::Skip:
+                    b.run.SkipSfvFlag = true;
+                    break;
+            }
+            fs.Release();
+        };
+        {
+            ScopedFileSystem installed(fs);
+            b.Check();
+        }
+        if (resumer.joinable()) resumer.join();
+        ASSERT_TRUE(allHeld);
+        EXPECT_EQ(helpers, opensAtFlag);
+        if (flag == Flag::Pause) {
+            EXPECT_EQ(0u, opensWhilePaused.load());
+            EXPECT_GT(fs.HelperOpenCount(), helpers) << "reading ahead went on after the pause";
+            EXPECT_EQ(b.host.sfvRows, (test::SfvRows{b.Counts(60, 60, 0, 0)}));
+        } else {
+            EXPECT_EQ(helpers, fs.HelperOpenCount());
+        }
+    }
+}
 
 }  // namespace
 }  // namespace tarnel
