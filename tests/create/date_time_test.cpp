@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "platform/locale_sort.h"
+#include "test_clock.h"
 
 namespace tarnel {
 namespace {
@@ -53,6 +55,15 @@ CalendarTime At(int year, int month, int day, int hour, int minute, int second) 
 }
 
 TEST(LocaleFormatsTest, DateAndTimeTextsShowTheirFields) {
+    using test::ExpectedLongTime;
+    using test::ExpectedShortDate;
+    EXPECT_EQ(ShortDateText(At(2024, 3, 17, 0, 0, 0)), ExpectedShortDate(2024, 3, 17));
+    EXPECT_EQ(ShortDateText(At(2024, 11, 5, 9, 7, 3)), ExpectedShortDate(2024, 11, 5));
+    EXPECT_EQ(ShortDateText(At(2009, 1, 2, 0, 0, 0)), ExpectedShortDate(2009, 1, 2));
+    EXPECT_EQ(LongTimeText(At(2024, 3, 17, 13, 5, 9)), ExpectedLongTime(13, 5, 9));
+    EXPECT_EQ(LongTimeText(At(2024, 11, 5, 9, 7, 3)), ExpectedLongTime(9, 7, 3));
+    EXPECT_EQ(LongTimeText(At(2024, 11, 5, 0, 0, 0)), ExpectedLongTime(0, 0, 0));
+
     const std::string date = ShortDateText(At(2024, 3, 17, 0, 0, 0));
     EXPECT_NE(date.find("17"), std::string::npos) << date;
     EXPECT_NE(date.find("24"), std::string::npos) << date;
@@ -64,6 +75,29 @@ TEST(LocaleFormatsTest, DateAndTimeTextsShowTheirFields) {
     EXPECT_NE(time.find("05"), std::string::npos) << time;
     EXPECT_NE(time.find("09"), std::string::npos) << time;
     EXPECT_NE(time, LongTimeText(At(2024, 3, 17, 13, 5, 10)));
+}
+
+// The fields of LocalNow against the C library's local time of the same second, in a zone off UTC
+// so that a UTC clock fails.
+TEST(LocaleFormatsTest, NowIsTheLocalTimeOfTheZone) {
+    test::TestTimeZone zone;
+    ASSERT_EQ(test::TestTimeZone::OffsetMinutes(), 330) << "the tests' zone is UTC+5:30";
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const std::time_t before = std::time(nullptr);
+        const CalendarTime now = LocalNow();
+        if (std::time(nullptr) != before) continue;  // a second boundary in between: again
+        const std::tm local = test::LocalTm(before);
+        EXPECT_EQ(now.year, local.tm_year + 1900);
+        EXPECT_EQ(now.month, local.tm_mon + 1);
+        EXPECT_EQ(now.day, local.tm_mday);
+        EXPECT_EQ(now.hour, local.tm_hour);
+        EXPECT_EQ(now.minute, local.tm_min);
+        EXPECT_EQ(now.second, local.tm_sec);
+        EXPECT_EQ(now.dayOfWeek, local.tm_wday);
+        EXPECT_NE(now.minute, test::UtcTm(before).tm_min) << "not the time in UTC";
+        return;
+    }
+    FAIL() << "every attempt straddled a second";
 }
 
 TEST(LocaleFormatsTest, NowIsAValidLocalTime) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <deque>
 #include <functional>
 #include <map>
@@ -20,6 +21,7 @@
 #include "platform/date_time.h"
 #include "recording_ui.h"
 #include "reference_crc32.h"
+#include "test_clock.h"
 #include "test_support/forwarding_file_system.h"
 #include "test_support/temp_dir.h"
 #include "verify/faulty_file_system.h"
@@ -90,23 +92,38 @@ protected:
 
     std::string Entry(const std::string& name) { return EntryLine(name, ReferenceCrc32(contents_.at(name))); }
 
+    // Writes the SFV file of `dir`, noting the seconds between which it was written.
     WriteOutcome Write(Names names) {
         SfvWriterContext context{ui, state, [this] {
                                      if (onYield) onYield();
                                  }};
-        return WriteSfvFile(dir.path(), std::move(names), context);
+        writtenFrom_ = std::time(nullptr);
+        const WriteOutcome outcome = WriteSfvFile(dir.path(), std::move(names), context);
+        writtenTo_ = std::time(nullptr);
+        return outcome;
+    }
+
+    // The first head line for each second of the last Write: the banner, the local date and the
+    // local time.
+    Names HeadLinesOfTheWrite() const {
+        Names candidates;
+        for (std::time_t second = writtenFrom_; second <= writtenTo_; ++second)
+            candidates.push_back(std::string("; ") + kBanner1 +
+                                 test::ExpectedDateAtTime(test::LocalTm(second)));
+        return candidates;
     }
 
     // The head lines as written with both options off.
     void ExpectPlainHead(const Names& lines) {
         ASSERT_GE(lines.size(), 3u);
-        const std::string start = std::string("; ") + kBanner1;
-        EXPECT_EQ(lines[0].substr(0, start.size()), start);
-        EXPECT_NE(lines[0].find(" at ", start.size()), std::string::npos) << lines[0];
+        const Names candidates = HeadLinesOfTheWrite();
+        EXPECT_NE(std::find(candidates.begin(), candidates.end(), lines[0]), candidates.end())
+            << lines[0] << " is none of " << testing::PrintToString(candidates);
         EXPECT_EQ(lines[1], std::string("; ") + kBanner2);
         EXPECT_EQ(lines[2], ";");
     }
 
+    test::TestTimeZone zone;  // first, so that it lasts until the end of every test
     TempDir dir;
     RecordingUi ui;
     CreationState state;
@@ -114,9 +131,20 @@ protected:
 
 private:
     std::map<std::string, std::string> contents_;
+    std::time_t writtenFrom_ = 0;
+    std::time_t writtenTo_ = -1;
 };
 
 TEST(ReferenceCrcTest, KnownValue) { EXPECT_EQ(ReferenceCrc32("123456789"), 0xCBF43926u); }
+
+// The whole first line (ExpectPlainHead), in a zone off UTC: a date in UTC, another format or the
+// time before the date fails.
+TEST_F(SfvWriterTest, TheFirstHeadLineIsTheBannerAndTheLocalDateAndTimeOfTheWrite) {
+    ASSERT_EQ(test::TestTimeZone::OffsetMinutes(), 330) << "the tests' zone is UTC+5:30";
+    File("a.rar", "a");
+    ASSERT_EQ(Write({"a.rar"}), WriteOutcome::Written);
+    ExpectPlainHead(LinesOf(dir / "a.sfv"));
+}
 
 TEST_F(SfvWriterTest, BothOptionsOffGivesTheHeadAndTheSortedEntries) {
     File("b.rar", "bb");
@@ -281,17 +309,9 @@ class FixedCreationFileSystem : public test::ForwardingFileSystem {
 public:
     static constexpr FileTime kCreated = 125962560000000000ull + 45296789ull * 10000;
 
+    // As stored, in no zone: the same whatever the zone of the test.
     static std::string CreatedText() {
-        CalendarTime created;
-        created.year = 2000;
-        created.month = 2;
-        created.day = 29;
-        created.dayOfWeek = 2;
-        created.hour = 12;
-        created.minute = 34;
-        created.second = 56;
-        created.millisecond = 789;
-        return ShortDateText(created) + " " + LongTimeText(created);
+        return test::ExpectedShortDate(2000, 2, 29) + " " + test::ExpectedLongTime(12, 34, 56);
     }
 
     std::optional<DirEntry> FindEntry(const std::string& path) override {
