@@ -40,7 +40,6 @@ void ReadAhead::Reach(size_t index) {
         reached_ = index;
         reachedNow_ = index;
         next_ = std::max(next_, index + 1);
-        // One helper per place that came free (each wake-up costs, and most steps free one).
         // Sleeping helpers are woken once half the window is free: one wake-up for many items
         // (a wake-up costs more than the lookup of a cached file).
         if (helpersAsleep_ > 0 && reached_ >= wakeAt_) room_.notify_all();
@@ -74,11 +73,20 @@ bool ReadAhead::MustEnd() const {
 bool ReadAhead::MayBegin() const { return next_ < count_ && next_ <= reached_ + bounds_.items; }
 
 void ReadAhead::HelperLoop() {
+    // The end of one fetch and the start of the next share one hold of the lock: each costs the
+    // consumer, which takes the lock for every item, a wait while the helpers hold it.
+    size_t finished = kNone;
     for (;;) {
-        run_.WaitWhilePausedUnless([this] { return stop_.load(); });
         size_t index;
         {
             std::unique_lock<std::mutex> lock(mutex_);
+            if (finished != kNone) EndFetch(finished);
+            finished = kNone;
+            if (run_.Paused() && !stop_) {
+                lock.unlock();
+                run_.WaitWhilePausedUnless([this] { return stop_.load(); });
+                continue;
+            }
             if (!stop_ && !MayBegin()) AwaitRoom(lock);
             if (MustEnd()) return;
             if (run_.Paused() || !MayBegin()) continue;
@@ -86,10 +94,13 @@ void ReadAhead::HelperLoop() {
             running_.push_back(index);
         }
         fetch_(index, Grant(*this, index));
-        std::lock_guard<std::mutex> lock(mutex_);
-        running_.erase(std::find(running_.begin(), running_.end(), index));
-        if (awaited_ == index) itemDone_.notify_one();
+        finished = index;
     }
+}
+
+void ReadAhead::EndFetch(size_t index) {
+    running_.erase(std::find(running_.begin(), running_.end(), index));
+    if (awaited_ == index) itemDone_.notify_one();
 }
 
 void ReadAhead::AwaitRoom(std::unique_lock<std::mutex>& lock) {

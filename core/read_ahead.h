@@ -67,6 +67,7 @@ public:
 
 private:
     void HelperLoop();
+    void EndFetch(size_t index);  // under the lock
     // Under the lock: the next item may be begun now.
     bool MayBegin() const;
     bool Running(size_t index) const;

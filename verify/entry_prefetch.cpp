@@ -12,19 +12,10 @@ EntryPrefetch::EntryPrefetch(size_t count, PathOf pathOf, WillRead willRead, con
           count, [this](size_t index, const ReadAhead::Grant& grant) { Fetch(index, grant); }, run,
           {kItemsAhead, kBytesAhead, threads}, first) {}
 
-void EntryPrefetch::Reach(size_t index) {
-    ahead_.Reach(index);
-    std::lock_guard<std::mutex> lock(readMutex_);
-    read_.erase(read_.begin(), read_.lower_bound(index));  // entries passed without being read
-}
-
 std::optional<uint32_t> EntryPrefetch::TakeCrc(size_t index, const DirEntry& found) {
-    std::lock_guard<std::mutex> lock(readMutex_);
-    const auto it = read_.find(index);
-    if (it == read_.end()) return std::nullopt;
-    const ReadFile file = it->second;
-    read_.erase(it);
-    if (file.size != found.size || file.lastWrite != found.lastWrite) return std::nullopt;
+    const ReadFile& file = read_[index % read_.size()];
+    if (file.index != index || file.size != found.size || file.lastWrite != found.lastWrite)
+        return std::nullopt;
     return file.crc;
 }
 
@@ -39,9 +30,7 @@ void EntryPrefetch::Fetch(size_t index, const ReadAhead::Grant& grant) {
     if (!grant(found->size)) return;
     if (found->size <= kLargestFileAnnounced) Fs().Prefetch(path, found->size);
     const std::optional<uint32_t> crc = FileCrc32Ahead(path, found->size, [&] { return grant.GoOn(); });
-    if (!crc) return;
-    std::lock_guard<std::mutex> lock(readMutex_);
-    read_[index] = ReadFile{found->size, found->lastWrite, *crc};
+    if (crc) read_[index % read_.size()] = ReadFile{index, found->size, found->lastWrite, *crc};
 }
 
 }  // namespace tarnel

@@ -14,11 +14,10 @@
 // ahead only once its entries come slowly (SlowStart): on a warm cache it costs more than it saves.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -48,26 +47,29 @@ public:
                   int threads = ReadAheadThreads());
 
     // The verifier is about to check entry `index`.
-    void Reach(size_t index);
+    void Reach(size_t index) { ahead_.Reach(index); }
 
     // After Reach(index): the checksum of entry `index`'s file when a helper read it whole and
     // `found` (the verifier's own lookup) still shows the file the helper read.
     std::optional<uint32_t> TakeCrc(size_t index, const DirEntry& found);
 
 private:
+    // A file read whole, for entry `index`. Written by the helper during its fetch and read by
+    // the verifier after Reach(index), which orders the two; the slot of entry i is i modulo
+    // the number of slots, and no two entries of one slot are ever within the bounds at once.
     struct ReadFile {
-        uint64_t size;
-        FileTime lastWrite;
-        uint32_t crc;
+        size_t index = ~size_t{0};
+        uint64_t size = 0;
+        FileTime lastWrite = 0;
+        uint32_t crc = 0;
     };
 
     void Fetch(size_t index, const ReadAhead::Grant& grant);
 
     const PathOf pathOf_;
     const WillRead willRead_;
-    std::mutex readMutex_;
-    std::map<size_t, ReadFile> read_;  // files read whole, by entry, until the verifier passes them
-    ReadAhead ahead_;                  // last: its helpers use the members above
+    std::array<ReadFile, kItemsAhead + 1> read_;
+    ReadAhead ahead_;  // last: its helpers use the members above
 };
 
 }  // namespace tarnel

@@ -122,7 +122,8 @@ void SfvCheck::CheckEntries() {
         if (!prefetch_ && slowStart.Due(next)) {
             prefetch_.emplace(
                 entries_.size(), [this](size_t index) { return LookupPath(index); },
-                [this](size_t index, const DirEntry& found) { return WillRead(index, found); }, run, next);
+                [this](size_t index, const DirEntry& found) { return WillRead(index, found); }, run, next,
+                ctx_.runOptions.readAheadThreads);
         }
         if (prefetch_) prefetch_->Reach(next);
         CheckEntry(next);

@@ -10,6 +10,7 @@
 #include "core/file_crc32.h"
 #include "core/run_state.h"
 #include "core/slow_start.h"
+#include "platform/file_system.h"
 #include "verify/check_host.h"
 
 namespace tarnel {
@@ -36,6 +37,7 @@ struct RunOptions {
     CrcVariant variant = CrcVariant::Blocks65535;
     std::string programFolder;  // ends in a backslash; the store folder lives here
     SlowStart::Begin readAhead = SlowStart::Begin::WhenSlow;  // when the next entries are fetched ahead
+    int readAheadThreads = ReadAheadThreads();                // how many helpers fetch them
 };
 
 struct VerifyContext {
