@@ -1,5 +1,8 @@
 // The registry as the Explorer verbs need it: one root, one open key at a time, string values.
 //
+// Key names, value names and string data are UTF-8 (the Windows registry holds UTF-16; its
+// implementation converts at the call, so no text goes through an 8-bit code page).
+//
 // Key paths use backslashes. A key that begins with a backslash counts from the root; any other
 // key counts from the open key, or from the root when none is open. Key and value names compare
 // without regard to ASCII case, as the Windows registry does; the empty value name is the key's

@@ -13,18 +13,19 @@ constexpr char kBackupValue[] = "SfvBac";
 constexpr char kCheckFile[] = "CheckFile";
 constexpr char kCheckSFile[] = "CheckSFile";
 
+// The menu texts are UTF-8 on every build, as every text of the registry is.
 struct FolderVerb {
     bool ShellVerbStates::*state;
     const char* key;
-    const char* menuText;
+    const char8_t* menuText;
     const char* option;
 };
 
 constexpr std::array<FolderVerb, 4> kFolderVerbs{{
-    {&ShellVerbStates::DovelFolder1, "SFVTest", "SFV 检查文件夹", "-TestFolder"},
-    {&ShellVerbStates::DovelSpecifikinFolder1, "SFVTestSpe", "在文件夹中检查指定的 SFV", "-TestFolderS"},
-    {&ShellVerbStates::CreateSFVinFolder1, "SFVCreate", "在文件夹中创建 SFV", "-CreateSFVFile"},
-    {&ShellVerbStates::CreateSpecifikSFVinFolder1, "SFVCreateSpe", "在文件夹中创建指定的 SFV",
+    {&ShellVerbStates::DovelFolder1, "SFVTest", u8"SFV 检查文件夹", "-TestFolder"},
+    {&ShellVerbStates::DovelSpecifikinFolder1, "SFVTestSpe", u8"在文件夹中检查指定的 SFV", "-TestFolderS"},
+    {&ShellVerbStates::CreateSFVinFolder1, "SFVCreate", u8"在文件夹中创建 SFV", "-CreateSFVFile"},
+    {&ShellVerbStates::CreateSpecifikSFVinFolder1, "SFVCreateSpe", u8"在文件夹中创建指定的 SFV",
      "-CreateSFVFileS"},
 }};
 
@@ -33,14 +34,14 @@ constexpr std::array<FolderVerb, 4> kFolderVerbs{{
 struct FileVerb {
     bool ShellVerbStates::*state;
     const char* key;
-    const char* menuText;
+    const char8_t* menuText;
     const char* option;
     const char* partner;
 };
 
 constexpr std::array<FileVerb, 2> kFileVerbs{{
-    {&ShellVerbStates::CheckSFVFile1, kCheckFile, "检查 SFV 文件", "-TestFile", kCheckSFile},
-    {&ShellVerbStates::CheckSpecifikFiles1, kCheckSFile, "SFV 检查指定文件", "-TestFileS", kCheckFile},
+    {&ShellVerbStates::CheckSFVFile1, kCheckFile, u8"检查 SFV 文件", "-TestFile", kCheckSFile},
+    {&ShellVerbStates::CheckSpecifikFiles1, kCheckSFile, u8"SFV 检查指定文件", "-TestFileS", kCheckFile},
 }};
 
 // One run: the registry, the program's path, and the failure that ended the run.
@@ -141,9 +142,9 @@ private:
     }
 
     // Below the open key: the verb key with its menu text, and its "Command" subkey.
-    bool WriteVerb(const char* key, const char* menuText, const char* option) {
+    bool WriteVerb(const char* key, const char8_t* menuText, const char* option) {
         if (!reg_.OpenKey(key, true)) return true;
-        if (!Write("", menuText)) return false;
+        if (!Write("", reinterpret_cast<const char*>(menuText))) return false;
         if (!reg_.OpenKey("Command", true)) return true;
         return Write("", ShellVerbCommand(program_, option));
     }

@@ -15,7 +15,8 @@
 //   SFV.File\DefaultIcon  the program's path (its first icon)
 //   SFV.File\Shell        default: the default verb, "CheckFile" or "CheckSFile"
 //   SFV.File\Shell\CheckFile, CheckSFile                            the file verbs
-// A command is: "<program path>" <switch> "%1".
+// A command is: "<program path>" <switch> "%1". Every text here is UTF-8, the Registry's form, so
+// the program's path is handed in UTF-8 too and reaches the registry with all its characters.
 //
 // Running it twice in a row changes nothing the second time; since it runs at every start of
 // the main window, the commands always name the program's current location. Runs on the window

@@ -1,9 +1,11 @@
 #include "win32/application_window.h"
 
+#include "win32/window_basics.h"
+
 namespace tarnel::win32 {
 
 namespace {
-constexpr const char* kApplicationClass = "TarnelApplication";
+constexpr const wchar_t* kApplicationClass = L"TarnelApplication";
 }
 
 ApplicationWindow::~ApplicationWindow() {
@@ -11,26 +13,26 @@ ApplicationWindow::~ApplicationWindow() {
 }
 
 bool ApplicationWindow::Create(const std::string& title) {
-    WNDCLASSA wc{};
+    WNDCLASSW wc{};
     wc.lpfnWndProc = &ApplicationWindow::Proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hIcon = LoadIcon(GetModuleHandleA(nullptr), MAKEINTRESOURCE(1));
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hIcon = LoadIcon(GetModuleHandleW(nullptr), MAKEINTRESOURCE(1));
     if (wc.hIcon == nullptr) wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
     wc.lpszClassName = kApplicationClass;
-    RegisterClassA(&wc);
+    RegisterClassW(&wc);
     const int left = GetSystemMetrics(SM_CXSCREEN) / 2;
     const int top = GetSystemMetrics(SM_CYSCREEN) / 2;
-    window_ = CreateWindowExA(0, kApplicationClass, title.c_str(),
-                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, left,
-                              top, 0, 0, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    window_ = CreateWindowEngine(0, kApplicationClass, title,
+                                 WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX, left,
+                                 top, 0, 0, nullptr, nullptr, nullptr);
     if (window_ == nullptr) return false;
-    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     ShowWindow(window_, SW_SHOWNOACTIVATE);
     return true;
 }
 
 void ApplicationWindow::SetTitle(const std::string& title) {
-    if (window_ != nullptr) SetWindowTextA(window_, title.c_str());
+    if (window_ != nullptr) SetWindowTextEngine(window_, title);
 }
 
 void ApplicationWindow::Minimize() {
@@ -39,7 +41,7 @@ void ApplicationWindow::Minimize() {
 }
 
 LRESULT CALLBACK ApplicationWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<ApplicationWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    auto* self = reinterpret_cast<ApplicationWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     const HWND main = self != nullptr ? self->main_ : nullptr;
     switch (message) {
         case WM_SIZE:
@@ -57,12 +59,12 @@ LRESULT CALLBACK ApplicationWindow::Proc(HWND window, UINT message, WPARAM wPara
             }
             break;
         case WM_CLOSE:
-            if (main != nullptr) PostMessageA(main, WM_CLOSE, 0, 0);
+            if (main != nullptr) PostMessageW(main, WM_CLOSE, 0, 0);
             return 0;
         default:
             break;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace tarnel::win32

@@ -1,7 +1,9 @@
 #include "win32/centred_box.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cwchar>
+
+#include "platform/wide_text_win32.h"
 
 namespace tarnel::win32 {
 
@@ -17,7 +19,7 @@ thread_local PendingBox pending;
 RECT WorkAreaOf(HWND window) {
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
     return monitor.rcWork;
 }
 
@@ -38,9 +40,9 @@ void CentreOver(HWND box, HWND owner) {
 }
 
 bool IsDialogWindow(HWND window) {
-    char name[16] = {};
-    GetClassNameA(window, name, sizeof name);
-    return std::strcmp(name, "#32770") == 0;
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    return std::wcscmp(name, L"#32770") == 0;
 }
 
 LRESULT CALLBACK CentreOnActivation(int code, WPARAM wParam, LPARAM lParam) {
@@ -59,8 +61,9 @@ LRESULT CALLBACK CentreOnActivation(int code, WPARAM wParam, LPARAM lParam) {
 int CentredMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     const PendingBox outer = pending;  // a box opened while another one is being opened
     pending.owner = owner;
-    pending.hook = SetWindowsHookExA(WH_CBT, &CentreOnActivation, nullptr, GetCurrentThreadId());
-    const int answer = MessageBoxA(owner, text, caption, type);
+    pending.hook = SetWindowsHookExW(WH_CBT, &CentreOnActivation, nullptr, GetCurrentThreadId());
+    const int answer =
+        MessageBoxW(owner, WideFromEngine(text).c_str(), WideFromEngine(caption).c_str(), type);
     if (pending.hook != nullptr) UnhookWindowsHookEx(pending.hook);
     pending = outer;
     return answer;

@@ -7,7 +7,8 @@
 
 namespace tarnel::win32 {
 
-// MessageBoxA, with the box centred over `owner` (or the screen) and kept on the work area.
+// MessageBoxW of the engine's texts, with the box centred over `owner` (or the screen) and kept
+// on the work area.
 int CentredMessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
 }  // namespace tarnel::win32

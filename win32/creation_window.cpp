@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "create/creation_run.h"
 #include "create/sfv_text.h"
+#include "platform/wide_text_win32.h"
 #include "settings/settings.h"
 #include "win32/centred_box.h"
 #include "win32/input_box.h"
@@ -25,6 +26,7 @@ const char* const kCreationWindowClass = "TSFVCreater";
 
 namespace {
 
+constexpr const wchar_t* kCreationClassWide = L"TSFVCreater";
 constexpr const char* kCaption = "正在创建 SFV 文件...";
 constexpr const char* kFolderLabel = "文件夹完成";
 constexpr const char* kFileLabel = "文件完成";
@@ -48,7 +50,8 @@ SIZE TextSize(HFONT font, const char* text) {
     SIZE size{0, 0};
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
-    GetTextExtentPoint32A(dc, text, static_cast<int>(std::char_traits<char>::length(text)), &size);
+    const std::wstring wide = WideFromEngine(text);
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     return size;
@@ -97,7 +100,7 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    HWND AddControl(const char* className, const char* text, DWORD style, int id, Place place, HFONT font);
+    HWND AddControl(const wchar_t* className, const char* text, DWORD style, int id, Place place, HFONT font);
     void CreateChildren();
     // The typed characters reach the run at its next yield (the form's key preview).
     void FormKeyPress(char key) { pendingKeys_.push_back(key); }
@@ -131,13 +134,13 @@ TSFVCreater::~TSFVCreater() {
 bool TSFVCreater::Create() {
     static bool registered = false;
     if (!registered) {
-        WNDCLASSA window{};
+        WNDCLASSW window{};
         window.lpfnWndProc = WindowProc;
-        window.hInstance = GetModuleHandleA(nullptr);
+        window.hInstance = GetModuleHandleW(nullptr);
         window.hCursor = LoadCursor(nullptr, IDC_ARROW);
         window.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        window.lpszClassName = kCreationWindowClass;
-        registered = RegisterClassA(&window) != 0;
+        window.lpszClassName = kCreationClassWide;
+        registered = RegisterClassW(&window) != 0;
         if (!registered) return false;
     }
     formFont_ = SongTiFont(12, FW_NORMAL);
@@ -151,26 +154,26 @@ bool TSFVCreater::Create() {
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     RECT desktop{};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &desktop, 0);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0);
     const int left = desktop.left + (desktop.right - desktop.left - width) / 2;
     const int top = desktop.top + (desktop.bottom - desktop.top - height) / 2;
-    window_ = CreateWindowExA(exStyle, kCreationWindowClass, kCaption, style, left, top, width, height,
-                              nullptr, nullptr, GetModuleHandleA(nullptr), this);
+    window_ = CreateWindowEngine(exStyle, kCreationClassWide, kCaption, style, left, top, width, height,
+                                 nullptr, nullptr, this);
     if (window_ == nullptr) return false;
-    SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(formFont_), FALSE);
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(formFont_), FALSE);
     CreateChildren();
     ShowWindow(window_, args_.showCommand);
     ::UpdateWindow(window_);
     return true;
 }
 
-HWND TSFVCreater::AddControl(const char* className, const char* text, DWORD style, int id, Place place,
+HWND TSFVCreater::AddControl(const wchar_t* className, const char* text, DWORD style, int id, Place place,
                              HFONT font) {
-    HWND control = CreateWindowExA(
-        0, className, text, WS_CHILD | WS_VISIBLE | style, place.left, place.top, place.width, place.height,
-        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+    HWND control = CreateWindowEngine(0, className, text, WS_CHILD | WS_VISIBLE | style, place.left,
+                                      place.top, place.width, place.height, window_,
+                                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr);
     if (control != nullptr && font != nullptr)
-        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
 }
 
@@ -180,13 +183,13 @@ void TSFVCreater::CreateChildren() {
     const SIZE fileText = TextSize(labelFont_, kFileLabel);
     const DWORD labelStyle = SS_LEFT | SS_NOPREFIX;
     label1_ =
-        AddControl("STATIC", kFolderLabel, labelStyle, kLabel1Id,
+        AddControl(L"STATIC", kFolderLabel, labelStyle, kLabel1Id,
                    {90, 3, static_cast<int>(folderText.cx), static_cast<int>(folderText.cy)}, labelFont_);
-    folderProgress_ = AddControl(PROGRESS_CLASSA, "", 0, kFolderProgressId, {8, 20, 241, 16}, nullptr);
-    label2_ = AddControl("STATIC", kFileLabel, labelStyle, kLabel2Id,
+    folderProgress_ = AddControl(PROGRESS_CLASSW, "", 0, kFolderProgressId, {8, 20, 241, 16}, nullptr);
+    label2_ = AddControl(L"STATIC", kFileLabel, labelStyle, kLabel2Id,
                          {98, 43, static_cast<int>(fileText.cx), static_cast<int>(fileText.cy)}, labelFont_);
-    fileProgress_ = AddControl(PROGRESS_CLASSA, "", 0, kFileProgressId, {8, 60, 241, 16}, nullptr);
-    label3_ = AddControl("STATIC", "", SS_CENTER | SS_NOPREFIX, kLabel3Id,
+    fileProgress_ = AddControl(PROGRESS_CLASSW, "", 0, kFileProgressId, {8, 60, 241, 16}, nullptr);
+    label3_ = AddControl(L"STATIC", "", SS_CENTER | SS_NOPREFIX, kLabel3Id,
                          {0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight}, labelFont_);
     SetRange(folderProgress_, 1);
     SetRange(fileProgress_, 100);
@@ -208,9 +211,9 @@ int TSFVCreater::Run() {
 void TSFVCreater::WaitForClose() {
     if (terminating_) return;  // the user has closed the window already
     MSG msg;
-    while (window_ != nullptr && GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    while (window_ != nullptr && GetMessageW(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
 }
 
@@ -246,27 +249,27 @@ void TSFVCreater::ShowUnreadFiles(const std::vector<UnreadFile>& files) {
 
 void TSFVCreater::SetStatus(const std::string& text) {
     if (label3_ == nullptr) return;
-    SetWindowTextA(label3_, text.c_str());
+    SetWindowTextEngine(label3_, text);
     ::UpdateWindow(label3_);
 }
 
 void TSFVCreater::SetRange(HWND bar, int maximum) {
-    if (bar != nullptr) SendMessageA(bar, PBM_SETRANGE32, 0, std::max(maximum, 0));
+    if (bar != nullptr) SendMessageW(bar, PBM_SETRANGE32, 0, std::max(maximum, 0));
 }
 
 void TSFVCreater::SetPosition(HWND bar, int position) {
-    if (bar != nullptr) SendMessageA(bar, PBM_SETPOS, static_cast<WPARAM>(std::max(position, 0)), 0);
+    if (bar != nullptr) SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(std::max(position, 0)), 0);
 }
 
 std::string TSFVCreater::ProcessEvents() {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             terminating_ = true;
             continue;
         }
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
     std::string keys;
     keys.swap(pendingKeys_);
@@ -284,7 +287,7 @@ void TSFVCreater::FormClose() {
 
 LRESULT CALLBACK TSFVCreater::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = WindowObject<TSFVCreater>(window, message, lParam);
-    if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
     return AtProcedureEdge(window, kApplicationTitle,
                            [&] { return self->HandleMessage(window, message, wParam, lParam); });
 }
@@ -304,7 +307,7 @@ LRESULT TSFVCreater::HandleMessage(HWND window, UINT message, WPARAM wParam, LPA
         default:
             break;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 }  // namespace

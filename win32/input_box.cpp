@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/wide_text_win32.h"
+#include "win32/window_basics.h"
+
 namespace tarnel::win32 {
 
 namespace {
 
-constexpr const char* kInputBoxClass = "TarnelInputBox";
+constexpr const wchar_t* kInputBoxClass = L"TarnelInputBox";
 constexpr int kEditId = 100;
 constexpr int kMargin = 8;
 constexpr int kButtonWidth = 75;
@@ -21,15 +24,12 @@ struct InputBoxState {
 };
 
 LRESULT CALLBACK InputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* state = reinterpret_cast<InputBoxState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    auto* state = reinterpret_cast<InputBoxState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     switch (message) {
         case WM_COMMAND:
             if (state == nullptr) break;
             if (LOWORD(wParam) == IDOK) {
-                const HWND edit = GetDlgItem(window, kEditId);
-                std::vector<char> buffer(static_cast<size_t>(GetWindowTextLengthA(edit)) + 1);
-                GetWindowTextA(edit, buffer.data(), static_cast<int>(buffer.size()));
-                state->text = buffer.data();
+                state->text = WindowTextEngine(GetDlgItem(window, kEditId));
                 state->confirmed = true;
                 state->done = true;
                 return 0;
@@ -45,25 +45,23 @@ LRESULT CALLBACK InputBoxProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         default:
             break;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 void RegisterInputBoxClass() {
     static bool registered = false;
     if (registered) return;
-    WNDCLASSA wc{};
+    WNDCLASSW wc{};
     wc.lpfnWndProc = InputBoxProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = kInputBoxClass;
-    registered = RegisterClassA(&wc) != 0;
+    registered = RegisterClassW(&wc) != 0;
 }
 
 HFONT PromptFont() {
-    static HFONT font =
-        CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "宋体");
+    static HFONT font = SongTiFont(12, FW_NORMAL);
     return font;
 }
 
@@ -73,7 +71,8 @@ SIZE MessageSize(const std::string& message) {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, PromptFont());
     RECT box{0, 0, 600, 0};
-    DrawTextA(dc, message.c_str(), static_cast<int>(message.size()), &box, DT_CALCRECT | DT_NOPREFIX);
+    const std::wstring text = WideFromEngine(message);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &box, DT_CALCRECT | DT_NOPREFIX);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     size.cx = std::max<LONG>(box.right - box.left, 260);
@@ -81,12 +80,11 @@ SIZE MessageSize(const std::string& message) {
     return size;
 }
 
-HWND Child(HWND parent, const char* className, const char* text, DWORD style, int x, int y, int width,
+HWND Child(HWND parent, const wchar_t* className, std::string_view text, DWORD style, int x, int y, int width,
            int height, int id) {
-    HWND child = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
-                                 parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 GetModuleHandleA(nullptr), nullptr);
-    SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(PromptFont()), FALSE);
+    HWND child = CreateWindowEngine(0, className, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height,
+                                    parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(PromptFont()), FALSE);
     return child;
 }
 
@@ -107,40 +105,40 @@ std::optional<std::string> RunInputBox(HWND owner, const std::string& caption, c
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     RECT area{};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     const int left = area.left + (area.right - area.left - width) / 2;
     const int top = area.top + (area.bottom - area.top - height) / 2;
 
     InputBoxState state;
-    HWND box = CreateWindowExA(WS_EX_DLGMODALFRAME, kInputBoxClass, caption.c_str(), style, left, top, width,
-                               height, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND box = CreateWindowEngine(WS_EX_DLGMODALFRAME, kInputBoxClass, caption, style, left, top, width,
+                                  height, owner, nullptr, nullptr);
     if (box == nullptr) return std::nullopt;
-    SetWindowLongPtrA(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
-    Child(box, "STATIC", message.c_str(), SS_LEFT | SS_NOPREFIX, kMargin, kMargin, static_cast<int>(text.cx),
+    SetWindowLongPtrW(box, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+    Child(box, L"STATIC", message, SS_LEFT | SS_NOPREFIX, kMargin, kMargin, static_cast<int>(text.cx),
           static_cast<int>(text.cy), -1);
-    HWND edit = Child(box, "EDIT", preset.c_str(), WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, kMargin, editTop,
+    HWND edit = Child(box, L"EDIT", preset, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, kMargin, editTop,
                       static_cast<int>(text.cx), kEditHeight, kEditId);
     const int buttonsLeft = clientWidth - kMargin - 2 * kButtonWidth - kMargin;
-    Child(box, "BUTTON", "确定", WS_TABSTOP | BS_DEFPUSHBUTTON, buttonsLeft, buttonTop, kButtonWidth,
+    Child(box, L"BUTTON", "确定", WS_TABSTOP | BS_DEFPUSHBUTTON, buttonsLeft, buttonTop, kButtonWidth,
           kButtonHeight, IDOK);
-    Child(box, "BUTTON", "取消", WS_TABSTOP | BS_PUSHBUTTON, buttonsLeft + kButtonWidth + kMargin, buttonTop,
+    Child(box, L"BUTTON", "取消", WS_TABSTOP | BS_PUSHBUTTON, buttonsLeft + kButtonWidth + kMargin, buttonTop,
           kButtonWidth, kButtonHeight, IDCANCEL);
 
     if (owner != nullptr) EnableWindow(owner, FALSE);
     ShowWindow(box, SW_SHOWNORMAL);
     SetFocus(edit);
-    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageW(edit, EM_SETSEL, 0, -1);
     MSG msg;
     bool quit = false;
     while (!state.done) {
-        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got <= 0) {
             quit = got == 0;
             break;
         }
-        if (!IsDialogMessageA(box, &msg)) {
+        if (!IsDialogMessageW(box, &msg)) {
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
     }
     if (owner != nullptr) EnableWindow(owner, TRUE);

@@ -1,6 +1,7 @@
 #include "win32/main_menu.h"
 
 #include "app/main_menu_tree.h"
+#include "platform/wide_text_win32.h"
 
 namespace tarnel::win32 {
 
@@ -14,13 +15,15 @@ std::string ItemText(const MenuNode& node) {
 void AddNodes(HMENU menu, std::span<const MenuNode> nodes) {
     for (const MenuNode& node : nodes) {
         if (node.IsSeparator()) {
-            AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
         } else if (!node.children.empty()) {
             HMENU sub = CreatePopupMenu();
             AddNodes(sub, node.children);
-            AppendMenuA(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub), node.caption);
+            AppendMenuW(menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(sub),
+                        WideFromEngine(node.caption).c_str());
         } else {
-            AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(node.id), ItemText(node).c_str());
+            AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(node.id),
+                        WideFromEngine(ItemText(node)).c_str());
         }
     }
 }
@@ -37,7 +40,7 @@ HMENU BuildStatusPopup() {
     HMENU holder = CreateMenu();
     HMENU popup = CreatePopupMenu();
     AddNodes(popup, StatusPopupTree());
-    AppendMenuA(holder, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), "");
+    AppendMenuW(holder, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(popup), L"");
     return holder;
 }
 
@@ -52,18 +55,18 @@ bool MenuChecked(HMENU menu, int id) {
 }
 
 void SetMenuCaption(HMENU menu, int id, const std::string& caption, const std::string& shortcut) {
-    const std::string text = shortcut.empty() ? caption : caption + "\t" + shortcut;
-    MENUITEMINFOA info{};
+    std::wstring text = WideFromEngine(shortcut.empty() ? caption : caption + "\t" + shortcut);
+    MENUITEMINFOW info{};
     info.cbSize = sizeof info;
     info.fMask = MIIM_STRING;
-    info.dwTypeData = const_cast<char*>(text.c_str());
-    SetMenuItemInfoA(menu, static_cast<UINT>(id), FALSE, &info);
+    info.dwTypeData = text.data();
+    SetMenuItemInfoW(menu, static_cast<UINT>(id), FALSE, &info);
 }
 
 std::string MenuCaption(HMENU menu, int id) {
-    char text[256] = {};
-    GetMenuStringA(menu, static_cast<UINT>(id), text, sizeof text, MF_BYCOMMAND);
-    return text;
+    wchar_t text[256] = {};
+    GetMenuStringW(menu, static_cast<UINT>(id), text, 256, MF_BYCOMMAND);
+    return EngineFromWide(text);
 }
 
 }  // namespace tarnel::win32

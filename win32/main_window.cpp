@@ -10,6 +10,7 @@
 #include "app/sounds.h"
 #include "app/stored_texts.h"
 #include "core/text.h"
+#include "platform/wide_text_win32.h"
 #include "win32/main_menu.h"
 #include "win32/picker_dialog.h"
 #include "win32/shell_extras.h"
@@ -43,8 +44,8 @@ MainWindow::MainWindow(std::vector<std::string> args)
           [this](bool busy) { SetBusyCursorHandler(busy); },
           // The two progress notifications reach the window as its WM_USER message, the same
           // handler whoever sends them.
-          [this] { SendMessageA(window_, WM_USER, kProgressNotification, kSfvStartedCode); },
-          [this] { SendMessageA(window_, WM_USER, kProgressNotification, kSfvFinishedCode); },
+          [this] { SendMessageW(window_, WM_USER, kProgressNotification, kSfvStartedCode); },
+          [this] { SendMessageW(window_, WM_USER, kProgressNotification, kSfvFinishedCode); },
           // On the worker: only MCI strings, which name the window as their callback.
           [this](SoundEvent event) { PlayEventSound(mci_, event); },
       }),
@@ -66,26 +67,26 @@ MainWindow::~MainWindow() {
 
 bool MainWindow::Create(int showCommand) {
     backgroundBrush_ = CreateSolidBrush(kSilver);
-    WNDCLASSA wc{};
+    WNDCLASSW wc{};
     wc.lpfnWndProc = &MainWindow::WindowProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hIcon = LoadIcon(GetModuleHandleA(nullptr), MAKEINTRESOURCE(1));
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hIcon = LoadIcon(GetModuleHandleW(nullptr), MAKEINTRESOURCE(1));
     if (wc.hIcon == nullptr) wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = backgroundBrush_;
-    wc.lpszClassName = kMainWindowClass;
-    if (!RegisterClassA(&wc)) return false;
+    wc.lpszClassName = kMainWindowClassWide;
+    if (!RegisterClassW(&wc)) return false;
     if (!application_.Create(kApplicationTitle)) return false;
 
     RECT area{};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
     const int left = area.left + (area.right - area.left - kDesignWidth) / 2;
     const int top = area.top + (area.bottom - area.top - kDesignHeight) / 2;
     menu_ = BuildMainMenu();
-    window_ = CreateWindowExA(
-        0, kMainWindowClass, " ",
+    window_ = CreateWindowExW(
+        0, kMainWindowClassWide, L" ",
         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN, left, top,
-        kDesignWidth, kDesignHeight, application_.Handle(), menu_, GetModuleHandleA(nullptr), this);
+        kDesignWidth, kDesignHeight, application_.Handle(), menu_, GetModuleHandleW(nullptr), this);
     if (window_ == nullptr) return false;
     mci_.SetCallbackWindow(window_);
     application_.SetMainWindow(window_);
@@ -96,7 +97,7 @@ bool MainWindow::Create(int showCommand) {
 
 LRESULT CALLBACK MainWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = WindowObject<MainWindow>(window, message, lParam);
-    if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCCREATE) self->window_ = window;
     return AtProcedureEdge(self->window_, kApplicationTitle,
                            [&] { return self->HandleMessage(message, wParam, lParam); });
@@ -109,7 +110,7 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE && !firstActivationDone_) {
-                PostMessageA(window_, kFirstActivationMessage, 0, 0);
+                PostMessageW(window_, kFirstActivationMessage, 0, 0);
             }
             break;
         case kFirstActivationMessage:
@@ -166,15 +167,15 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             PostQuitMessage(0);
             return 0;
         case WM_NCDESTROY: {
-            const LRESULT result = DefWindowProcA(window_, message, wParam, lParam);
-            SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+            const LRESULT result = DefWindowProcW(window_, message, wParam, lParam);
+            SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
             window_ = nullptr;
             return result;
         }
         default:
             break;
     }
-    return DefWindowProcA(window_, message, wParam, lParam);
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 // ---- Life cycle --------------------------------------------------------------------------------
@@ -207,28 +208,29 @@ void MainWindow::FormCreate() {
 void MainWindow::CreateChildren() {
     formFont_ = SongTiFont(12, FW_NORMAL);
     listFont_ = SongTiFont(14, FW_BOLD);
-    SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(formFont_), FALSE);
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(formFont_), FALSE);
     archiveList_.Create(window_, kArchiveListId, kArchiveColumns, listFont_, kArchiveRowCap,
                         RowColouring::ByRowColour);
     statusList_.Create(window_, kStatusListId, kStatusColumns, listFont_, kStatusRowCap,
                        RowColouring::ByCounts);
-    progressBar_ = CreateWindowExA(
-        0, PROGRESS_CLASSA, "", WS_CHILD | WS_VISIBLE | PBS_SMOOTH, 0, 0, 100, kProgressBarHeight, window_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProgressBarId)), GetModuleHandleA(nullptr), nullptr);
-    SendMessageA(progressBar_, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
+    progressBar_ = CreateWindowExW(
+        0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE | PBS_SMOOTH, 0, 0, 100, kProgressBarHeight, window_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProgressBarId)), GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(progressBar_, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
     popupHolder_ = BuildStatusPopup();
     archiveHeight_ = ArchiveListHeight(kDesignHeight);
 
-    hint_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
+    hint_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
-                            GetModuleHandleA(nullptr), nullptr);
-    TOOLINFOA tool{};
-    tool.cbSize = TTTOOLINFOA_V1_SIZE;
+                            GetModuleHandleW(nullptr), nullptr);
+    std::wstring hint = WideFromEngine(kStatusListHint);
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V1_SIZE;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = window_;
     tool.uId = reinterpret_cast<UINT_PTR>(statusList_.Handle());
-    tool.lpszText = const_cast<char*>(kStatusListHint);
-    SendMessageA(hint_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    tool.lpszText = hint.data();
+    SendMessageW(hint_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     LayoutChildren();
 }
 
@@ -258,7 +260,7 @@ void MainWindow::FormActivate() {
 void MainWindow::ApplyStartupLayout() {
     if (firstActivationDone_) return;
     mainTitle_ = MainTitleText();
-    SetWindowTextA(window_, mainTitle_.c_str());
+    SetWindowTextEngine(window_, mainTitle_);
     const std::string hidden = HiddenColumnText();
     archiveList_.SetHiddenCaption(hidden);
     statusList_.SetHiddenCaption(hidden);
@@ -283,7 +285,7 @@ void MainWindow::FormClose() {
     // window's caption read), so messages are processed while waiting.
     const auto busy = [this] { return session_.CheckRunning || update_.Running(); };
     if (busy()) {
-        SetWindowTextA(window_, kWaitingCaption);
+        SetWindowTextEngine(window_, kWaitingCaption);
         RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_FRAME | RDW_ALLCHILDREN);
         while (busy()) {
             PumpPendingEvents();
@@ -341,14 +343,14 @@ bool MainWindow::DispatchOne(MSG& msg) {
     }
     if (!PreTranslateMessage(msg)) {
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
     return true;
 }
 
 void MainWindow::PumpPendingEvents() {
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (!DispatchOne(msg)) break;
     }
 }
@@ -377,7 +379,7 @@ void MainWindow::FormKeyPress(char key) {
 }
 
 void MainWindow::ShowErrorBox(const std::string& text) {
-    MessageBoxA(window_, text.c_str(), kApplicationTitle, MB_OK | MB_ICONERROR);
+    MessageBoxEngine(window_, text, kApplicationTitle, MB_OK | MB_ICONERROR);
 }
 
 // ---- Lists -------------------------------------------------------------------------------------

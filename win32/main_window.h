@@ -17,6 +17,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/check_requests.h"
@@ -100,8 +101,9 @@ private:
     void AddSfvRowHandler(const SfvRow& row);
     std::string PickEntriesHandler(const std::string& lines, PickerItems items);
     void SetBusyCursorHandler(bool busy);
-    // The open dialog; the chosen path, or nullopt. `filter` and `defaultExtension` may be null.
-    std::optional<std::string> RunOpenDialog(const char* filter, const char* defaultExtension);
+    // The open dialog, started in openDialogFolder_; the chosen path, or nullopt. `filter` and
+    // `defaultExtension` may be empty (RunOpenDialog of window_basics.h).
+    std::optional<std::string> OpenDialog(std::string_view filter, std::string_view defaultExtension);
 
     // ---- The option menus and the settings (main_window_commands.cpp)
     // Runs the handler of a menu command (or of its shortcut).

@@ -12,10 +12,12 @@
 #include "app/main_menu_tree.h"
 #include "core/text.h"
 #include "platform/file_system.h"
+#include "platform/wide_text_win32.h"
 #include "win32/forwarding.h"
 #include "win32/main_menu.h"
 #include "win32/main_window.h"
 #include "win32/picker_dialog.h"
+#include "win32/window_basics.h"
 #include "win32/window_messages.h"
 
 namespace tarnel::win32 {
@@ -25,9 +27,22 @@ namespace {
 constexpr UINT_PTR kProgressTimerId = 1;
 constexpr UINT kProgressTimerInterval = 1000;
 
-// Starts a program by its command line with a normal window; nothing happens when it cannot be
-// started.
-void StartProgram(const std::string& commandLine) { WinExec(commandLine.c_str(), SW_SHOWNORMAL); }
+// Starts a program by its command line with a normal window, as WinExec does; nothing happens
+// when it cannot be started.
+void StartProgram(const std::string& commandLine) {
+    std::wstring line = WideFromEngine(commandLine);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_SHOWNORMAL;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        return;
+    }
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
 
 // A path quoted for a command line; empty when it holds a double quote, which no Windows path
 // can, so that a row's text cannot add arguments of its own.
@@ -40,19 +55,9 @@ std::string Quoted(const std::string& path) {
 
 // ---- Requests ----------------------------------------------------------------------------------
 
-std::optional<std::string> MainWindow::RunOpenDialog(const char* filter, const char* defaultExtension) {
-    std::vector<char> file(32768, '\0');
-    OPENFILENAMEA dialog{};
-    dialog.lStructSize = sizeof dialog;
-    dialog.hwndOwner = window_;
-    dialog.lpstrFilter = filter;
-    dialog.lpstrFile = file.data();
-    dialog.nMaxFile = static_cast<DWORD>(file.size());
-    dialog.lpstrInitialDir = openDialogFolder_.empty() ? nullptr : openDialogFolder_.c_str();
-    dialog.lpstrDefExt = defaultExtension;
-    dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
-    if (!GetOpenFileNameA(&dialog)) return std::nullopt;
-    return std::string(file.data());
+std::optional<std::string> MainWindow::OpenDialog(std::string_view filter,
+                                                  std::string_view defaultExtension) {
+    return RunOpenDialog({window_, filter, defaultExtension, openDialogFolder_});
 }
 
 void MainWindow::ChooseAndCheckSfv(EntryChoice choice) {
@@ -63,7 +68,7 @@ void MainWindow::ChooseAndCheckSfv(EntryChoice choice) {
     // The filter's display text and pattern; the default extension is given without "*.",
     // the form the dialog wants.
     static const char kFilter[] = "SFV 文件 \0*.sfv\0";
-    const std::optional<std::string> chosen = RunOpenDialog(kFilter, "sfv");
+    const std::optional<std::string> chosen = OpenDialog(std::string_view(kFilter, sizeof kFilter), "sfv");
     if (!chosen || !FileExists(*chosen)) return;
     settings_.LastSfvPath = FolderOf(*chosen);
     SaveAllSettings();
@@ -81,7 +86,7 @@ void MainWindow::Exit1Click() {
     // The stop goes with the halt, and first: a file whose read the halt cuts short is then
     // never taken for a bad one to rename or mark.
     control_.Halt1Click();
-    SendMessageA(window_, WM_CLOSE, 0, 0);
+    SendMessageW(window_, WM_CLOSE, 0, 0);
 }
 
 void MainWindow::Openfolder1Click(int sender) {
@@ -114,13 +119,13 @@ void MainWindow::OnDropFiles(HDROP drop) {
         DragFinish(drop);
         return;
     }
-    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
         // The whole path, however long: the buffer is sized from the length asked first.
-        const UINT length = DragQueryFileA(drop, i, nullptr, 0);
-        std::vector<char> path(static_cast<size_t>(length) + 1, '\0');
-        DragQueryFileA(drop, i, path.data(), length + 1);
-        requests_.DroppedPath(std::string(path.data()));
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::vector<wchar_t> path(static_cast<size_t>(length) + 1, L'\0');
+        DragQueryFileW(drop, i, path.data(), length + 1);
+        requests_.DroppedPath(EngineFromWide(path.data()));
     }
     PumpPendingEvents();
     DragFinish(drop);
@@ -129,19 +134,20 @@ void MainWindow::OnDropFiles(HDROP drop) {
 #ifdef TARNEL_TEST_DROP_HOOK
 namespace {
 
-// The test build's drop hook: the paths of a kTestDropCode payload as a dropped-file list of
-// this process (a DROPFILES block), which the drop handler takes as a real drop. Null when no
-// memory is left.
+// The test build's drop hook: the paths of a kTestDropCode payload (UTF-16) as a dropped-file
+// list of this process (a DROPFILES block of wide paths), which the drop handler takes as a real
+// drop. Null when no memory is left.
 HDROP DropListOf(const COPYDATASTRUCT& data) {
-    const auto* bytes = static_cast<const char*>(data.lpData);
-    std::string paths(bytes != nullptr ? bytes : "", bytes != nullptr ? data.cbData : 0);
-    paths.append(2, '\0');  // the list ends with an empty path whatever was sent
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + paths.size());
+    std::wstring paths(data.lpData != nullptr ? data.cbData / sizeof(wchar_t) : 0, L'\0');
+    if (!paths.empty()) memcpy(paths.data(), data.lpData, paths.size() * sizeof(wchar_t));
+    paths.append(2, L'\0');  // the list ends with an empty path whatever was sent
+    const size_t bytes = paths.size() * sizeof(wchar_t);
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + bytes);
     if (block == nullptr) return nullptr;
     auto* header = static_cast<DROPFILES*>(GlobalLock(block));
     header->pFiles = sizeof(DROPFILES);
-    header->fWide = FALSE;
-    memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), paths.data(), paths.size());
+    header->fWide = TRUE;
+    memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), paths.data(), bytes);
     GlobalUnlock(block);
     return static_cast<HDROP>(block);
 }
@@ -209,9 +215,9 @@ void MainWindow::ProgressTimerTimer() {
 }
 
 void MainWindow::ShowProgress() {
-    if (firstActivationDone_ && !closing_) SetWindowTextA(window_, display_.Caption().c_str());
+    if (firstActivationDone_ && !closing_) SetWindowTextEngine(window_, display_.Caption());
     application_.SetTitle(display_.Title());
-    SendMessageA(progressBar_, PBM_SETPOS, static_cast<WPARAM>(display_.BarPosition()), 0);
+    SendMessageW(progressBar_, PBM_SETPOS, static_cast<WPARAM>(display_.BarPosition()), 0);
 }
 
 // ---- The worker's hand-offs, on the window thread -------------------------------------------------
@@ -235,7 +241,7 @@ std::string MainWindow::PickEntriesHandler(const std::string& lines, PickerItems
         RunPickerDialog(window_, lines, items == PickerItems::EntryNames, settings_.PickerBounds);
     pickerShowing_ = false;
     if (closeAfterPicker_) {
-        PostMessageA(window_, WM_CLOSE, 0, 0);  // the deferred close, now that the worker can end
+        PostMessageW(window_, WM_CLOSE, 0, 0);  // the deferred close, now that the worker can end
         return std::string();
     }
     return kept;

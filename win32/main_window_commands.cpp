@@ -13,6 +13,7 @@
 #include "win32/main_menu.h"
 #include "win32/main_window.h"
 #include "win32/shell_extras.h"
+#include "win32/window_basics.h"
 
 namespace tarnel::win32 {
 
@@ -205,14 +206,14 @@ void MainWindow::About1Click() { tarnel::win32::About1Click(application_.Handle(
 void MainWindow::Checkforupdate1Click() { update_.Checkforupdate1Click(window_); }
 
 void MainWindow::Background1Click(ListColorItem item) {
-    CHOOSECOLORA dialog{};
+    CHOOSECOLORW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = window_;
     dialog.rgbResult = lastDialogColour_;
     dialog.lpCustColors = customColours_;
     dialog.Flags = CC_RGBINIT | CC_SOLIDCOLOR;
     std::optional<ColorDialogAnswer> answer;
-    if (ChooseColorA(&dialog)) {
+    if (ChooseColorW(&dialog)) {
         lastDialogColour_ = dialog.rgbResult;
         ColorDialogAnswer chosen;
         chosen.chosen = dialog.rgbResult;
@@ -239,7 +240,7 @@ void MainWindow::ShowFileSize1Click() {
 
 void MainWindow::IncludeNFOInSFV1Click() {
     settings_.IncludeNFOInSFV1 = !settings_.IncludeNFOInSFV1;
-    if (settings_.IncludeNFOInSFV1) IncludeNfoFileChosen(settings_, RunOpenDialog(nullptr, nullptr));
+    if (settings_.IncludeNFOInSFV1) IncludeNfoFileChosen(settings_, OpenDialog({}, {}));
     SettingsChanged();
 }
 

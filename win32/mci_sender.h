@@ -1,5 +1,6 @@
-// The MciSender of the Windows program: mciSendStringA with no return buffer and the main
-// window as the callback window. Callable from the window thread and the check worker.
+// The MciSender of the Windows program: mciSendStringW of the command (engine text) with no
+// return buffer and the main window as the callback window. Callable from the window thread and
+// the check worker.
 #pragma once
 
 #include <windows.h>

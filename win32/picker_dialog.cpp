@@ -3,17 +3,21 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cwchar>
 #include <string_view>
 #include <vector>
 
 #include "app/picker_logic.h"
+#include "platform/wide_text_win32.h"
+#include "win32/window_basics.h"
 
 namespace tarnel::win32 {
 
 const char* const kPickerWindowClass = "TChkLBoxForm";
 
 namespace {
+
+constexpr const wchar_t* kPickerClassWide = L"TChkLBoxForm";
 
 constexpr int kButtonIds[kPickerButtonCount] = {kPickerButtonCsId, kPickerButtonUsId, kPickerButtonCaId,
                                                 kPickerButtonUaId, kPickerButtonOkId, kPickerButtonCcId};
@@ -23,16 +27,20 @@ constexpr UINT kUncheckedImage = INDEXTOSTATEIMAGEMASK(1);
 constexpr UINT kCheckedImage = INDEXTOSTATEIMAGEMASK(2);
 
 // Texts that compare equal without regard to case, by the user's locale, fold to the same key:
-// the locale's sort key ignoring case, which compares as CompareStringA with NORM_IGNORECASE
+// the locale's sort key ignoring case, which compares as CompareStringW with NORM_IGNORECASE
 // does. The ASCII fold is the fallback if the locale refuses a text.
 std::string LocaleFold(std::string_view text) {
     if (text.empty()) return std::string();
-    const int length = static_cast<int>(text.size());
+    const std::wstring wide = WideFromEngine(text);
+    const int length = static_cast<int>(wide.size());
     const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
-    const int needed = LCMapStringA(LOCALE_USER_DEFAULT, flags, text.data(), length, nullptr, 0);
+    // A sort key is bytes: with LCMAP_SORTKEY the W call writes and counts bytes too.
+    const int needed =
+        length > 0 ? LCMapStringW(LOCALE_USER_DEFAULT, flags, wide.data(), length, nullptr, 0) : 0;
     if (needed > 0) {
         std::string key(static_cast<size_t>(needed), '\0');
-        if (LCMapStringA(LOCALE_USER_DEFAULT, flags, text.data(), length, key.data(), needed) == needed) {
+        if (LCMapStringW(LOCALE_USER_DEFAULT, flags, wide.data(), length,
+                         reinterpret_cast<wchar_t*>(key.data()), needed) == needed) {
             return "K" + key;
         }
     }
@@ -56,26 +64,22 @@ struct PickerState {
 };
 
 PickerState* StateOf(HWND dialog) {
-    return reinterpret_cast<PickerState*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    return reinterpret_cast<PickerState*>(GetWindowLongPtrW(dialog, DWLP_USER));
 }
 
-HFONT MakeFont(int characterHeight) {
-    return CreateFontA(-characterHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                       "宋体");
-}
+HFONT MakeFont(int characterHeight) { return SongTiFont(characterHeight, FW_NORMAL); }
 
 void RegisterPickerClass(HINSTANCE instance) {
     static const bool registered = [instance] {
-        WNDCLASSEXA windowClass{};
+        WNDCLASSEXW windowClass{};
         windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = DefDlgProcA;
+        windowClass.lpfnWndProc = DefDlgProcW;
         windowClass.cbWndExtra = DLGWINDOWEXTRA;
         windowClass.hInstance = instance;
         windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = kPickerWindowClass;
-        return RegisterClassExA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+        windowClass.lpszClassName = kPickerClassWide;
+        return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     }();
     (void)registered;
 }
@@ -92,17 +96,17 @@ std::vector<WORD> PickerTemplate() {
     header.cy = 160;
     std::copy_n(reinterpret_cast<const WORD*>(&header), words.size(), words.begin());
     words.push_back(0);  // no menu
-    for (const char* c = kPickerWindowClass; *c != '\0'; ++c) words.push_back(static_cast<WORD>(*c));
+    for (const wchar_t* c = kPickerClassWide; *c != L'\0'; ++c) words.push_back(static_cast<WORD>(*c));
     words.push_back(0);
-    words.push_back(0);  // no title: the caption is set in ANSI at WM_INITDIALOG
+    words.push_back(0);  // no title: the caption is set at WM_INITDIALOG
     return words;
 }
 
 std::vector<bool> ReadStates(HWND list, UINT mask, UINT wanted) {
-    const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     std::vector<bool> states(static_cast<size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i) {
-        states[static_cast<size_t>(i)] = (SendMessageA(list, LVM_GETITEMSTATE, i, mask) & mask) == wanted;
+        states[static_cast<size_t>(i)] = (SendMessageW(list, LVM_GETITEMSTATE, i, mask) & mask) == wanted;
     }
     return states;
 }
@@ -111,10 +115,10 @@ std::vector<bool> ReadChecks(HWND list) { return ReadStates(list, LVIS_STATEIMAG
 std::vector<bool> ReadSelection(HWND list) { return ReadStates(list, LVIS_SELECTED, LVIS_SELECTED); }
 
 void SetCheck(HWND list, int index, bool checked) {
-    LVITEMA item{};
+    LVITEMW item{};
     item.stateMask = LVIS_STATEIMAGEMASK;
     item.state = checked ? kCheckedImage : kUncheckedImage;
-    SendMessageA(list, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&item));
+    SendMessageW(list, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&item));
 }
 
 // Writes the marks that differ from what the list shows.
@@ -128,20 +132,15 @@ void WriteChecks(HWND list, const std::vector<bool>& before, const std::vector<b
 void FillCheckList(PickerState& state) {
     HWND list = state.list;
     const PickerModel& model = state.model;
-    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
-    SendMessageA(list, LVM_SETITEMCOUNT, model.Count(), 0);
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LVM_SETITEMCOUNT, model.Count(), 0);
     for (size_t i = 0; i < model.Count(); ++i) {
-        LVITEMA item{};
-        item.mask = LVIF_TEXT;
-        item.iItem = static_cast<int>(i);
-        item.pszText = const_cast<char*>(model.ShownText(i).c_str());
-        const int index =
-            static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+        const int index = InsertListItem(list, static_cast<int>(i), model.ShownText(i), 0, false);
         if (index >= 0) SetCheck(list, index, true);
     }
-    SendMessageA(list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
-    state.textWidth = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0));
-    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
+    state.textWidth = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0));
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
 }
 
 // FormResize: the controls by the window's outer size.
@@ -164,39 +163,39 @@ void Layout(HWND dialog, PickerState& state) {
     // The one column is as wide as the widest text, and at least as wide as the list.
     RECT client{};
     GetClientRect(state.list, &client);
-    SendMessageA(state.list, LVM_SETCOLUMNWIDTH, 0, std::max<LONG>(state.textWidth, client.right));
+    SendMessageW(state.list, LVM_SETCOLUMNWIDTH, 0, std::max<LONG>(state.textWidth, client.right));
     InvalidateRect(dialog, nullptr, TRUE);
 }
 
 void CreateControls(HWND dialog, PickerState& state) {
-    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE));
+    HINSTANCE instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
     state.font = MakeFont(12);
     state.okFont = MakeFont(13);
     // Made in tab order: the four check buttons, OK, Cancel, then the list.
     for (int i = 0; i < kPickerButtonCount; ++i) {
         const auto button = static_cast<PickerButton>(i);
         state.buttons[i] =
-            CreateWindowExA(0, "BUTTON", PickerButtonCaption(button),
+            CreateWindowExW(0, L"BUTTON", WideFromEngine(PickerButtonCaption(button)).c_str(),
                             WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0, 0, 10, 10, dialog,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kButtonIds[i])), instance, nullptr);
         HFONT font = button == PickerButton::Ok ? state.okFont : state.font;
-        SendMessageA(state.buttons[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SendMessageW(state.buttons[i], WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
-    state.list = CreateWindowExA(
-        WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
+    state.list = CreateWindowExW(
+        WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS, 0, 0, 10,
         10, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerListId)), instance, nullptr);
-    SendMessageA(state.list, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
-    SendMessageA(state.list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
+    SendMessageW(state.list, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
+    SendMessageW(state.list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
                  LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
-    LVCOLUMNA column{};
+    LVCOLUMNW column{};
     column.mask = LVCF_WIDTH;
     column.cx = 100;
-    SendMessageA(state.list, LVM_INSERTCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+    SendMessageW(state.list, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
 }
 
 void OnInitDialog(HWND dialog, PickerState& state) {
-    SetWindowTextA(dialog, kPickerCaption);
+    SetWindowTextEngine(dialog, kPickerCaption);
     CreateControls(dialog, state);
     const PickerRect place =
         PlacePicker(state.bounds, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
@@ -208,7 +207,7 @@ void OnInitDialog(HWND dialog, PickerState& state) {
 }
 
 void FocusList(HWND dialog, const PickerState& state) {
-    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(state.list), TRUE);
+    SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(state.list), TRUE);
 }
 
 // The picker closes: the kept lines after OK, nothing otherwise; the bounds in both cases.
@@ -266,7 +265,7 @@ void OnCommand(HWND dialog, PickerState& state, int id) {
 
 INT_PTR CALLBACK PickerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         OnInitDialog(dialog, *reinterpret_cast<PickerState*>(lParam));
         return FALSE;  // the focus is set
     }
@@ -292,10 +291,10 @@ INT_PTR CALLBACK PickerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 
 // EnumThreadWindows' visit: cancels a picker owned by the window in `owner`.
 BOOL CALLBACK CancelPickerOwnedBy(HWND window, LPARAM owner) {
-    char name[32] = {};
-    if (GetClassNameA(window, name, sizeof name) > 0 && std::strcmp(name, kPickerWindowClass) == 0 &&
+    wchar_t name[32] = {};
+    if (GetClassNameW(window, name, 32) > 0 && std::wcscmp(name, kPickerClassWide) == 0 &&
         GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner)) {
-        SendMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
     }
     return TRUE;
 }
@@ -305,13 +304,13 @@ BOOL CALLBACK CancelPickerOwnedBy(HWND window, LPARAM owner) {
 std::string RunPickerDialog(HWND owner, const std::string& lines, bool hideChecksum, PickerBounds& bounds) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
-    HINSTANCE instance = GetModuleHandleA(nullptr);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterPickerClass(instance);
 
     PickerState state(lines, hideChecksum, bounds);
     const std::vector<WORD> dialogTemplate = PickerTemplate();
     const INT_PTR shown =
-        DialogBoxIndirectParamA(instance, reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()), owner,
+        DialogBoxIndirectParamW(instance, reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()), owner,
                                 PickerProc, reinterpret_cast<LPARAM>(&state));
     if (state.font) DeleteObject(state.font);
     if (state.okFont) DeleteObject(state.okFont);

@@ -9,22 +9,34 @@
 #include <vector>
 
 #include "app/start_role.h"
+#include "platform/wide_text_win32.h"
 #include "win32/creation_window.h"
 #include "win32/forwarding.h"
 #include "win32/main_window.h"
+#include "win32/window_basics.h"
 
 namespace {
 
 int RunMessageLoop(tarnel::win32::MainWindow& window) {
     MSG msg;
     while (true) {
-        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) return static_cast<int>(msg.wParam);
         if (got < 0) return 1;
         if (window.PreTranslateMessage(msg)) continue;
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
+}
+
+// The program's arguments from the wide command line, split as SplitCommandLine splits: its
+// UTF-8 form keeps every character and no byte of a character past ASCII is a blank or a quote,
+// so the arguments come out as they would from the line itself; each then reaches the engine's
+// text on its own.
+std::vector<std::string> CommandLineArguments() {
+    std::vector<std::string> args = tarnel::SplitCommandLine(tarnel::win32::Utf8FromWide(GetCommandLineW()));
+    for (std::string& argument : args) argument = tarnel::EngineFromWide(tarnel::WideFromUtf8(argument));
+    return args;
 }
 
 int RunMainInstance(std::vector<std::string> args, int showCommand) {
@@ -40,7 +52,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
                                   ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
 
-    std::vector<std::string> args = tarnel::SplitCommandLine(GetCommandLineA());
+    std::vector<std::string> args = CommandLineArguments();
     const HWND running = tarnel::win32::FindMainWindow();
     const tarnel::StartDecision decision = tarnel::DecideStartRole(args, running != nullptr);
     switch (decision.role) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/wide_text_win32.h"
+#include "win32/window_basics.h"
 #include "win32/window_messages.h"
 
 namespace tarnel::win32 {
@@ -20,8 +22,8 @@ int CALLBACK CompareListRows(LPARAM left, LPARAM right, LPARAM dataNumber) {
 ResultListView::~ResultListView() {
     if (list_ != nullptr && IsWindow(list_)) {
         KillTimer(list_, kRedrawTimerId);
-        SetWindowLongPtrA(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(originalProc_));
-        SetWindowLongPtrA(list_, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(originalProc_));
+        SetWindowLongPtrW(list_, GWLP_USERDATA, 0);
     }
 }
 
@@ -30,25 +32,25 @@ bool ResultListView::Create(HWND parent, int controlId, std::span<const ColumnDe
     parent_ = parent;
     controlId_ = controlId;
     colouring_ = colouring;
-    list_ = CreateWindowExA(
-        WS_EX_CLIENTEDGE, WC_LISTVIEWA, "",
+    list_ = CreateWindowExW(
+        WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
         WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0, 100, 100,
-        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), GetModuleHandleA(nullptr), nullptr);
+        parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(controlId)), GetModuleHandleW(nullptr), nullptr);
     if (list_ == nullptr) return false;
-    SendMessageA(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    SendMessageA(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP,
+    SendMessageW(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP,
                  LVS_EX_FULLROWSELECT | LVS_EX_HEADERDRAGDROP);
-    SendMessageA(list_, LVM_SETITEMCOUNT, static_cast<WPARAM>(reservedRows), 0);
+    SendMessageW(list_, LVM_SETITEMCOUNT, static_cast<WPARAM>(reservedRows), 0);
     for (const ColumnDef& def : columns) AppendColumn(def);
-    SetWindowLongPtrA(list_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(list_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     originalProc_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ResultListView::SubclassProc)));
+        SetWindowLongPtrW(list_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&ResultListView::SubclassProc)));
     return true;
 }
 
 LRESULT CALLBACK ResultListView::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* self = reinterpret_cast<ResultListView*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    auto* self = reinterpret_cast<ResultListView*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
@@ -70,23 +72,23 @@ LRESULT CALLBACK ResultListView::SubclassProc(HWND window, UINT message, WPARAM 
         default:
             break;
     }
-    return CallWindowProcA(self->originalProc_, window, message, wParam, lParam);
+    return CallWindowProcW(self->originalProc_, window, message, wParam, lParam);
 }
 
 bool ResultListView::OnHeaderNotify(const NMHDR& header) {
-    const HWND headerWindow = reinterpret_cast<HWND>(SendMessageA(list_, LVM_GETHEADER, 0, 0));
+    const HWND headerWindow = reinterpret_cast<HWND>(SendMessageW(list_, LVM_GETHEADER, 0, 0));
     if (header.hwndFrom != headerWindow) return false;
     switch (header.code) {
         case HDN_ITEMCHANGINGA:
         case HDN_ITEMCHANGINGW: {
             // HDITEMA and HDITEMW agree in the fields read here.
-            const auto& change = reinterpret_cast<const NMHEADERA&>(header);
+            const auto& change = reinterpret_cast<const NMHEADERW&>(header);
             return change.iItem >= 0 && TagOfColumn(change.iItem) == 0 && change.pitem != nullptr &&
                    (change.pitem->mask & HDI_WIDTH) != 0 && change.pitem->cxy > kHiddenColumnMaxWidth;
         }
         case HDN_ENDDRAG:
             // The new order is in place only after this notification: read it then.
-            PostMessageA(parent_, kMsgColumnDragged, static_cast<WPARAM>(controlId_), 0);
+            PostMessageW(parent_, kMsgColumnDragged, static_cast<WPARAM>(controlId_), 0);
             return false;
         default:
             return false;
@@ -98,10 +100,7 @@ void ResultListView::SetRowTexts(int index, const ListRow& row) {
         const int tag = tags_[column];
         const std::string& text =
             tag > 0 && static_cast<size_t>(tag) < row.data.size() ? row.data[tag] : row.caption;
-        LVITEMA item{};
-        item.iSubItem = static_cast<int>(column);
-        item.pszText = const_cast<char*>(text.c_str());
-        SendMessageA(list_, LVM_SETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+        SetListItemText(list_, index, static_cast<int>(column), text);
     }
 }
 
@@ -114,7 +113,7 @@ void ResultListView::RefillAllTexts() {
 
 void ResultListView::DeleteRowAt(int index) {
     const ListRow* row = RowAt(index);
-    SendMessageA(list_, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
+    SendMessageW(list_, LVM_DELETEITEM, static_cast<WPARAM>(index), 0);
     if (row != nullptr) rows_.erase(row);
 }
 
@@ -125,13 +124,8 @@ void ResultListView::AddRow(ListRow row, int cap) {
     rows_.emplace(stored, std::move(owned));
 
     SuspendRedraw();
-    LVITEMA item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM;
-    item.iItem = RowCount();
-    item.pszText = const_cast<char*>(stored->caption.c_str());
-    item.lParam = reinterpret_cast<LPARAM>(stored);
     const int index =
-        static_cast<int>(SendMessageA(list_, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+        InsertListItem(list_, RowCount(), stored->caption, reinterpret_cast<LPARAM>(stored), true);
     if (index < 0) {
         rows_.erase(stored);
     } else {
@@ -142,7 +136,7 @@ void ResultListView::AddRow(ListRow row, int cap) {
 
 void ResultListView::SuspendRedraw() {
     if (redrawSuspended_) return;
-    SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list_, WM_SETREDRAW, FALSE, 0);
     redrawSuspended_ = true;
     SetTimer(list_, kRedrawTimerId, kRedrawInterval, nullptr);
 }
@@ -151,44 +145,44 @@ void ResultListView::ResumeRedraw() {
     if (!redrawSuspended_) return;
     KillTimer(list_, kRedrawTimerId);
     redrawSuspended_ = false;
-    SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+    SendMessageW(list_, WM_SETREDRAW, TRUE, 0);
     if (scrollPending_) {
         scrollPending_ = false;
         const int last = RowCount() - 1;
-        if (last >= 0) SendMessageA(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(last), FALSE);
+        if (last >= 0) SendMessageW(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(last), FALSE);
     }
     InvalidateRect(list_, nullptr, FALSE);
 }
 
 void ResultListView::Clear() {
-    SendMessageA(list_, LVM_DELETEALLITEMS, 0, 0);
+    SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
     rows_.clear();
 }
 
-int ResultListView::RowCount() const { return static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0)); }
+int ResultListView::RowCount() const { return static_cast<int>(SendMessageW(list_, LVM_GETITEMCOUNT, 0, 0)); }
 
 const ListRow* ResultListView::RowAt(int index) const {
-    LVITEMA item{};
+    LVITEMW item{};
     item.mask = LVIF_PARAM;
     item.iItem = index;
-    if (!SendMessageA(list_, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
+    if (!SendMessageW(list_, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
     const auto* row = reinterpret_cast<const ListRow*>(item.lParam);
     return rows_.count(row) != 0 ? row : nullptr;
 }
 
 int ResultListView::SelectedIndex() const {
-    return static_cast<int>(SendMessageA(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+    return static_cast<int>(SendMessageW(list_, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
 }
 
 void ResultListView::SortBy(int dataNumber) {
-    SendMessageA(list_, LVM_SORTITEMS, static_cast<WPARAM>(dataNumber),
+    SendMessageW(list_, LVM_SORTITEMS, static_cast<WPARAM>(dataNumber),
                  reinterpret_cast<LPARAM>(&CompareListRows));
 }
 
 std::vector<int> ResultListView::Order() const {
     std::vector<int> order(tags_.size());
     if (order.empty()) return order;
-    if (!SendMessageA(list_, LVM_GETCOLUMNORDERARRAY, static_cast<WPARAM>(order.size()),
+    if (!SendMessageW(list_, LVM_GETCOLUMNORDERARRAY, static_cast<WPARAM>(order.size()),
                       reinterpret_cast<LPARAM>(order.data()))) {
         for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
     }
@@ -198,7 +192,7 @@ std::vector<int> ResultListView::Order() const {
 void ResultListView::SetOrder(const std::vector<int>& order) {
     if (order.size() != tags_.size() || order.empty()) return;
     std::vector<int> copy = order;
-    SendMessageA(list_, LVM_SETCOLUMNORDERARRAY, static_cast<WPARAM>(copy.size()),
+    SendMessageW(list_, LVM_SETCOLUMNORDERARRAY, static_cast<WPARAM>(copy.size()),
                  reinterpret_cast<LPARAM>(copy.data()));
     InvalidateRect(list_, nullptr, TRUE);
 }
@@ -225,7 +219,7 @@ void ResultListView::SetColumnWidth(int tag, int width) {
     for (size_t position = 1; position < order.size(); ++position) {
         const int column = order[position];
         if (TagOfColumn(column) == tag) {
-            SendMessageA(list_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
+            SendMessageW(list_, LVM_SETCOLUMNWIDTH, static_cast<WPARAM>(column), MAKELPARAM(width, 0));
         }
     }
 }
@@ -234,7 +228,7 @@ int ResultListView::GetColumnWidth(int tag) const {
     const int position = FindColumnByTag(tag);
     if (position == 0) return 50;
     return static_cast<int>(
-        SendMessageA(list_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(PositionIndex(position)), 0));
+        SendMessageW(list_, LVM_GETCOLUMNWIDTH, static_cast<WPARAM>(PositionIndex(position)), 0));
 }
 
 std::string ResultListView::CaptionAt(int position) const {
@@ -249,14 +243,15 @@ int ResultListView::TagOfColumn(int columnIndex) const {
 }
 
 void ResultListView::AppendColumn(const ColumnDef& def) {
-    LVCOLUMNA column{};
+    std::wstring caption = WideFromEngine(def.caption);
+    LVCOLUMNW column{};
     column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
     column.fmt = def.align == ColumnAlign::Right ? LVCFMT_RIGHT : LVCFMT_LEFT;
     column.cx = def.width;
-    column.pszText = const_cast<char*>(def.caption);
+    column.pszText = caption.data();
     column.iSubItem = ColumnCount();
-    const int index = static_cast<int>(SendMessageA(
-        list_, LVM_INSERTCOLUMNA, static_cast<WPARAM>(ColumnCount()), reinterpret_cast<LPARAM>(&column)));
+    const int index = static_cast<int>(SendMessageW(
+        list_, LVM_INSERTCOLUMNW, static_cast<WPARAM>(ColumnCount()), reinterpret_cast<LPARAM>(&column)));
     if (index < 0) return;
     tags_.insert(tags_.begin() + index, def.tag);
     captions_.insert(captions_.begin() + index, def.caption);
@@ -266,7 +261,7 @@ void ResultListView::AppendColumn(const ColumnDef& def) {
 void ResultListView::DeleteColumnAt(int position) {
     const int column = PositionIndex(position);
     if (column <= 0) return;  // the hidden caption column stays
-    if (!SendMessageA(list_, LVM_DELETECOLUMN, static_cast<WPARAM>(column), 0)) return;
+    if (!SendMessageW(list_, LVM_DELETECOLUMN, static_cast<WPARAM>(column), 0)) return;
     tags_.erase(tags_.begin() + column);
     captions_.erase(captions_.begin() + column);
     RefillAllTexts();
@@ -274,21 +269,22 @@ void ResultListView::DeleteColumnAt(int position) {
 
 void ResultListView::SetHiddenCaption(const std::string& caption) {
     if (tags_.empty()) return;
-    LVCOLUMNA column{};
+    std::wstring wide = WideFromEngine(caption);
+    LVCOLUMNW column{};
     column.mask = LVCF_TEXT;
-    column.pszText = const_cast<char*>(caption.c_str());
-    SendMessageA(list_, LVM_SETCOLUMNA, 0, reinterpret_cast<LPARAM>(&column));
+    column.pszText = wide.data();
+    SendMessageW(list_, LVM_SETCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
     captions_[0] = caption;
 }
 
 void ResultListView::SetBackground(uint32_t colour) {
-    SendMessageA(list_, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ToColorRef(colour)));
-    SendMessageA(list_, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(ToColorRef(colour)));
+    SendMessageW(list_, LVM_SETBKCOLOR, 0, static_cast<LPARAM>(ToColorRef(colour)));
+    SendMessageW(list_, LVM_SETTEXTBKCOLOR, 0, static_cast<LPARAM>(ToColorRef(colour)));
     InvalidateRect(list_, nullptr, TRUE);
 }
 
 void ResultListView::SetDoubleBuffered() {
-    SendMessageA(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_DOUBLEBUFFER, LVS_EX_DOUBLEBUFFER);
+    SendMessageW(list_, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_DOUBLEBUFFER, LVS_EX_DOUBLEBUFFER);
 }
 
 void ResultListView::SetBusy(bool busy) {

@@ -17,14 +17,12 @@ struct Settings;
 
 namespace tarnel::win32 {
 
-// The executable's full path (GetModuleFileNameA).
-std::string ProgramPath();
-
 // The verb item behind a menu command id; nullopt for any other command.
 std::optional<ShellVerbItem> ShellVerbItemFor(int commandId);
 
-// SyncShellVerbs with the six states of `settings`, the executable's path and the Windows
-// registry (the user's own classes). nullopt when done, else the message to show in an error box.
+// SyncShellVerbs with the six states of `settings`, the executable's path (all of it, whatever
+// characters it holds) and the Windows registry (the user's own classes). nullopt when done,
+// else the message to show in an error box.
 std::optional<std::string> SyncShellVerbsNow(const Settings& settings);
 
 // AssOnFolders1Click: for one of the six verb items, inverts its state and runs SyncShellVerbs;

@@ -3,13 +3,15 @@
 #include <vector>
 
 #include "app/text_boxes.h"
+#include "platform/wide_text_win32.h"
+#include "win32/window_basics.h"
 #include "win32/window_object.h"
 
 namespace tarnel::win32 {
 
 namespace {
 
-constexpr char kLabelClass[] = "TTextLabel";
+constexpr wchar_t kLabelClass[] = L"TTextLabel";
 constexpr UINT kTextFormat = DT_CENTER | DT_NOPREFIX | DT_EXPANDTABS;
 
 // Per window: the font, and whether the window has been asked to close.
@@ -22,8 +24,8 @@ HFONT MakeFont() {
     // Height 12 pixels of character (no scaling: the window keeps 96 pixels per inch). The
     // character set is the system's own: the about text is in the system's code page, and a
     // Western set would have its double-byte characters drawn as Western letters.
-    return CreateFontA(-12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sherif");
+    return CreateFontW(-12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sherif");
 }
 
 // The size the text takes in `font`, as the self-sizing label measures it.
@@ -31,7 +33,8 @@ SIZE MeasureText(HFONT font, const std::string& text) {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, font);
     RECT rect{0, 0, 0, 0};
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &rect, kTextFormat | DT_CALCRECT);
+    const std::wstring wide = WideFromEngine(text);
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &rect, kTextFormat | DT_CALCRECT);
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
     return {rect.right - rect.left, rect.bottom - rect.top};
@@ -41,29 +44,29 @@ SIZE MeasureText(HFONT font, const std::string& text) {
 LRESULT CALLBACK LabelProc(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SETFONT:
-            SetWindowLongPtrA(label, GWLP_USERDATA, static_cast<LONG_PTR>(wParam));
+            SetWindowLongPtrW(label, GWLP_USERDATA, static_cast<LONG_PTR>(wParam));
             if (LOWORD(lParam)) InvalidateRect(label, nullptr, TRUE);
             return 0;
         case WM_GETFONT:
-            return GetWindowLongPtrA(label, GWLP_USERDATA);
+            return GetWindowLongPtrW(label, GWLP_USERDATA);
         case WM_PAINT: {
             PAINTSTRUCT paint;
             HDC dc = BeginPaint(label, &paint);
-            const int length = GetWindowTextLengthA(label);
-            std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
-            GetWindowTextA(label, text.data(), length + 1);
-            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(GetWindowLongPtrA(label, GWLP_USERDATA)));
+            const int length = GetWindowTextLengthW(label);
+            std::vector<wchar_t> text(static_cast<size_t>(length) + 1, L'\0');
+            GetWindowTextW(label, text.data(), length + 1);
+            HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(GetWindowLongPtrW(label, GWLP_USERDATA)));
             SetTextColor(dc, RGB(0, 0, 0));
             SetBkMode(dc, TRANSPARENT);
             RECT client;
             GetClientRect(label, &client);
-            DrawTextA(dc, text.data(), length, &client, kTextFormat);
+            DrawTextW(dc, text.data(), length, &client, kTextFormat);
             SelectObject(dc, old);
             EndPaint(label, &paint);
             return 0;
         }
         default:
-            return DefWindowProcA(label, message, wParam, lParam);
+            return DefWindowProcW(label, message, wParam, lParam);
     }
 }
 
@@ -71,7 +74,7 @@ LRESULT CALLBACK TextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     auto* state = WindowObject<TextWindowState>(window, message, lParam);
     switch (message) {
         case WM_NCCREATE:
-            return DefWindowProcA(window, message, wParam, lParam);
+            return DefWindowProcW(window, message, wParam, lParam);
         case DM_GETDEFID:
             return MAKELRESULT(IDOK, DC_HASDEFID);
         case WM_COMMAND:
@@ -81,28 +84,28 @@ LRESULT CALLBACK TextWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             if (state) state->done = true;
             return 0;
         default:
-            return DefWindowProcA(window, message, wParam, lParam);
+            return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
 void RegisterClasses(HINSTANCE instance) {
-    WNDCLASSEXA label{};
+    WNDCLASSEXW label{};
     label.cbSize = sizeof label;
     label.lpfnWndProc = LabelProc;
     label.hInstance = instance;
     label.hCursor = LoadCursor(nullptr, IDC_ARROW);
     label.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     label.lpszClassName = kLabelClass;
-    RegisterClassExA(&label);  // fails harmlessly when already registered
+    RegisterClassExW(&label);  // fails harmlessly when already registered
 
-    WNDCLASSEXA window{};
+    WNDCLASSEXW window{};
     window.cbSize = sizeof window;
     window.lpfnWndProc = TextWindowProc;
     window.hInstance = instance;
     window.hCursor = LoadCursor(nullptr, IDC_ARROW);
     window.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window.lpszClassName = kTextWindowClass;
-    RegisterClassExA(&window);
+    window.lpszClassName = kTextWindowClassWide;
+    RegisterClassExW(&window);
 }
 
 struct DisableCollect {
@@ -132,7 +135,7 @@ std::vector<HWND> DisableThreadWindows(HWND except) {
 }  // namespace
 
 void ShowTextWindow(HWND owner, const std::string& text, const std::string& title) {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterClasses(instance);
 
     TextWindowState state;
@@ -142,24 +145,22 @@ void ShowTextWindow(HWND owner, const std::string& text, const std::string& titl
     const int left = (GetSystemMetrics(SM_CXSCREEN) - layout.windowWidth) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - layout.windowHeight) / 2;
 
-    HWND window =
-        CreateWindowExA(WS_EX_DLGMODALFRAME, kTextWindowClass, title.c_str(),
-                        WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_CLIPCHILDREN, left, top,
-                        layout.windowWidth, layout.windowHeight, owner, nullptr, instance, &state);
+    HWND window = CreateWindowEngine(WS_EX_DLGMODALFRAME, kTextWindowClassWide, title,
+                                     WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_CLIPCHILDREN, left,
+                                     top, layout.windowWidth, layout.windowHeight, owner, nullptr, &state);
     if (!window) {
         DeleteObject(state.font);
         return;
     }
-    HWND labelWindow =
-        CreateWindowExA(0, kLabelClass, text.c_str(), WS_CHILD | WS_VISIBLE, layout.label.left,
-                        layout.label.top, layout.label.width, layout.label.height, window,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextLabelId)), instance, nullptr);
+    HWND labelWindow = CreateWindowEngine(
+        0, kLabelClass, text, WS_CHILD | WS_VISIBLE, layout.label.left, layout.label.top, layout.label.width,
+        layout.label.height, window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextLabelId)), nullptr);
     HWND button =
-        CreateWindowExA(0, "BUTTON", "OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
+        CreateWindowExW(0, L"BUTTON", L"OK", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON,
                         layout.button.left, layout.button.top, layout.button.width, layout.button.height,
                         window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDOK)), instance, nullptr);
-    SendMessageA(labelWindow, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
-    SendMessageA(button, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
+    SendMessageW(labelWindow, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
+    SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
 
     const std::vector<HWND> disabled = DisableThreadWindows(window);
     ShowWindow(window, SW_SHOWNORMAL);
@@ -170,16 +171,16 @@ void ShowTextWindow(HWND owner, const std::string& text, const std::string& titl
     bool quit = false;
     WPARAM quitCode = 0;
     while (!state.done) {
-        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {  // WM_QUIT: passed on to the loop outside once the window has gone
             quit = true;
             quitCode = msg.wParam;
             break;
         }
         if (got < 0) break;
-        if (IsDialogMessageA(window, &msg)) continue;
+        if (IsDialogMessageW(window, &msg)) continue;
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
 
     // The others first, so that activation goes back to them and not to another program.

@@ -10,7 +10,9 @@
 
 #include "app/run_control.h"
 #include "app/stored_texts.h"
+#include "platform/wide_text_win32.h"
 #include "win32/centred_box.h"
+#include "win32/window_basics.h"
 #include "win32/window_object.h"
 
 namespace tarnel::win32 {
@@ -22,7 +24,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr const char* kPanelClass = "TDovelUpdatePanel";
+constexpr const wchar_t* kUpdateClassWide = L"TDovelUpdateWindow";
+constexpr const wchar_t* kPanelClass = L"TDovelUpdatePanel";
 constexpr int kClientWidth = 215;
 constexpr int kClientHeight = 76;
 // How long one pass of a wait sleeps at most while the request runs: the socket has no window
@@ -46,7 +49,7 @@ constexpr PanelPlace kPanels[] = {
 // ---- The panel: a raised frame with its text centred; a click is reported to the parent as
 // WM_COMMAND with the panel's id. Its font lives in the window's extra bytes.
 
-HFONT PanelFont(HWND panel) { return reinterpret_cast<HFONT>(GetWindowLongPtrA(panel, 0)); }
+HFONT PanelFont(HWND panel) { return reinterpret_cast<HFONT>(GetWindowLongPtrW(panel, 0)); }
 
 void PaintPanel(HWND panel) {
     PAINTSTRUCT paint;
@@ -55,13 +58,13 @@ void PaintPanel(HWND panel) {
     GetClientRect(panel, &box);
     FillRect(dc, &box, GetSysColorBrush(COLOR_BTNFACE));
     DrawEdge(dc, &box, BDR_RAISEDINNER, BF_RECT);
-    std::vector<char> text(static_cast<size_t>(GetWindowTextLengthA(panel)) + 1);
-    GetWindowTextA(panel, text.data(), static_cast<int>(text.size()));
+    std::vector<wchar_t> text(static_cast<size_t>(GetWindowTextLengthW(panel)) + 1, L'\0');
+    GetWindowTextW(panel, text.data(), static_cast<int>(text.size()));
     HGDIOBJ oldFont = SelectObject(dc, PanelFont(panel));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0, 0, 0));
     InflateRect(&box, -2, -1);
-    DrawTextA(dc, text.data(), -1, &box,
+    DrawTextW(dc, text.data(), -1, &box,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     SelectObject(dc, oldFont);
     EndPaint(panel, &paint);
@@ -73,13 +76,13 @@ LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lPara
             PaintPanel(panel);
             return 0;
         case WM_SETFONT:
-            SetWindowLongPtrA(panel, 0, static_cast<LONG_PTR>(wParam));
+            SetWindowLongPtrW(panel, 0, static_cast<LONG_PTR>(wParam));
             if (LOWORD(lParam)) InvalidateRect(panel, nullptr, TRUE);
             return 0;
         case WM_GETFONT:
-            return static_cast<LRESULT>(GetWindowLongPtrA(panel, 0));
+            return static_cast<LRESULT>(GetWindowLongPtrW(panel, 0));
         case WM_SETTEXT: {
-            const LRESULT result = DefWindowProcA(panel, message, wParam, lParam);
+            const LRESULT result = DefWindowProcW(panel, message, wParam, lParam);
             InvalidateRect(panel, nullptr, TRUE);
             return result;
         }
@@ -92,7 +95,7 @@ LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lPara
         case WM_LBUTTONUP: {
             const int id = GetDlgCtrlID(panel);
             if (id != kStatusPanelId) {
-                SendMessageA(GetParent(panel), WM_COMMAND, MAKEWPARAM(id, STN_CLICKED),
+                SendMessageW(GetParent(panel), WM_COMMAND, MAKEWPARAM(id, STN_CLICKED),
                              reinterpret_cast<LPARAM>(panel));
             }
             return 0;
@@ -100,7 +103,7 @@ LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lPara
         default:
             break;
     }
-    return DefWindowProcA(panel, message, wParam, lParam);
+    return DefWindowProcW(panel, message, wParam, lParam);
 }
 
 }  // namespace
@@ -156,7 +159,7 @@ private:
 TDovelUpdate::TDovelUpdate(UpdateCheckOptions options, std::atomic<bool>& updateRunning)
     : options_(std::move(options)),
       updateRunning_(updateRunning),
-      wake_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {}
+      wake_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
 TDovelUpdate::~TDovelUpdate() {
     if (wake_ != nullptr) CloseHandle(wake_);
@@ -190,21 +193,21 @@ void TDovelUpdate::Execute() {
 bool TDovelUpdate::BuildWindow() {
     static std::once_flag registered;
     std::call_once(registered, [] {
-        WNDCLASSA window{};
+        WNDCLASSW window{};
         window.lpfnWndProc = WindowProc;
-        window.hInstance = GetModuleHandleA(nullptr);
+        window.hInstance = GetModuleHandleW(nullptr);
         window.hCursor = LoadCursor(nullptr, IDC_ARROW);
         window.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
         window.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        window.lpszClassName = kUpdateWindowClass;
-        RegisterClassA(&window);
-        WNDCLASSA panel{};
+        window.lpszClassName = kUpdateClassWide;
+        RegisterClassW(&window);
+        WNDCLASSW panel{};
         panel.lpfnWndProc = PanelProc;
         panel.cbWndExtra = sizeof(LONG_PTR);
-        panel.hInstance = GetModuleHandleA(nullptr);
+        panel.hInstance = GetModuleHandleW(nullptr);
         panel.hCursor = LoadCursor(nullptr, IDC_ARROW);
         panel.lpszClassName = kPanelClass;
-        RegisterClassA(&panel);
+        RegisterClassW(&panel);
     });
 
     // A dialog frame that stays on top, centred on the screen.
@@ -216,14 +219,14 @@ bool TDovelUpdate::BuildWindow() {
     const int height = frame.bottom - frame.top;
     const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    updateWindow_ = CreateWindowExA(exStyle, kUpdateWindowClass, kUpdateWindowTitle, style, left, top, width,
-                                    height, nullptr, nullptr, GetModuleHandleA(nullptr), this);
+    updateWindow_ = CreateWindowEngine(exStyle, kUpdateClassWide, kUpdateWindowTitle, style, left, top, width,
+                                       height, nullptr, nullptr, this);
     if (updateWindow_ == nullptr) return false;
 
     // "MS Sans Serif", 10 pixels. The character set is left to the system so that the Chinese
     // texts show in the system's code page.
-    font_ = CreateFontA(-10, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "MS Sans Serif");
+    font_ = CreateFontW(-10, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Sans Serif");
     statusPanel_ = AddPanel(kPanels[0], kUpdateConnecting);
     closePanel_ = AddPanel(kPanels[1], kUpdateCloseText);
     infoAddressPanel_ = AddPanel(kPanels[2], options_.infoAddress);
@@ -234,11 +237,10 @@ bool TDovelUpdate::BuildWindow() {
 }
 
 HWND TDovelUpdate::AddPanel(const PanelPlace& place, const std::string& text) {
-    HWND panel = CreateWindowExA(0, kPanelClass, text.c_str(), WS_CHILD | WS_VISIBLE, place.left, place.top,
-                                 place.width, place.height, updateWindow_,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(place.id)),
-                                 GetModuleHandleA(nullptr), nullptr);
-    if (panel != nullptr) SendMessageA(panel, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    HWND panel = CreateWindowEngine(0, kPanelClass, text, WS_CHILD | WS_VISIBLE, place.left, place.top,
+                                    place.width, place.height, updateWindow_,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(place.id)), nullptr);
+    if (panel != nullptr) SendMessageW(panel, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     return panel;
 }
 
@@ -262,33 +264,32 @@ void TDovelUpdate::WaitWhileShown(milliseconds wait) {
 void TDovelUpdate::Pass(DWORD timeoutMs) {
     MsgWaitForMultipleObjectsEx(1, &wake_, timeoutMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
             // Not this thread's to use: the main thread's loop ends the program.
             continue;
         }
         TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     }
     if (httpClient_ && httpClient_->Poll(milliseconds(0))) HttpRequestDone();
 }
 
 void TDovelUpdate::ShowAnswer() {
     const std::string caption = options_.caption ? options_.caption() : std::string();
-    SetWindowTextA(statusPanel_, UpdateAnswerText(httpClient_->Answer(caption)).c_str());
+    SetWindowTextEngine(statusPanel_, UpdateAnswerText(httpClient_->Answer(caption)));
     ::UpdateWindow(statusPanel_);
 }
 
 void TDovelUpdate::OpenAddressClick(int panelId) {
     HWND panel = panelId == kSiteAddressPanelId ? siteAddressPanel_ : infoAddressPanel_;
-    std::vector<char> text(static_cast<size_t>(GetWindowTextLengthA(panel)) + 1);
-    GetWindowTextA(panel, text.data(), static_cast<int>(text.size()));
-    const std::optional<std::string> address = AddressToOpen(text.data(), panelId == kSiteAddressPanelId);
+    const std::optional<std::string> address =
+        AddressToOpen(WindowTextEngine(panel), panelId == kSiteAddressPanelId);
     if (!address) return;
     if (options_.openAddress) {
         options_.openAddress(*address);
     } else {
-        ShellExecuteA(nullptr, "open", address->c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        ShellExecuteW(nullptr, L"open", WideFromEngine(*address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     }
 }
 
@@ -304,7 +305,7 @@ void TDovelUpdate::UpdateWindowClose() {
 
 LRESULT CALLBACK TDovelUpdate::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = WindowObject<TDovelUpdate>(window, message, lParam);
-    if (self == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
     return AtProcedureEdge(window, kApplicationTitle,
                            [&] { return self->HandleMessage(window, message, wParam, lParam); });
 }
@@ -333,22 +334,23 @@ LRESULT TDovelUpdate::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
         default:
             break;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }
 
 // ---- UpdateCheck: the main window's side.
 
 std::string WindowCaption(HWND window) {
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kCaptionTimeoutMs, &length))
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, kCaptionTimeoutMs, &length))
         return "";
-    std::vector<char> text(static_cast<size_t>(length) + 1);
+    std::vector<wchar_t> text(static_cast<size_t>(length) + 1, L'\0');
     DWORD_PTR copied = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()),
                              SMTO_ABORTIFHUNG, kCaptionTimeoutMs, &copied)) {
         return "";
     }
-    return std::string(text.data(), std::min<size_t>(static_cast<size_t>(copied), text.size() - 1));
+    return EngineFromWide(
+        std::wstring_view(text.data(), std::min<size_t>(static_cast<size_t>(copied), text.size() - 1)));
 }
 
 UpdateCheck::UpdateCheck() = default;

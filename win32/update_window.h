@@ -40,7 +40,7 @@ struct UpdateCheckOptions {
     // The main window's caption, read on the update thread when the answer is chosen.
     std::function<std::string()> caption;
     UpdateWaits waits;
-    // Opens an address in the web browser; empty: the shell's "open" (ShellExecuteA). Runs on
+    // Opens an address in the web browser; empty: the shell's "open" (ShellExecuteW). Runs on
     // the update thread, and only for addresses that AddressToOpen allows.
     std::function<void(const std::string&)> openAddress;
 };

@@ -1,20 +1,65 @@
-// What the main window and the creation window both ask of the system: their font, the folder of
-// the program, and the platform family.
+// What the windows of the program all ask of the system: their font, the program's path and
+// folder, the platform family, and the one place where the engine's text meets the wide Win32
+// calls (window texts, message boxes, list view items, the open dialog). Every window of the
+// program is a Unicode window; a text crosses into it through WideFromEngine and comes back
+// through EngineFromWide, never through the ANSI calls.
 #pragma once
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace tarnel::win32 {
 
 // The SimSun ("宋体") font in the GB2312 character set, `height` pixels high; the caller deletes it.
 HFONT SongTiFont(int height, int weight);
 
-// The folder of the running executable, ending in a backslash (empty when it cannot be found).
+// The executable's full path as the system gives it (empty when it cannot be found).
+std::wstring ProgramPathWide();
+// The same in the engine's text, and as UTF-8 (which keeps every character of it).
+std::string ProgramPath();
+std::string ProgramPathUtf8();
+// The folder of the running executable in the engine's text, ending in a backslash (empty when
+// it cannot be found).
 std::string ExecutableFolder();
+
+// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string Utf8FromWide(std::wstring_view wide);
 
 // True on the NT family, and when the version cannot be asked.
 bool PlatformIsNt();
+
+// ---- Engine text in and out of windows
+
+void SetWindowTextEngine(HWND window, std::string_view text);
+std::string WindowTextEngine(HWND window);
+// CreateWindowExW with the window text in the engine's form.
+HWND CreateWindowEngine(DWORD exStyle, const wchar_t* className, std::string_view text, DWORD style, int left,
+                        int top, int width, int height, HWND parent, HMENU menu, void* param);
+int MessageBoxEngine(HWND owner, std::string_view text, std::string_view caption, UINT type);
+
+// List view items: the text of one cell, and a new item (its text, and its lParam when
+// `withParam`) at `index`; the index it got, or -1.
+void SetListItemText(HWND list, int index, int subItem, std::string_view text);
+int InsertListItem(HWND list, int index, std::string_view text, LPARAM param, bool withParam);
+
+// ---- The open dialog
+
+struct OpenDialogRequest {
+    HWND owner = nullptr;
+    // Pairs of display text and pattern, each ended by a zero, the list ended by one more
+    // (the whole literal, its last zero included); empty: no filter.
+    std::string_view filter;
+    // Without "*.", as the dialog wants it; empty: none.
+    std::string_view defaultExtension;
+    // Where the dialog starts; empty: where it started last.
+    std::string initialFolder;
+};
+
+// The file chosen (it must exist), in the engine's text; nullopt after a cancel. Takes paths of
+// any length the dialog gives.
+std::optional<std::string> RunOpenDialog(const OpenDialogRequest& request);
 
 }  // namespace tarnel::win32

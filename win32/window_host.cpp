@@ -35,7 +35,7 @@ void WindowCalls::Send(const std::function<void()>& call) {
         std::lock_guard<std::mutex> lock(mutex_);
         live_.insert(&sent);
     }
-    SendMessageA(window_, kMsgSyncCall, 0, reinterpret_cast<LPARAM>(&sent));
+    SendMessageW(window_, kMsgSyncCall, 0, reinterpret_cast<LPARAM>(&sent));
     TakeLive(&sent, true);  // still there when the window was gone and nothing ran
     if (sent.error) std::rethrow_exception(sent.error);
 }
@@ -47,7 +47,7 @@ void WindowCalls::Post(std::function<void()> call) {
         live_.insert(owned.get());
     }
     if (window_ != nullptr &&
-        PostMessageA(window_, kMsgPostedCall, 0, reinterpret_cast<LPARAM>(owned.get()))) {
+        PostMessageW(window_, kMsgPostedCall, 0, reinterpret_cast<LPARAM>(owned.get()))) {
         owned.release();  // RunPosted frees it
     } else {
         TakeLive(owned.get(), true);

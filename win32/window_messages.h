@@ -6,8 +6,10 @@
 
 namespace tarnel::win32 {
 
-// The main window's class name: a second start finds the running window by it.
+// The main window's class name: a second start finds the running window by it (the window is
+// registered with the wide name; FindWindowA finds it by the same name in ANSI).
 inline constexpr const char* kMainWindowClass = "DIderive";
+inline constexpr const wchar_t* kMainWindowClassWide = L"DIderive";
 
 // lParam: a WindowCalls call to run now; the sender waits (SendMessage).
 constexpr UINT kMsgSyncCall = WM_APP + 1;
@@ -23,9 +25,9 @@ constexpr LPARAM kSfvFinishedCode = 129;
 
 // The copy-data code of dropped paths handed in by the end-to-end tests. Only the test build of
 // the program (TARNEL_TEST_DROP_HOOK, target Tarnel_e2e) takes it; the shipped program ignores
-// it as it ignores every code outside 64 to 67. The payload is a list of zero-terminated paths
-// ended by one more zero byte; the window turns it into its own dropped-file list and runs the
-// drop handler on it, since a dropped-file list cannot be handed to another process.
+// it as it ignores every code outside 64 to 67. The payload is a list of zero-terminated UTF-16
+// paths ended by one more zero character; the window turns it into its own dropped-file list and
+// runs the drop handler on it, since a dropped-file list cannot be handed to another process.
 constexpr ULONG_PTR kTestDropCode = 0x54440001;
 
 }  // namespace tarnel::win32

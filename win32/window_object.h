@@ -6,6 +6,8 @@
 
 #include <exception>
 
+#include "win32/window_basics.h"
+
 namespace tarnel::win32 {
 
 // The object of `window`, stored from the creation parameter when `message` is WM_NCCREATE;
@@ -13,10 +15,10 @@ namespace tarnel::win32 {
 template <typename Object>
 Object* WindowObject(HWND window, UINT message, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
-    return reinterpret_cast<Object*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    return reinterpret_cast<Object*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 // Runs `handle`, which answers the message. No exception leaves a window procedure: one thrown
@@ -27,9 +29,9 @@ LRESULT AtProcedureEdge(HWND window, const char* caption, Handle&& handle) {
     try {
         return handle();
     } catch (const std::exception& error) {
-        MessageBoxA(window, error.what(), caption, MB_OK | MB_ICONERROR);
+        MessageBoxEngine(window, error.what(), caption, MB_OK | MB_ICONERROR);
     } catch (...) {
-        MessageBoxA(window, "Error", caption, MB_OK | MB_ICONERROR);
+        MessageBoxEngine(window, "Error", caption, MB_OK | MB_ICONERROR);
     }
     return 0;
 }

@@ -22,6 +22,9 @@ using Lines = std::vector<std::string>;
 constexpr RegistryRoot kRoot = kShellVerbsRoot;
 constexpr char kProgram[] = "C:\\Program Files\\Tarnel\\Tarnel.exe";
 
+// The registry's texts are UTF-8 on every build.
+std::string Utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
 std::string Command(const std::string& program, const char* option) {
     return "\"" + program + "\" " + option + " \"%1\"";
 }
@@ -39,17 +42,17 @@ Lines VerbLines(const std::string& path, const std::string& menuText, const std:
 struct FolderVerbRow {
     ShellVerbItem item;
     const char* path;  // below the root, lower case
-    const char* menuText;
+    const char8_t* menuText;
     const char* option;
 };
 const FolderVerbRow kFolderRows[] = {
-    {ShellVerbItem::DovelFolder1, "directory\\shell\\sfvtest", "SFV 检查文件夹", "-TestFolder"},
-    {ShellVerbItem::DovelSpecifikinFolder1, "directory\\shell\\sfvtestspe", "在文件夹中检查指定的 SFV",
+    {ShellVerbItem::DovelFolder1, "directory\\shell\\sfvtest", u8"SFV 检查文件夹", "-TestFolder"},
+    {ShellVerbItem::DovelSpecifikinFolder1, "directory\\shell\\sfvtestspe", u8"在文件夹中检查指定的 SFV",
      "-TestFolderS"},
-    {ShellVerbItem::CreateSFVinFolder1, "directory\\shell\\sfvcreate", "在文件夹中创建 SFV",
+    {ShellVerbItem::CreateSFVinFolder1, "directory\\shell\\sfvcreate", u8"在文件夹中创建 SFV",
      "-CreateSFVFile"},
-    {ShellVerbItem::CreateSpecifikSFVinFolder1, "directory\\shell\\sfvcreatespe", "在文件夹中创建指定的 SFV",
-     "-CreateSFVFileS"},
+    {ShellVerbItem::CreateSpecifikSFVinFolder1, "directory\\shell\\sfvcreatespe",
+     u8"在文件夹中创建指定的 SFV", "-CreateSFVFileS"},
 };
 
 Settings SettingsWith(unsigned bits) {
@@ -70,7 +73,8 @@ void ExpectRegistered(const MemoryRegistry& reg, const ShellVerbStates& states, 
     for (int i = 0; i < 4; ++i) {
         const FolderVerbRow& row = kFolderRows[i];
         const Lines expected =
-            folderOn[i] ? Sorted(VerbLines(row.path, row.menuText, Command(program, row.option))) : Lines{};
+            folderOn[i] ? Sorted(VerbLines(row.path, Utf8(row.menuText), Command(program, row.option)))
+                        : Lines{};
         EXPECT_EQ(expected, reg.Dump(kRoot, row.path)) << context;
     }
 
@@ -84,12 +88,12 @@ void ExpectRegistered(const MemoryRegistry& reg, const ShellVerbStates& states, 
     }
     if (states.CheckSFVFile1) {
         const Lines verb =
-            VerbLines("sfv.file\\shell\\checkfile", "检查 SFV 文件", Command(program, "-TestFile"));
+            VerbLines("sfv.file\\shell\\checkfile", Utf8(u8"检查 SFV 文件"), Command(program, "-TestFile"));
         sfvFile.insert(sfvFile.end(), verb.begin(), verb.end());
     }
     if (states.CheckSpecifikFiles1) {
-        const Lines verb =
-            VerbLines("sfv.file\\shell\\checksfile", "SFV 检查指定文件", Command(program, "-TestFileS"));
+        const Lines verb = VerbLines("sfv.file\\shell\\checksfile", Utf8(u8"SFV 检查指定文件"),
+                                     Command(program, "-TestFileS"));
         sfvFile.insert(sfvFile.end(), verb.begin(), verb.end());
     }
     EXPECT_EQ(Sorted(sfvFile), reg.Dump(kRoot, "SFV.File")) << context;
@@ -124,9 +128,9 @@ TEST(SyncShellVerbs, AStartWithoutSettingsRegistersTheCheckAndCreateFolderVerbsO
     reg.Put(kRoot, ".sfv", "", "OtherTool.sfv");
     ASSERT_EQ(std::nullopt, SyncShellVerbs(ShellVerbStatesOf(Settings{}), kProgram, reg));
     Lines expected =
-        VerbLines("directory\\shell\\sfvtest", "SFV 检查文件夹", Command(kProgram, "-TestFolder"));
-    const Lines create =
-        VerbLines("directory\\shell\\sfvcreate", "在文件夹中创建 SFV", Command(kProgram, "-CreateSFVFile"));
+        VerbLines("directory\\shell\\sfvtest", Utf8(u8"SFV 检查文件夹"), Command(kProgram, "-TestFolder"));
+    const Lines create = VerbLines("directory\\shell\\sfvcreate", Utf8(u8"在文件夹中创建 SFV"),
+                                   Command(kProgram, "-CreateSFVFile"));
     expected.insert(expected.end(), create.begin(), create.end());
     expected.push_back("directory\\shell");
     EXPECT_EQ(Sorted(expected), reg.Dump(kRoot, "Directory\\Shell"));
@@ -309,10 +313,12 @@ TEST(SyncShellVerbs, AKeyThatCannotBeMadeSkipsItsValuesAndTheRunGoesOn) {
     const std::string test = Command(kProgram, "-TestFolder");
     const Case cases[] = {
         {"Directory\\Shell\\SFVTest\\Command",
-         {"directory\\shell\\sfvtest", "directory\\shell\\sfvtest|@=SFV 检查文件夹"},
+         {"directory\\shell\\sfvtest",
+          std::string("directory\\shell\\sfvtest|@=") + Utf8(u8"SFV 检查文件夹")},
          "Directory\\Shell\\SFVTest"},
         {"Directory\\Shell\\SFVTestSpe",
-         Sorted(VerbLines("directory\\shell\\sfvtest", "SFV 检查文件夹", test)), "Directory\\Shell\\SFVTest"},
+         Sorted(VerbLines("directory\\shell\\sfvtest", Utf8(u8"SFV 检查文件夹"), test)),
+         "Directory\\Shell\\SFVTest"},
         {"SFV.File\\Shell\\CheckFile", {"sfv.file\\shell", "sfv.file\\shell|@=CheckFile"}, "SFV.File\\Shell"},
         {"SFV.File\\Shell",
          {"sfv.file", "sfv.file\\defaulticon", std::string("sfv.file\\defaulticon|@=") + kProgram},
@@ -327,7 +333,7 @@ TEST(SyncShellVerbs, AKeyThatCannotBeMadeSkipsItsValuesAndTheRunGoesOn) {
         EXPECT_EQ(c.expectedBelowParent, reg.Dump(kRoot, c.parent)) << c.refusedKey;
         // Nothing went into Directory\Shell itself, and the later folder verb is complete.
         EXPECT_EQ(std::nullopt, reg.Get(kRoot, "Directory\\Shell", "")) << c.refusedKey;
-        EXPECT_EQ(Sorted(VerbLines("directory\\shell\\sfvcreate", "在文件夹中创建 SFV",
+        EXPECT_EQ(Sorted(VerbLines("directory\\shell\\sfvcreate", Utf8(u8"在文件夹中创建 SFV"),
                                    Command(kProgram, "-CreateSFVFile"))),
                   reg.Dump(kRoot, "Directory\\Shell\\SFVCreate"))
             << c.refusedKey;

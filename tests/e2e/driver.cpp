@@ -4,20 +4,27 @@
 // processes, and works the file picker's buttons.
 //
 // Usage: tarnel_e2e_driver COMMAND ARGS... Prints what it reads to standard output (texts in
-// the system code page, rows as tab-separated lines) and exits 0, or exits 1 with a message on
-// standard error. Every wait ends after a time-out (milliseconds, default 20000).
+// UTF-8, rows as tab-separated lines) and exits 0, or exits 1 with a message on standard error.
+// Every wait ends after a time-out (milliseconds, default 20000). It speaks only the wide
+// messages and takes its arguments from the wide command line (each as UTF-8 here), so a name
+// outside the ANSI code page reaches the window, and comes back from it, as it is; only the
+// forwarding codes' payload is ANSI text, as a second start of the program sends it.
 #include <windows.h>
 // After windows.h, which they need.
 #include <commctrl.h>
 #include <fcntl.h>
 #include <io.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "win32/picker_dialog.h"
@@ -28,6 +35,35 @@ namespace {
 using tarnel::win32::kMainWindowClass;
 
 constexpr DWORD kDefaultTimeout = 20000;
+
+std::string Utf8(std::wstring_view wide) {
+    if (wide.empty()) return std::string();
+    const int size = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(std::max(length, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+    return text;
+}
+
+std::wstring Wide(std::string_view utf8, UINT codePage = CP_UTF8) {
+    if (utf8.empty()) return std::wstring();
+    const int size = static_cast<int>(utf8.size());
+    const int length = MultiByteToWideChar(codePage, 0, utf8.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(std::max(length, 0)), L'\0');
+    MultiByteToWideChar(codePage, 0, utf8.data(), size, wide.data(), length);
+    return wide;
+}
+
+// Text in the ANSI code page, the form of the forwarding codes' payload.
+std::string Ansi(std::string_view utf8) {
+    const std::wstring wide = Wide(utf8);
+    if (wide.empty()) return std::string();
+    const int size = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(std::max(length, 0)), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+    return text;
+}
 
 [[noreturn]] void Fail(const std::string& message) {
     std::fprintf(stderr, "driver: %s\n", message.c_str());
@@ -66,6 +102,7 @@ public:
         CloseHandle(process_);
     }
     char* Address() const { return static_cast<char*>(address_); }
+    wchar_t* WideAt(size_t offset) const { return reinterpret_cast<wchar_t*>(Address() + offset); }
     void Write(size_t offset, const void* data, size_t size) {
         if (!WriteProcessMemory(process_, Address() + offset, data, size, nullptr)) Fail("write failed");
     }
@@ -87,33 +124,36 @@ HWND ListOf(HWND main, const std::string& which) {
     return list;
 }
 
-int RowCount(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
+int RowCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
 
 int ColumnCount(HWND list) {
-    HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
-    return static_cast<int>(SendMessageA(header, HDM_GETITEMCOUNT, 0, 0));
+    HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+    return static_cast<int>(SendMessageW(header, HDM_GETITEMCOUNT, 0, 0));
 }
 
-// The text of one cell (subitem = column index), read through the window's own memory.
+// Characters of a cell's text the driver reads (paths longer than the classic limit fit).
+constexpr size_t kCellChars = 8192;
+
+// The text of one cell (subitem = column index), read through the window's own memory with
+// LVM_GETITEMTEXTW, in UTF-8.
 std::string CellText(HWND list, RemoteBuffer& remote, int row, int column) {
-    constexpr size_t kTextSize = 4096;
-    LVITEMA item{};
+    LVITEMW item{};
     item.iSubItem = column;
-    item.pszText = remote.Address() + sizeof(LVITEMA);
-    item.cchTextMax = kTextSize;
+    item.pszText = remote.WideAt(sizeof(LVITEMW));
+    item.cchTextMax = kCellChars;
     remote.Write(0, &item, sizeof item);
-    const char zero = 0;
-    remote.Write(sizeof(LVITEMA), &zero, 1);
-    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
+    const wchar_t zero = 0;
+    remote.Write(sizeof(LVITEMW), &zero, sizeof zero);
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row),
                  reinterpret_cast<LPARAM>(remote.Address()));
-    std::vector<char> text(kTextSize + 1, '\0');
-    remote.Read(sizeof(LVITEMA), text.data(), kTextSize);
-    return text.data();
+    std::vector<wchar_t> text(kCellChars + 1, L'\0');
+    remote.Read(sizeof(LVITEMW), text.data(), kCellChars * sizeof(wchar_t));
+    return Utf8(text.data());
 }
 
 // Each row as its cells by column index, tab separated, one line each; then the column order.
 void PrintRows(HWND list) {
-    RemoteBuffer remote(list, sizeof(LVITEMA) + 4096 + 1);
+    RemoteBuffer remote(list, sizeof(LVITEMW) + (kCellChars + 1) * sizeof(wchar_t));
     const int rows = RowCount(list);
     const int columns = ColumnCount(list);
     for (int row = 0; row < rows; ++row) {
@@ -128,52 +168,53 @@ void PrintRows(HWND list) {
 
 void PrintColumns(HWND list) {
     const int columns = ColumnCount(list);
-    RemoteBuffer remote(list, static_cast<size_t>(columns) * sizeof(int) + sizeof(LVCOLUMNA) + 256);
+    RemoteBuffer remote(
+        list, static_cast<size_t>(columns) * sizeof(int) + sizeof(LVCOLUMNW) + 256 * sizeof(wchar_t));
     std::vector<int> order(static_cast<size_t>(columns));
-    SendMessageA(list, LVM_GETCOLUMNORDERARRAY, static_cast<WPARAM>(columns),
+    SendMessageW(list, LVM_GETCOLUMNORDERARRAY, static_cast<WPARAM>(columns),
                  reinterpret_cast<LPARAM>(remote.Address()));
     remote.Read(0, order.data(), order.size() * sizeof(int));
     // Per display position: the column's caption and width.
     const size_t columnAt = order.size() * sizeof(int);
     for (const int index : order) {
-        LVCOLUMNA column{};
+        LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH;
-        column.pszText = remote.Address() + columnAt + sizeof(LVCOLUMNA);
+        column.pszText = remote.WideAt(columnAt + sizeof(LVCOLUMNW));
         column.cchTextMax = 255;
         remote.Write(columnAt, &column, sizeof column);
-        SendMessageA(list, LVM_GETCOLUMNA, static_cast<WPARAM>(index),
+        SendMessageW(list, LVM_GETCOLUMNW, static_cast<WPARAM>(index),
                      reinterpret_cast<LPARAM>(remote.Address() + columnAt));
         remote.Read(columnAt, &column, sizeof column);
-        char caption[256] = {};
-        remote.Read(columnAt + sizeof(LVCOLUMNA), caption, 255);
-        std::printf("%d\t%s\t%d\n", index, caption, column.cx);
+        wchar_t caption[256] = {};
+        remote.Read(columnAt + sizeof(LVCOLUMNW), caption, 255 * sizeof(wchar_t));
+        std::printf("%d\t%s\t%d\n", index, Utf8(caption).c_str(), column.cx);
     }
 }
 
 std::string WindowText(HWND window) {
-    char text[1024] = {};
-    // WM_GETTEXT is marshalled between processes; GetWindowTextA of another process's window
+    wchar_t text[1024] = {};
+    // WM_GETTEXT is marshalled between processes; GetWindowTextW of another process's window
     // would not ask it.
-    SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-    return text;
+    SendMessageW(window, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text));
+    return Utf8(text);
 }
 
-void SendCopyData(HWND main, ULONG_PTR code, const std::string& payload) {
+void SendCopyData(HWND main, ULONG_PTR code, const void* payload, size_t size) {
     COPYDATASTRUCT data{};
     data.dwData = code;
-    data.cbData = static_cast<DWORD>(payload.size());
-    data.lpData = const_cast<char*>(payload.data());
-    SendMessageA(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    data.cbData = static_cast<DWORD>(size);
+    data.lpData = const_cast<void*>(payload);
+    SendMessageW(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
 }
 
-// A dropped-file list (DROPFILES and the zero-terminated paths, one more zero at the end).
-std::string DropList(int argc, char** argv, int first) {
-    std::string paths;
+// The paths of a dropped-file list: each wide and zero-terminated, one more zero at the end.
+std::wstring DropList(int argc, char** argv, int first) {
+    std::wstring paths;
     for (int i = first; i < argc; ++i) {
-        paths += argv[i];
-        paths.push_back('\0');
+        paths += Wide(argv[i]);
+        paths.push_back(L'\0');
     }
-    paths.push_back('\0');
+    paths.push_back(L'\0');
     return paths;
 }
 
@@ -201,8 +242,8 @@ HWND ShownWindowOfClass(const char* windowClass, DWORD timeout) {
 // The texts of a message box's static controls, joined by line breaks.
 std::string BoxText(HWND box) {
     std::string text;
-    for (HWND child = FindWindowExA(box, nullptr, "Static", nullptr); child != nullptr;
-         child = FindWindowExA(box, child, "Static", nullptr)) {
+    for (HWND child = FindWindowExW(box, nullptr, L"Static", nullptr); child != nullptr;
+         child = FindWindowExW(box, child, L"Static", nullptr)) {
         const std::string part = WindowText(child);
         if (part.empty()) continue;
         if (!text.empty()) text += "\n";
@@ -215,8 +256,8 @@ std::string BoxText(HWND box) {
 HWND MessageBoxWith(const std::string& wanted, DWORD timeout) {
     HWND found = nullptr;
     WaitFor(timeout, [&] {
-        for (HWND box = FindWindowExA(nullptr, nullptr, "#32770", nullptr); box != nullptr;
-             box = FindWindowExA(nullptr, box, "#32770", nullptr)) {
+        for (HWND box = FindWindowExW(nullptr, nullptr, L"#32770", nullptr); box != nullptr;
+             box = FindWindowExW(nullptr, box, L"#32770", nullptr)) {
             if (IsWindowVisible(box) && BoxText(box).find(wanted) != std::string::npos) {
                 found = box;
                 return true;
@@ -232,7 +273,29 @@ HWND MessageBoxWith(const std::string& wanted, DWORD timeout) {
 void PressButton(HWND window, int id) {
     const HWND button = GetDlgItem(window, id);
     if (button == nullptr) Fail("no button " + std::to_string(id));
-    PostMessageA(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+// The default value of a key of the user's own classes (HKCU\Software\Classes\KEY), read with
+// RegQueryValueExW; nullopt when the key or the value is missing or is no string.
+std::optional<std::wstring> ClassesDefault(const std::string& key) {
+    const std::wstring path = L"Software\\Classes\\" + Wide(key);
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return std::nullopt;
+    DWORD type = 0;
+    DWORD size = 0;
+    std::optional<std::wstring> value;
+    if (RegQueryValueExW(opened, nullptr, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        type == REG_SZ) {
+        std::vector<wchar_t> data(size / sizeof(wchar_t) + 1, L'\0');
+        if (RegQueryValueExW(opened, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) ==
+            ERROR_SUCCESS) {
+            value = std::wstring(data.data());
+        }
+    }
+    RegCloseKey(opened);
+    return value;
 }
 
 DWORD TimeoutArg(int argc, char** argv, int at) {
@@ -261,9 +324,9 @@ int Run(int argc, char** argv) {
         need(1);
         const WPARAM id = static_cast<WPARAM>(std::strtoul(argv[2], nullptr, 10));
         if (command == "command") {
-            SendMessageA(MainWindow(), WM_COMMAND, id, 0);
+            SendMessageW(MainWindow(), WM_COMMAND, id, 0);
         } else {
-            PostMessageA(MainWindow(), WM_COMMAND, id, 0);
+            PostMessageW(MainWindow(), WM_COMMAND, id, 0);
         }
         return 0;
     }
@@ -271,33 +334,37 @@ int Run(int argc, char** argv) {
         need(2);
         const WPARAM id = static_cast<WPARAM>(std::strtoul(argv[2], nullptr, 10));
         const HWND main = MainWindow();
-        SendMessageA(main, WM_COMMAND, id, 0);
+        SendMessageW(main, WM_COMMAND, id, 0);
         Sleep(static_cast<DWORD>(std::strtoul(argv[3], nullptr, 10)));
-        SendMessageA(main, WM_COMMAND, id, 0);
+        SendMessageW(main, WM_COMMAND, id, 0);
         return 0;
     }
     if (command == "copydata") {  // copydata CODE PATH: as a second start forwards it
         need(2);
-        std::string payload = argv[3];
+        std::string payload = Ansi(argv[3]);
         payload.push_back('\0');
-        SendCopyData(MainWindow(), std::strtoul(argv[2], nullptr, 10), payload);
+        SendCopyData(MainWindow(), std::strtoul(argv[2], nullptr, 10), payload.data(), payload.size());
         return 0;
     }
     if (command == "drop") {  // drop PATH...: WM_DROPFILES with a dropped-file list of its own
         need(1);
-        const std::string paths = DropList(argc, argv, 2);
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + paths.size());
+        const std::wstring paths = DropList(argc, argv, 2);
+        const size_t bytes = paths.size() * sizeof(wchar_t);
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + bytes);
         auto* header = static_cast<DROPFILES*>(GlobalLock(block));
         header->pFiles = sizeof(DROPFILES);
-        std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), paths.data(), paths.size());
+        header->fWide = TRUE;
+        std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), paths.data(), bytes);
         GlobalUnlock(block);
-        if (!PostMessageA(MainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0))
+        if (!PostMessageW(MainWindow(), WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0))
             Fail("drop not posted");
         return 0;
     }
     if (command == "test-drop") {  // test-drop PATH...: the drop through the window's test hook
         need(1);
-        SendCopyData(MainWindow(), tarnel::win32::kTestDropCode, DropList(argc, argv, 2));
+        const std::wstring paths = DropList(argc, argv, 2);
+        SendCopyData(MainWindow(), tarnel::win32::kTestDropCode, paths.data(),
+                     paths.size() * sizeof(wchar_t));
         return 0;
     }
     if (command == "count") {  // count LIST
@@ -327,12 +394,12 @@ int Run(int argc, char** argv) {
     if (command == "select") {  // select LIST ROW: selects and focuses one row
         need(2);
         HWND list = ListOf(MainWindow(), argv[2]);
-        RemoteBuffer remote(list, sizeof(LVITEMA));
-        LVITEMA item{};
+        RemoteBuffer remote(list, sizeof(LVITEMW));
+        LVITEMW item{};
         item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
         item.state = LVIS_SELECTED | LVIS_FOCUSED;
         remote.Write(0, &item, sizeof item);
-        SendMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(std::atoi(argv[3])),
+        SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(std::atoi(argv[3])),
                      reinterpret_cast<LPARAM>(remote.Address()));
         return 0;
     }
@@ -371,22 +438,23 @@ int Run(int argc, char** argv) {
         });
         if (box == nullptr) Fail("no input prompt");
         if (std::strcmp(argv[2], "--cancel") == 0) {
-            PostMessageA(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
+            PostMessageW(GetDlgItem(box, IDCANCEL), BM_CLICK, 0, 0);
             return 0;
         }
-        SendMessageA(GetDlgItem(box, 100), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(argv[2]));
-        PostMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
+        const std::wstring text = Wide(argv[2]);
+        SendMessageW(GetDlgItem(box, 100), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        PostMessageW(GetDlgItem(box, IDOK), BM_CLICK, 0, 0);
         return 0;
     }
     if (command == "header-rect") {  // header-rect LIST POSITION: screen rectangle of a header
         need(2);
         HWND list = ListOf(MainWindow(), argv[2]);
-        HWND header = reinterpret_cast<HWND>(SendMessageA(list, LVM_GETHEADER, 0, 0));
+        HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
         const int position = std::atoi(argv[3]);
         const int index =
-            static_cast<int>(SendMessageA(header, HDM_ORDERTOINDEX, static_cast<WPARAM>(position), 0));
+            static_cast<int>(SendMessageW(header, HDM_ORDERTOINDEX, static_cast<WPARAM>(position), 0));
         RemoteBuffer remote(list, sizeof(RECT));
-        SendMessageA(header, HDM_GETITEMRECT, static_cast<WPARAM>(index),
+        SendMessageW(header, HDM_GETITEMRECT, static_cast<WPARAM>(index),
                      reinterpret_cast<LPARAM>(remote.Address()));
         RECT rect{};
         remote.Read(0, &rect, sizeof rect);
@@ -411,7 +479,7 @@ int Run(int argc, char** argv) {
         if (id == 0) Fail("picker: ok, cancel or uncheck-all");
         HWND button = GetDlgItem(picker, id);
         if (button == nullptr) Fail("no picker button");
-        PostMessageA(button, BM_CLICK, 0, 0);
+        PostMessageW(button, BM_CLICK, 0, 0);
         return 0;
     }
     if (command == "picker-items") {  // picker-items [TIMEOUT]: the picker list's item count
@@ -424,7 +492,7 @@ int Run(int argc, char** argv) {
         need(2);
         HWND main = MainWindow();
         HWND target = std::strcmp(argv[2], "app") == 0 ? GetWindow(main, GW_OWNER) : main;
-        SendMessageA(target, WM_SYSCOMMAND, static_cast<WPARAM>(std::strtoul(argv[3], nullptr, 0)), 0);
+        SendMessageW(target, WM_SYSCOMMAND, static_cast<WPARAM>(std::strtoul(argv[3], nullptr, 0)), 0);
         return 0;
     }
     if (command == "visible") {  // visible: 1 when the main window shows, else 0
@@ -476,8 +544,19 @@ int Run(int argc, char** argv) {
         if (!WaitFor(timeout, [&] { return !IsWindow(box); })) Fail("the message box stays");
         return 0;
     }
+    if (command == "wait-reg") {  // wait-reg KEY TEXT [TIMEOUT]: until that class key's default is TEXT
+        need(2);
+        const std::wstring wanted = Wide(argv[3]);
+        std::optional<std::wstring> value;
+        if (!WaitFor(TimeoutArg(argc, argv, 4),
+                     [&] { return (value = ClassesDefault(argv[2])) == wanted; })) {
+            Fail(std::string("the default of ") + argv[2] + " is " +
+                 (value ? "[" + Utf8(*value) + "]" : "missing"));
+        }
+        return 0;
+    }
     if (command == "close") {  // close: as the close box does
-        PostMessageA(MainWindow(), WM_CLOSE, 0, 0);
+        PostMessageW(MainWindow(), WM_CLOSE, 0, 0);
         return 0;
     }
     Fail("unknown command " + command);
@@ -485,7 +564,17 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     _setmode(_fileno(stdout), _O_BINARY);
-    return Run(argc, argv);
+    // The arguments as the wide command line gives them, each in UTF-8.
+    int argc = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (wide == nullptr) Fail("no command line");
+    std::vector<std::string> args;
+    for (int i = 0; i < argc; ++i) args.push_back(Utf8(wide[i]));
+    LocalFree(wide);
+    std::vector<char*> argv;
+    for (std::string& argument : args) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return Run(argc, argv.data());
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/picker_logic.h"
+#include "platform/wide_text_win32.h"
 #include "win32/picker_dialog.h"
 
 namespace tarnel {
@@ -63,13 +64,14 @@ void Click(HWND picker, int buttonId) { SendMessageA(GetDlgItem(picker, buttonId
 
 int ItemCount(HWND picker) { return static_cast<int>(SendMessageA(List(picker), LVM_GETITEMCOUNT, 0, 0)); }
 
+// An item's text, read with the wide message, in the engine's text the picker was given.
 std::string ItemText(HWND picker, int index) {
-    char buffer[512] = {};
-    LVITEMA item{};
+    wchar_t buffer[512] = {};
+    LVITEMW item{};
     item.pszText = buffer;
-    item.cchTextMax = sizeof buffer;
-    SendMessageA(List(picker), LVM_GETITEMTEXTA, index, reinterpret_cast<LPARAM>(&item));
-    return buffer;
+    item.cchTextMax = 512;
+    SendMessageW(List(picker), LVM_GETITEMTEXTW, index, reinterpret_cast<LPARAM>(&item));
+    return tarnel::EngineFromWide(buffer);
 }
 
 bool IsChecked(HWND picker, int index) {

@@ -72,8 +72,8 @@ pass() { echo "ok: $*"; }
 # A Linux path as the program sees it.
 winpath() { printf 'Z:%s' "$1" | sed 's|/|\\|g'; }
 
-# The driver; its output is GBK, turned into UTF-8 here.
-drv() { timeout 90 wine "$driver" "$@" </dev/null 2>>"$work/driver.log" | iconv -f GBK -t UTF-8; }
+# The driver; it reads its arguments and writes its output in UTF-8.
+drv() { timeout 90 wine "$driver" "$@" </dev/null 2>>"$work/driver.log"; }
 drv_ok() { timeout 90 wine "$driver" "$@" </dev/null >/dev/null 2>>"$work/driver.log"; }
 
 expect_eq() {  # expect_eq WHAT EXPECTED ACTUAL
@@ -663,6 +663,32 @@ drv_ok wait-rows status 3 30000 || die "the deep set was not checked"
 expect_eq "the deep set, forwarded: one good, one bad" "$(printf ' \t%s\t2\t1\t1\t0' "$deep_sfv")" "$(row status 3)"
 shot main-unicode-deep.png
 close_tarnel "after the Unicode and deep sets"
+
+# ---- 11. A program in a folder whose name lies outside the code page ------------------------------
+
+# The Explorer verbs name the program by its whole path: here a folder named in Hangul, which code
+# page 936 cannot write. The first activation writes the commands; the driver reads them back
+# with RegQueryValueExW. The engine's own text cannot name that folder yet, so the settings file
+# beside the program cannot be written when it closes: the box that says so is answered.
+echo "== a program in a folder named in Hangul"
+main_prog="$prog"
+prog="$work/한국"
+mkdir -p "$prog"
+cp "$exe" "$prog/Tarnel.exe"
+hangul_exe=$(winpath "$prog/Tarnel.exe")
+start_tarnel
+drv_ok wait-reg 'Directory\Shell\SFVTest\Command' "\"$hangul_exe\" -TestFolder \"%1\"" 30000 &&
+    pass "the folder verb names the program in the Hangul folder" ||
+    fail "the folder verb does not name the program in the Hangul folder (driver.log)"
+drv_ok wait-reg 'Directory\Shell\SFVCreate\Command' "\"$hangul_exe\" -CreateSFVFile \"%1\"" 30000 &&
+    pass "the creation verb names the program in the Hangul folder" ||
+    fail "the creation verb does not name the program in the Hangul folder (driver.log)"
+shot main-hangul-folder.png
+drv_ok close
+drv_ok press "不能写入" ok 5000 || true
+wait_exit "$tarnel_pid" 10 || die "Tarnel.exe in the Hangul folder did not end within 10 s of closing"
+tarnel_pid=""
+prog="$main_prog"
 
 echo "== $failures failure(s)"
 [ "$failures" -eq 0 ]

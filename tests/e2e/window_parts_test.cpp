@@ -15,6 +15,7 @@
 
 #include "app/result_layout.h"
 #include "app/sounds.h"
+#include "platform/wide_text_win32.h"
 #include "win32/forwarding.h"
 #include "win32/result_lists.h"
 #include "win32/window_host.h"
@@ -68,14 +69,15 @@ private:
     WindowCalls* calls_;
 };
 
+// A cell's text, read with the wide message, in the engine's text the list was given.
 std::string CellText(HWND list, int row, int column) {
-    char text[512] = {};
-    LVITEMA item{};
+    wchar_t text[512] = {};
+    LVITEMW item{};
     item.iSubItem = column;
     item.pszText = text;
-    item.cchTextMax = sizeof text;
-    SendMessageA(list, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return text;
+    item.cchTextMax = 512;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return EngineFromWide(text);
 }
 
 ListRow FileRowOf(const std::string& name, const std::string& caption = "65280") {
