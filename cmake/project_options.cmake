@@ -13,8 +13,9 @@ function(tarnel_target_defaults target)
         target_compile_options(${target} PRIVATE -Wno-restrict)
     endif()
     if(WIN32)
-        # Sources are UTF-8; the program's literals are GBK bytes, the Windows code page 936.
-        target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=GB18030)
+        # Sources are UTF-8, and so are the program's literals: the engine's text is UTF-8 on
+        # Windows too (the window side converts it to UTF-16, the file formats to the code page).
+        target_compile_options(${target} PRIVATE -finput-charset=UTF-8)
         target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
     endif()
 endfunction()

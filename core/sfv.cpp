@@ -41,12 +41,15 @@ bool UnmarkedEntriesAreUtf8(const std::vector<std::string>& entries, size_t firs
     return beyondAscii && beyondCodePage;
 }
 
-// Brings the entry lines from `first` on into the engine's form of names.
+// Brings the entry lines from `first` on into the engine's form of names: marked text and unmarked
+// UTF-8 from UTF-8, other unmarked text from the code page (on POSIX both leave the bytes as they
+// are).
 void ToEngineText(TextForm form, std::vector<std::string>& entries, size_t first) {
     const bool utf8 = form != TextForm::Unmarked ||
                       (BomlessTextUsesAnsiCodePage() && UnmarkedEntriesAreUtf8(entries, first));
-    if (!utf8) return;
-    for (size_t i = first; i < entries.size(); ++i) entries[i] = EngineTextFromUtf8(entries[i]);
+    for (size_t i = first; i < entries.size(); ++i) {
+        entries[i] = utf8 ? EngineTextFromUtf8(entries[i]) : EngineTextFromCodePage(entries[i]);
+    }
 }
 
 bool HoldsElementEndingColon(std::string_view name) {

@@ -6,8 +6,9 @@
 //
 // A file that starts with a UTF-8 or UTF-16 (LE or BE) byte-order mark is read as that text and
 // its entries are handed out in the engine's form of names (platform/text_encoding.h). A file
-// without a mark reads as its bytes; on Windows, one whose entry lines are valid UTF-8 but not
-// valid in the ANSI code page is read as UTF-8.
+// without a mark reads as text in the code page of unmarked text (on POSIX its bytes; on Windows
+// the ANSI code page, converted to UTF-8), except that on Windows one whose entry lines are valid
+// UTF-8 but not valid in the ANSI code page is read as UTF-8.
 #pragma once
 
 #include <cstdint>

@@ -23,18 +23,7 @@ std::string AsciiLower(std::string_view text) {
     return out;
 }
 
-std::string CaseFolded(std::string_view text) {
-    FileSystem& fs = Fs();
-    std::string out(text);
-    for (size_t i = 0; i < out.size(); ++i) {
-        if (fs.IsLeadByte(static_cast<uint8_t>(out[i]))) {
-            ++i;  // the trail byte belongs to the character
-        } else {
-            out[i] = LowerAscii(out[i]);
-        }
-    }
-    return out;
-}
+std::string CaseFolded(std::string_view text) { return AsciiLower(text); }
 
 bool SameTextIgnoreCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CaseFolded(a) == CaseFolded(b);
@@ -45,17 +34,10 @@ std::string FileNameComparisonForm(std::string_view text) {
 }
 
 size_t LastSeparator(std::string_view path, bool orColon) {
-    FileSystem& fs = Fs();
-    size_t found = std::string_view::npos;
-    for (size_t i = 0; i < path.size(); ++i) {
-        const char c = path[i];
-        if (c == '\\' || (orColon && c == ':' && ColonEndsElement(path, i))) {
-            found = i;
-        } else if (fs.IsLeadByte(static_cast<uint8_t>(c)) && i + 1 < path.size()) {
-            ++i;  // the trail byte may be 0x5C; it is not a separator
-        }
+    for (size_t i = path.size(); i-- > 0;) {
+        if (path[i] == '\\' || (orColon && path[i] == ':' && ColonEndsElement(path, i))) return i;
     }
-    return found;
+    return std::string_view::npos;
 }
 
 std::string FolderOf(std::string_view path) {

@@ -1,5 +1,6 @@
-// Byte-string helpers shared by every part of the engine. Text is bytes in the system code
-// page; casing touches the ASCII letters only.
+// Byte-string helpers shared by every part of the engine. Text is UTF-8 on both builds (on POSIX
+// the bytes of the names as the file system stores them), so a byte below 0x80 is always that
+// ASCII character, never part of another; casing touches the ASCII letters only.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +13,8 @@ namespace tarnel {
 std::string AsciiUpper(std::string_view text);
 std::string AsciiLower(std::string_view text);
 
-// The text with its ASCII letters in lower case, leaving double-byte characters whole (their
-// trail bytes may look like ASCII letters): the form for comparing texts without regard to case.
+// The text with its ASCII letters in lower case: the form for comparing texts without regard to
+// case.
 std::string CaseFolded(std::string_view text);
 
 // Whole-string comparison without regard to letter case, as CaseFolded compares.
@@ -24,8 +25,8 @@ bool SameTextIgnoreCase(std::string_view a, std::string_view b);
 std::string FileNameComparisonForm(std::string_view text);
 
 // Index of the last backslash (or, with `orColon`, backslash or a colon that ends an element in
-// the platform's syntax: any colon on Windows, the mapped drive's on POSIX) of a path, stepping
-// over double-byte characters whose trail byte happens to be 0x5C; npos when there is none.
+// the platform's syntax: any colon on Windows, the mapped drive's on POSIX) of a path; npos when
+// there is none.
 size_t LastSeparator(std::string_view path, bool orColon = false);
 
 // The path up to and including its last backslash (empty when it has none).

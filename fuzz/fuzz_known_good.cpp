@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "core/text_file_form.h"
 #include "fuzz/memory_file_system.h"
 #include "fuzz/require.h"
 #include "verify/check_host.h"
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fs.files[store.RecordPath(sfv)] = record;
         const std::string text = store.LoadKnownGood(sfv);
         Require(host.errorRows == 0, "a readable record gives no error row");
-        Require(text == KeyLinesFor(ChunksUpToNul(record), owner, ignoreCase),
+        Require(text == KeyLinesFor(tarnel::EngineTextOfTextFile(ChunksUpToNul(record)), owner, ignoreCase),
                 "only the record of this SFV file vouches, each chunk up to its first NUL");
     }
 

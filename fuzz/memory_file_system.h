@@ -73,7 +73,6 @@ public:
     bool CreateFolder(const std::string&, IoError*) override { return true; }
     std::optional<FileIdentity> Identify(const std::string&) override { return std::nullopt; }
     std::string ShortPathName(const std::string& path) override { return path; }
-    bool IsLeadByte(uint8_t) override { return false; }
     // How keys and owner lines compare; the map itself compares paths byte for byte.
     bool NamesIgnoreCase() override { return namesIgnoreCase; }
     bool namesIgnoreCase = false;

@@ -3,7 +3,7 @@
 // `CalendarTime` is a broken-down date and time with no zone attached; the caller decides
 // whether it is local time (`LocalNow`) or a file time taken as stored (`CalendarOfFileTime`,
 // UTC, never converted). The two formatting calls use the user's short date format and long time
-// format: GetDateFormatA / GetTimeFormatA of the user's default locale on Windows, strftime's
+// format: GetDateFormatW / GetTimeFormatW of the user's default locale on Windows, strftime's
 // "%x" and "%X" of the LC_TIME locale from the environment on POSIX.
 #pragma once
 

@@ -1,8 +1,9 @@
-// Dates and times on Windows: the user's default locale, through the A functions, so the texts
-// are in the system code page.
+// Dates and times on Windows: the user's default locale, through the wide functions, in the
+// engine's UTF-8.
 #include <windows.h>
 
 #include "platform/date_time.h"
+#include "platform/wide_text_win32.h"
 
 namespace tarnel {
 
@@ -40,17 +41,18 @@ CalendarTime LocalNow() {
 
 std::string ShortDateText(const CalendarTime& time) {
     const SYSTEMTIME system = ToSystemTime(time);
-    char text[128];
-    const int length =
-        GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &system, nullptr, text, sizeof text);
-    return length > 0 ? std::string(text, static_cast<size_t>(length - 1)) : std::string();
+    wchar_t text[128];
+    const int length = GetDateFormatW(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &system, nullptr, text, 128);
+    return length > 0 ? EngineFromWide(std::wstring_view(text, static_cast<size_t>(length - 1)))
+                      : std::string();
 }
 
 std::string LongTimeText(const CalendarTime& time) {
     const SYSTEMTIME system = ToSystemTime(time);
-    char text[128];
-    const int length = GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &system, nullptr, text, sizeof text);
-    return length > 0 ? std::string(text, static_cast<size_t>(length - 1)) : std::string();
+    wchar_t text[128];
+    const int length = GetTimeFormatW(LOCALE_USER_DEFAULT, 0, &system, nullptr, text, 128);
+    return length > 0 ? EngineFromWide(std::wstring_view(text, static_cast<size_t>(length - 1)))
+                      : std::string();
 }
 
 }  // namespace tarnel

@@ -1,9 +1,10 @@
 // The file and folder services the engine needs, in Windows path syntax.
 //
 // Every path handed in is a Windows path: backslash separators, a drive letter with a colon.
-// The Win32 implementation passes it to the A functions unchanged; the POSIX implementation
-// maps drive Z: to the root ("Z:\home\a.sfv" is "/home/a.sfv") the way Wine does. Text is
-// bytes in the system's 8-bit code page and is never converted.
+// The Win32 implementation turns it into UTF-16 for the wide functions (platform/wtf8.h); the
+// POSIX implementation maps drive Z: to the root ("Z:\home\a.sfv" is "/home/a.sfv") the way Wine
+// does and hands the bytes on unchanged. Paths and names are the engine's text: UTF-8 on Windows
+// (with the form of platform/wtf8.h for a lone surrogate), the file system's bytes on POSIX.
 //
 // A path that holds a NUL byte is refused by every call (an error, no attributes, no entry, no
 // listing): the system would read it cut short, as the name of another file.
@@ -132,9 +133,6 @@ public:
     // ending in a backslash; nullopt when it cannot be resolved. Wrappers over the platform's
     // own file system need not replace it: by default the platform answers.
     virtual std::optional<std::string> RealFolder(const std::string& folder);
-
-    // True when `byte` starts a double-byte character in the system code page.
-    virtual bool IsLeadByte(uint8_t byte) = 0;
 
     // True when names that differ only in letter case name one file (Windows); false where they
     // are different files (POSIX).

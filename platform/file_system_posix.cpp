@@ -464,7 +464,6 @@ public:
     }
 
     // UTF-8, the code page here, never uses a byte below 0x80 inside a character.
-    bool IsLeadByte(uint8_t /*byte*/) override { return false; }
 
     // Linux file systems tell letter case apart ('a.bin' and 'A.bin' are two files).
     bool NamesIgnoreCase() override { return false; }

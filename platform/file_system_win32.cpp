@@ -1,5 +1,5 @@
-// The file layer on Windows: the Win32 wide functions. Paths and names are the engine's text (the
-// ANSI code page) and are turned into UTF-16 here; long absolute paths go through the \\?\ form,
+// The file layer on Windows: the Win32 wide functions. Paths and names are the engine's text
+// (UTF-8, platform/wtf8.h) and are turned into UTF-16 here; long absolute paths go through the \\?\ form,
 // so a set at any depth is read, listed and written.
 #include <windows.h>
 // <windows.h> renames these to their A forms; in this file they are the interface's own methods.
@@ -16,15 +16,7 @@ namespace tarnel {
 namespace {
 
 std::string SystemMessage(DWORD code) {
-    char* buffer = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        code, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string text = length ? std::string(buffer, length) : std::string();
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ')) {
-        text.pop_back();
-    }
+    std::string text = SystemErrorWords(code);
     if (!text.empty() && text.back() == '.') text.pop_back();
     if (text.empty()) text = "Error " + std::to_string(code);
     return text;
@@ -78,15 +70,8 @@ bool RefusedNul(const std::string& path, IoError* error) {
     return true;
 }
 
-// True when `path` ends in a backslash that is a character of its own, not the trail byte of a
-// double-byte character.
 bool EndsWithSeparator(const std::string& path) {
-    bool last_is_separator = false;
-    for (size_t i = 0; i < path.size(); ++i) {
-        last_is_separator = path[i] == '\\' || path[i] == '/';
-        if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size()) ++i;
-    }
-    return last_is_separator;
+    return !path.empty() && (path.back() == '\\' || path.back() == '/');
 }
 
 class Win32OpenFile final : public OpenFile {
@@ -352,8 +337,6 @@ public:
         if (!EndsWithSeparator(real)) real += '\\';
         return real;
     }
-
-    bool IsLeadByte(uint8_t byte) override { return IsDBCSLeadByte(byte) != FALSE; }
 
     bool NamesIgnoreCase() override { return true; }
 };

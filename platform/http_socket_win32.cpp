@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/http_socket.h"
+#include "platform/wide_text_win32.h"
 
 namespace tarnel::net {
 
@@ -21,15 +22,7 @@ bool WinsockStarted() {
 }
 
 std::string ErrorText(int code) {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string words = length != 0 && text != nullptr ? std::string(text, length) : "";
-    if (text != nullptr) LocalFree(text);
-    while (!words.empty() && (words.back() == '\n' || words.back() == '\r' || words.back() == ' ')) {
-        words.pop_back();
-    }
+    const std::string words = SystemErrorWords(static_cast<unsigned long>(code));
     return words.empty() ? "Winsock error " + std::to_string(code) : words;
 }
 

@@ -1,6 +1,6 @@
 // Sorting texts the way the user's locale orders them, without regard to letter case.
 //
-// Windows: CompareStringA of the user's default locale with NORM_IGNORECASE. POSIX: the texts
+// Windows: CompareStringW of the user's default locale with NORM_IGNORECASE. POSIX: the texts
 // (UTF-8, the code page there; a byte that is not part of a valid sequence stands for itself)
 // are lower-cased and compared by the LC_COLLATE locale the environment names. Texts that compare
 // equal keep their order, so the result does not depend on the sorting algorithm.

@@ -1,9 +1,9 @@
 // How text from files reaches the engine's own form of names.
 //
-// The engine holds names in the platform's native byte form: on Windows the ANSI code page, on
-// POSIX the bytes the file system uses (UTF-8 on every usual system). Text that a file marks as
-// Unicode (a UTF-8 or UTF-16 byte-order mark) is turned into that form here; text without a mark
-// is taken as the platform takes it today.
+// The engine holds text as UTF-8: on Windows converted from and to UTF-16 at the system's edge
+// (platform/wtf8.h), on POSIX the bytes the file system uses (UTF-8 on every usual system). Text
+// files without a byte-order mark are text in a code page of their own: on Windows the ANSI code
+// page (GBK under code page 936), converted here; on POSIX the bytes, kept as they are.
 #pragma once
 
 #include <optional>
@@ -12,8 +12,7 @@
 
 namespace tarnel {
 
-// UTF-8 text in the engine's form. On Windows each character that has no form in the ANSI code
-// page becomes '?' (a name holding it then matches no file); on POSIX the bytes stay as they are.
+// UTF-8 text in the engine's form: the text unchanged, on both builds.
 std::string EngineTextFromUtf8(std::string_view utf8);
 
 // Engine text in the code page of text files without a byte-order mark (Windows: the ANSI code

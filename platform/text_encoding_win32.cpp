@@ -1,4 +1,4 @@
-// Windows: the engine holds names in the ANSI code page; Unicode text goes through UTF-16.
+// Windows: the engine holds text as UTF-8; the ANSI code page is reached through UTF-16.
 #include <windows.h>
 
 #include <climits>
@@ -9,14 +9,16 @@
 
 namespace tarnel {
 
-std::string EngineTextFromUtf8(std::string_view utf8) { return EngineFromWide(WideFromUtf8(utf8)); }
-
-// The engine's text is the ANSI code page itself.
-std::optional<std::string> CodePageTextFromEngine(std::string_view text) { return std::string(text); }
-
-std::string EngineTextFromCodePage(std::string_view bytes) { return std::string(bytes); }
-
 bool UnicodeTextCarries(std::string_view text) { return !HoldsLoneSurrogate(text); }
+
+std::string EngineTextFromUtf8(std::string_view utf8) { return std::string(utf8); }
+
+std::optional<std::string> CodePageTextFromEngine(std::string_view text) {
+    if (!UnicodeTextCarries(text)) return std::nullopt;
+    return AnsiFromWide(WideFromEngine(text));
+}
+
+std::string EngineTextFromCodePage(std::string_view bytes) { return EngineFromWide(WideFromAnsi(bytes)); }
 
 bool BomlessTextUsesAnsiCodePage() { return true; }
 

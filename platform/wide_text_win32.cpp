@@ -4,6 +4,8 @@
 
 #include <climits>
 
+#include "platform/wtf8.h"
+
 namespace tarnel {
 
 namespace {
@@ -54,18 +56,48 @@ std::wstring FullPath(const std::wstring& path) {
 
 }  // namespace
 
-std::wstring WideFromEngine(std::string_view text) { return WideFrom(CP_ACP, text); }
+// wchar_t is a UTF-16 code unit on Windows.
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+
+std::wstring WideFromEngine(std::string_view text) {
+    const std::u16string utf16 = Utf16FromWtf8(text);
+    return std::wstring(utf16.begin(), utf16.end());
+}
+
+std::string EngineFromWide(std::wstring_view wide) {
+    return Wtf8FromUtf16(std::u16string(wide.begin(), wide.end()));
+}
 
 std::wstring WideFromUtf8(std::string_view utf8) { return WideFrom(CP_UTF8, utf8); }
 
-std::string EngineFromWide(std::wstring_view wide) {
-    if (wide.empty() || wide.size() > INT_MAX) return std::string();
+std::wstring WideFromAnsi(std::string_view ansi) { return WideFrom(CP_ACP, ansi); }
+
+std::optional<std::string> AnsiFromWide(std::wstring_view wide) {
+    if (wide.empty()) return std::string();
+    if (wide.size() > INT_MAX) return std::nullopt;
     const int size = static_cast<int>(wide.size());
     const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    if (length <= 0) return std::string();
+    if (length <= 0) return std::nullopt;
     std::string text(static_cast<size_t>(length), '\0');
     WideCharToMultiByte(CP_ACP, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+    // Exact only when it reads back as the same characters: a character without a form became '?'
+    // or a look-alike.
+    if (WideFromAnsi(text) != wide) return std::nullopt;
     return text;
+}
+
+std::string SystemErrorWords(unsigned long code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::string words =
+        length != 0 && buffer != nullptr ? EngineFromWide(std::wstring_view(buffer, length)) : "";
+    if (buffer != nullptr) LocalFree(buffer);
+    while (!words.empty() && (words.back() == '\r' || words.back() == '\n' || words.back() == ' ')) {
+        words.pop_back();
+    }
+    return words;
 }
 
 std::wstring LongPathForm(const std::wstring& path) {

@@ -1,18 +1,31 @@
-// Windows only: the engine's text (the ANSI code page) to and from UTF-16, and the form of a path
-// that the wide file functions take at any length.
+// Windows only: the engine's text (UTF-8, with the form of platform/wtf8.h for a lone surrogate)
+// to and from UTF-16, the ANSI code page at the edges of the formats that keep it, and the form of
+// a path that the wide file functions take at any length.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tarnel {
 
-// Engine text to UTF-16 (empty text gives an empty result).
+// Engine text to UTF-16: every name EngineFromWide gave comes back as it was; a byte that begins
+// no sequence becomes U+FFFD.
 std::wstring WideFromEngine(std::string_view text);
-// UTF-16 to engine text; a character with no form in the code page becomes '?'.
+// UTF-16 to engine text; nothing is lost, a lone surrogate included.
 std::string EngineFromWide(std::wstring_view wide);
 // UTF-8 to UTF-16; an ill-formed sequence becomes U+FFFD.
 std::wstring WideFromUtf8(std::string_view utf8);
+
+// Text in the ANSI code page to UTF-16.
+std::wstring WideFromAnsi(std::string_view ansi);
+// UTF-16 in the ANSI code page, or nullopt when a character has no exact form there (no
+// "best fit" stand-in is taken: the text must read back as itself).
+std::optional<std::string> AnsiFromWide(std::wstring_view wide);
+
+// The system's words for an error code (FormatMessageW) in engine text, without the line break
+// and blanks at their end; empty when the system has none.
+std::string SystemErrorWords(unsigned long code);
 
 // A path the wide file functions open at any length. A path shorter than the classic limit is
 // handed on as it is. A longer absolute one (a drive path or \\server\share\...) is first made

@@ -275,7 +275,10 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
                                 std::string_view defaultValue) const {
     const Line* line = FindLine(section, key);
     if (!line) return std::string(defaultValue);
-    return EngineTextOfTextFile(CleanValue(std::string_view(line->text).substr(line->valueStart)));
+    std::string value =
+        EngineTextOfTextFile(CleanValue(std::string_view(line->text).substr(line->valueStart)));
+    if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);  // UTF-16 may grow in UTF-8
+    return value;
 }
 
 int32_t IniFile::ReadInteger(std::string_view section, std::string_view key, int32_t defaultValue) const {

@@ -9,8 +9,9 @@
 // The file is text in the code page, as every earlier build wrote it; values are converted at this
 // edge (core/text_file_form.h): a value whose characters all have a form in the code page is
 // written in it, any other as UTF-8 after a UTF-8 byte-order mark. A build that knew only the code
-// page reads such a value as text that names no file it can find (a path) or no type it knows,
-// and keeps it as it is; every other value it reads as before.
+// page reads such a value as text that names no file it can find (a path; "DefaultFileName" it
+// would take as a name of odd characters) and keeps it as it is; every other value it reads as
+// before.
 //
 // Cost: loading and saving are linear in the file's size; a read or write is one hash look-up
 // plus the length of the value.

@@ -1,21 +1,18 @@
 // Build tool: turns the plain texts of tools/stored_texts.txt into the program's stored forms.
 //
 //   encipher_texts --input TEXTS --stored-header OUT --plain-header OUT
-//                  [--set NAME=VALUE]... [--gbk]
+//                  [--set NAME=VALUE]...
 //
 // TEXTS holds one record per text: an identifier, a signed 32-bit key and the text in double
 // quotes (UTF-8; escapes \\ \" \r \n \t). Further quoted pieces on the same line, or on following
 // lines that start with blanks and a quote, are appended. "@NAME@" is replaced by the value given
-// with --set NAME=VALUE. With --gbk the texts are converted to GBK, the code page of the Windows
-// build; otherwise they stay UTF-8.
+// with --set NAME=VALUE. The texts stay UTF-8, the engine's text on both builds.
 //
 // The stored header holds, per identifier, a constant k<Identifier> with the Base64 stored form
 // and the key, and is what the program compiles. The plain header holds the plain texts (in the
-// same code page) for the tests only. Every stored form is deciphered again and compared before
+// same form) for the tests only. Every stored form is deciphered again and compared before
 // anything is written.
-#include <iconv.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <fstream>
@@ -44,7 +41,6 @@ struct Options {
     std::string storedHeader;
     std::string plainHeader;
     std::map<std::string, std::string> values;
-    bool gbk = false;
 };
 
 [[noreturn]] void Fail(const std::string& message) { throw std::runtime_error(message); }
@@ -164,25 +160,6 @@ std::string Substitute(const std::string& text, const Options& options, const st
     return out;
 }
 
-std::string ToGbk(const std::string& utf8, const std::string& where) {
-    iconv_t converter = iconv_open("GBK", "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) Fail("iconv cannot convert UTF-8 to GBK");
-    std::string out(utf8.size() * 2 + 4, '\0');
-    char* inPtr = const_cast<char*>(utf8.data());
-    size_t inLeft = utf8.size();
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    const size_t result = iconv(converter, &inPtr, &inLeft, &outPtr, &outLeft);
-    const int savedErrno = errno;
-    iconv_close(converter);
-    if (result == static_cast<size_t>(-1)) {
-        Fail(where + (savedErrno == EILSEQ ? "text has a character that GBK lacks or is not UTF-8"
-                                           : "text cannot be converted to GBK"));
-    }
-    out.resize(out.size() - outLeft);
-    return out;
-}
-
 // A C++ string literal of the bytes: printable ASCII as it is, everything else as three-digit
 // octal escapes (which cannot swallow a following digit).
 std::string Literal(std::string_view bytes) {
@@ -234,8 +211,6 @@ Options ParseArguments(int argc, char** argv) {
             const size_t equals = pair.find('=');
             if (equals == std::string::npos || equals == 0) Fail("--set needs NAME=VALUE");
             options.values[pair.substr(0, equals)] = pair.substr(equals + 1);
-        } else if (argument == "--gbk") {
-            options.gbk = true;
         } else {
             Fail("unknown argument " + argument);
         }
@@ -243,7 +218,7 @@ Options ParseArguments(int argc, char** argv) {
     if (options.input.empty() || options.storedHeader.empty() || options.plainHeader.empty()) {
         Fail(
             "usage: encipher_texts --input TEXTS --stored-header OUT --plain-header OUT "
-            "[--set NAME=VALUE]... [--gbk]");
+            "[--set NAME=VALUE]...");
     }
     return options;
 }
@@ -262,7 +237,6 @@ void Run(const Options& options) {
         if (!identifiers.insert(record.identifier).second) Fail(where + "identifier used twice");
         if (!keys.insert(record.key).second) Fail(where + "key used twice");
         std::string text = Substitute(record.text, options, where);
-        if (options.gbk) text = ToGbk(text, where);
         if (text.find('\0') != std::string::npos) Fail(where + "text holds a zero byte");
         const std::string form = tarnel::EncipherText(text, record.key);
         if (tarnel::DecipherText(form, record.key) != text) Fail(where + "stored form does not decipher");

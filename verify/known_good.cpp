@@ -159,8 +159,9 @@ std::string KnownGoodStore::SecondRecordPath(const std::string& sfvPath) const {
 }
 
 void KnownGoodStore::ErrorRow(const char* verb, const char* what, const std::string& systemText) {
-    // The marks around the first text are the acute accent, byte 0xB4 of the Western code page.
-    const std::string mark = "\xB4";
+    // The marks around the first text are the acute accent, U+00B4, in the engine's UTF-8 (the
+    // console has always shown it so).
+    const std::string mark = "\xC2\xB4";
     SfvRow row;
     row.path = std::string("Error ") + verb + " " + mark + what + mark + " !! (" + systemText + ")";
     row.good = " ";

@@ -82,6 +82,28 @@ TEST(ForwardPayload, CarriesThePathAndOneZeroByte) {
     EXPECT_EQ("C:\\a.sfv", PayloadPath(payload.data(), payload.size()));
 }
 
+// A path whose characters all have a form in the code page goes as those bytes, exactly what an
+// older build sends and takes; any other path as UTF-8 after a UTF-8 mark, within the same codes.
+// The receiver tells the two apart and reads either back to the engine's text. (On POSIX the code
+// page is the bytes themselves.)
+TEST(ForwardPayload, TheCodePageWhenThePathFitsElseMarkedUtf8) {
+    const std::string chinese = "Z:\\\xE4\xB8\xAD\xE6\x96\x87.sfv";  // 中文
+    const std::string hangul = "Z:\\\xED\x95\x9C\\set.sfv";          // 한
+#if defined(_WIN32)
+    const std::string chineseSent = "Z:\\\xD6\xD0\xCE\xC4.sfv";
+    const std::string hangulSent = "\xEF\xBB\xBF" + hangul;
+#else
+    const std::string chineseSent = chinese;
+    const std::string hangulSent = hangul;
+#endif
+    const std::pair<std::string, std::string> cases[] = {{chinese, chineseSent}, {hangul, hangulSent}};
+    for (const auto& [path, sent] : cases) {
+        const std::string payload = ForwardPayload(path);
+        EXPECT_EQ(payload, sent + '\0');
+        EXPECT_EQ(PayloadPath(payload.data(), payload.size()), path);
+    }
+}
+
 TEST(ForwardPayload, ReadsUpToTheFirstZeroAndNeverPastTheSize) {
     const char withInnerZero[] = {'C', ':', '\\', 'a', '\0', 'b', '\0'};
     EXPECT_EQ("C:\\a", PayloadPath(withInnerZero, sizeof withInnerZero));

@@ -73,8 +73,8 @@ TEST(StoredTexts, CarryTheBuildSettings) {
     EXPECT_EQ(HomeSiteAddress(), TARNEL_EXPECTED_HOME_SITE_ADDRESS);
 }
 
-TEST(StoredTexts, AreInTheProgramsCodePage) {
-    // This literal is compiled to the same code page as the program's (GBK for Windows).
+TEST(StoredTexts, AreTheEnginesUtf8) {
+    // The literal is UTF-8 on both builds, as the stored texts are.
     EXPECT_EQ(HiddenColumnText(), "颜色");
 }
 

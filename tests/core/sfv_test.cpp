@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_encoding.h"
 #include "test_support/temp_dir.h"
 #include "verify/faulty_file_system.h"
 
@@ -207,8 +208,8 @@ std::string Utf16File(std::u16string_view text, bool bigEndian) {
     return bytes;
 }
 
-// A file marked as Unicode lists its names in the engine's form (the literals below are GBK on
-// the Windows build and UTF-8 elsewhere), so they name the files on disk: their sizes count.
+// A file marked as Unicode lists its names in the engine's form (UTF-8, as the literals below are
+// on both builds), so they name the files on disk: their sizes count.
 TEST_F(SfvReadTest, FilesMarkedAsUnicodeListTheNamesAsStored) {
     dir.Write("\u4E2D\u6587.bin", std::string(100, 'a'));
     dir.Write("\u5B50\\\u6587\u4EF6.bin", std::string(20, 'b'));
@@ -233,9 +234,10 @@ TEST_F(SfvReadTest, FilesMarkedAsUnicodeListTheNamesAsStored) {
     }
 }
 
-// Without a mark, text in the code page reads byte for byte; on Windows a file is taken for UTF-8
-// only when it is valid UTF-8 and not valid in the code page (elsewhere bytes are names anyway).
-TEST_F(SfvReadTest, UnmarkedTextInTheCodePageReadsByteForByte) {
+// Without a mark, a file is text in the code page of unmarked text (on Windows the ANSI code page,
+// converted to the engine's UTF-8; elsewhere the bytes are the names); on Windows a file is taken
+// for UTF-8 only when it is valid UTF-8 and not valid in the code page.
+TEST_F(SfvReadTest, UnmarkedTextReadsAsTextInTheCodePage) {
     const std::string gbk = "\xD6\xD0\xCE\xC4.rar 1A2B3C4D";              // GBK, not UTF-8
     const std::string both = "\xD6\xB0.rar 1A2B3C4D";                     // GBK and UTF-8 alike
     const std::string utf8Gbk = "\xE4\xB8\xAD\xE6\x96\x87.rar 1A2B3C4D";  // UTF-8 that is valid GBK too
@@ -245,10 +247,15 @@ TEST_F(SfvReadTest, UnmarkedTextInTheCodePageReadsByteForByte) {
         Lines expected;
         for (size_t at = 0; at <= line.size();) {
             const size_t end = std::min(line.find("\r\n", at), line.size());
-            expected.push_back(line.substr(at, end - at));
+            expected.push_back(EngineTextFromCodePage(line.substr(at, end - at)));
             at = end + 2;
         }
         EXPECT_EQ(entries, expected) << testing::PrintToString(line);
+    }
+    if (CodePageTextFromEngine("\u4E2D\u6587") == "\xD6\xD0\xCE\xC4") {  // code page 936
+        Lines entries;
+        ASSERT_EQ(Read(gbk + "\r\n", entries), SfvReadResult::Read);
+        EXPECT_EQ(entries, Lines{"\u4E2D\u6587.rar 1A2B3C4D"});
     }
 }
 

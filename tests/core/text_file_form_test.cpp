@@ -26,7 +26,14 @@ struct Form {
 std::vector<Form> Forms() {
     std::vector<Form> forms = {{"ASCII", "C:\\sets\\movie.sfv", "C:\\sets\\movie.sfv"}, {"empty", "", ""}};
 #if defined(_WIN32)
-    forms.push_back({"Chinese in the code page", kChineseGbk, kChineseGbk});
+    // Code page 936, as the Win32 tests run under Wine.
+    forms.push_back(
+        {"Chinese: the code page", "Z:\\" + kChineseUtf8 + ".sfv", "Z:\\" + kChineseGbk + ".sfv"});
+    forms.push_back({"Hangul: UTF-8 with its mark", "Z:\\" + kHangulUtf8, kMark + "Z:\\" + kHangulUtf8});
+    forms.push_back(
+        {"Thai beside Chinese: all of it UTF-8", kThaiUtf8 + kChineseUtf8, kMark + kThaiUtf8 + kChineseUtf8});
+    forms.push_back(
+        {"a lone surrogate: its three bytes after the mark", "a\xED\xA0\xBD", kMark + "a\xED\xA0\xBD"});
 #else
     forms.push_back(
         {"UTF-8 names: their bytes", "/" + kHangulUtf8 + kThaiUtf8, "/" + kHangulUtf8 + kThaiUtf8});
@@ -50,10 +57,9 @@ TEST(TextFileFormTest, MarkedTextReadsAsItsCharacters) {
         "a\0\x5C\xD5\x00\xAE",
         8);
     const std::string utf16be = std::string("\xFE\xFF\0a\xD5\x5C\xAE\x00", 8);
-    const std::string engine = EngineTextFromUtf8(text);
-    EXPECT_EQ(EngineTextOfTextFile(kMark + text), engine);
-    EXPECT_EQ(EngineTextOfTextFile(utf16le), engine);
-    EXPECT_EQ(EngineTextOfTextFile(utf16be), engine);
+    EXPECT_EQ(EngineTextOfTextFile(kMark + text), text);
+    EXPECT_EQ(EngineTextOfTextFile(utf16le), text);
+    EXPECT_EQ(EngineTextOfTextFile(utf16be), text);
 }
 
 }  // namespace

@@ -72,16 +72,14 @@ TEST(PathSplitTest, FolderAndLastElement) {
     EXPECT_EQ(LastSeparator("abc"), std::string::npos);
 }
 
-TEST(PathSplitTest, TrailByteOfADoubleByteCharacterIsNoSeparator) {
-    test::FaultyFileSystem fs;
-    fs.leadBytes = [](uint8_t byte) { return byte >= 0x81 && byte <= 0xFE; };
-    ScopedFileSystem installed(fs);
-    // 0x81 0x5C is one character whose trail byte is a backslash.
-    EXPECT_EQ(FolderOf("C:\\a\\x\x81\\.sfv"), "C:\\a\\");
-    EXPECT_EQ(LastElement("C:\\a\\x\x81\\.sfv"), "x\x81\\.sfv");
-    EXPECT_EQ(FolderOf("C:\\\x81\\\\b.sfv"), "C:\\\x81\\\\");
-    // A lead byte at the very end has no trail byte to swallow.
-    EXPECT_EQ(LastSeparator("a\\\x81"), 1u);
+// In UTF-8 no byte of a character past ASCII is below 0x80, so every 0x5C is a backslash: names
+// in Hangul, Thai and Chinese split where their separators are.
+TEST(PathSplitTest, EveryBackslashOfAUtf8PathIsASeparator) {
+    const std::string hangul = "\xED\x95\x9C\xEA\xB8\x80";  // 한글
+    const std::string thai = "\xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2";
+    EXPECT_EQ(FolderOf("Z:\\" + hangul + "\\" + thai + ".sfv"), "Z:\\" + hangul + "\\");
+    EXPECT_EQ(LastElement("Z:\\" + hangul + "\\" + thai + ".sfv"), thai + ".sfv");
+    EXPECT_EQ(CaseFolded("A" + hangul + "B"), "a" + hangul + "b");
 }
 
 TEST(Hex8Test, EightUpperCaseDigitsWithLeadingZeros) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <deque>
 #include <functional>
@@ -384,6 +385,67 @@ TEST_F(SfvWriterTest, IncludedTextBecomesCommentLinesBeforeTheInformation) {
     EXPECT_EQ(Names(lines.begin() + 3, lines.end()), expected);
     EXPECT_EQ(ReadBack(dir / "nfo.sfv"), Names{Entry("a.bin")});
 }
+
+// The file is in the code page of unmarked text when every name fits it, byte for byte as before
+// (the included text as its bytes); a name the code page cannot write (Hangul under code page 936)
+// makes the whole file UTF-8 after its mark, the included text read as text of the code page. On
+// POSIX that code page is the bytes: both files are written as they are, without a mark.
+TEST_F(SfvWriterTest, TheFileIsInTheCodePageWhenEveryNameFitsElseUtf8WithItsMark) {
+    const std::string chinese = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文
+    const std::string chineseGbk = "\xD6\xD0\xCE\xC4";
+    const std::string hangul = "\xED\x95\x9C\xEA\xB8\x80";  // 한글
+    const std::string notesGbk = "\xCB\xB5\xC3\xF7";        // 说明 in GBK
+    const std::string notesUtf8 = "\xE8\xAF\xB4\xE6\x98\x8E";
+#if defined(_WIN32)
+    const bool utf8Engine = true;
+#else
+    const bool utf8Engine = false;
+#endif
+    dir.Write("notes.nfo", notesGbk + "\r\n");
+    state.settings.includeNfo = true;
+    state.settings.includeFile = dir / "notes.nfo";
+    struct Case {
+        const char* sfvName;
+        Names names;
+    } cases[] = {
+        {"fits.sfv", {chinese + ".rar", "a.r00"}},
+        {"beyond.sfv", {hangul + ".rar", chinese + ".r00"}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.sfvName);
+        for (const std::string& name : c.names) File(name, name);
+        state.settings.defaultFileName = c.sfvName;
+        ASSERT_EQ(Write(c.names), WriteOutcome::Written);
+        const std::string bytes = test::ReadAll(dir / c.sfvName);
+        const bool marked = utf8Engine && std::string(c.sfvName) == "beyond.sfv";
+        EXPECT_EQ(bytes.substr(0, 3) == "\xEF\xBB\xBF", marked);
+        const std::string notes = marked ? notesUtf8 : notesGbk;
+        EXPECT_NE(bytes.find("\r\n; " + notes + "\r\n;\r\n"), std::string::npos) << "the included text";
+        const std::string listedChinese = utf8Engine && !marked ? chineseGbk : chinese;
+        EXPECT_NE(bytes.find("\r\n" + listedChinese + "."), std::string::npos) << "the Chinese name";
+        Names entries;
+        for (const std::string& name : c.names) entries.push_back(Entry(name));
+        Names readBack = ReadBack(dir / c.sfvName);
+        std::sort(readBack.begin(), readBack.end());
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(readBack, entries) << "the file reads back as its names";
+    }
+}
+
+#if defined(_WIN32)
+// A Windows name may hold half of a surrogate pair, which no UTF-8 text can carry: it is left out
+// and named, and the rest of the folder is listed.
+TEST_F(SfvWriterTest, ANameWithALoneSurrogateIsLeftOutAndNamed) {
+    File("a.bin", "a");
+    const std::string lone = "x\xED\xA0\xBD.bin";
+    state.settings.defaultFileName = "lone";
+    ASSERT_EQ(Write({"a.bin", lone}), WriteOutcome::Written);
+    EXPECT_EQ(ReadBack(dir / "lone.sfv"), Names{Entry("a.bin")});
+    ASSERT_EQ(state.unreadFiles.size(), 1u);
+    EXPECT_EQ(state.unreadFiles[0].name, lone);
+    EXPECT_EQ(state.unreadFiles[0].reason, kLoneSurrogateReason);
+}
+#endif
 
 TEST_F(SfvWriterTest, IncludedTextThatCannotBeOpenedLeavesItsBlockOut) {
     File("a.bin", "a");

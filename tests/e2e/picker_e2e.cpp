@@ -109,10 +109,11 @@ HWND ActiveOf(HWND picker) {
     return info.hwndActive;
 }
 
+// The window's text in the engine's UTF-8, as the literals here are.
 std::string WindowText(HWND window) {
-    char buffer[256] = {};
-    GetWindowTextA(window, buffer, sizeof buffer);
-    return buffer;
+    wchar_t buffer[256] = {};
+    GetWindowTextW(window, buffer, 256);
+    return tarnel::EngineFromWide(buffer);
 }
 
 // A control's place in the picker's client area.

@@ -25,6 +25,7 @@
 #include "app/shell_verbs.h"
 #include "app/sounds.h"
 #include "app/text_boxes.h"
+#include "platform/wide_text_win32.h"
 #include "settings/settings.h"
 #include "win32/mci_sender.h"
 #include "win32/my_registry.h"
@@ -190,10 +191,11 @@ RECT ClientRectIn(HWND parent, HWND child) {
     return rect;
 }
 
+// The window's text in the engine's UTF-8, as the program's texts are.
 std::string WindowText(HWND window) {
-    std::vector<char> text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-    GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
-    return text.data();
+    std::vector<wchar_t> text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    GetWindowTextW(window, text.data(), static_cast<int>(text.size()));
+    return tarnel::EngineFromWide(text.data());
 }
 
 std::string RectText(const RECT& r) {
@@ -246,7 +248,8 @@ void CheckShownBox(HWND box, const std::string& text, const std::string& title, 
     HDC dc = GetDC(label);
     HGDIOBJ old = SelectObject(dc, font);
     RECT needed{0, 0, 0, 0};
-    DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &needed,
+    const std::wstring wide = tarnel::WideFromEngine(text);
+    DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &needed,
               DT_CALCRECT | DT_CENTER | DT_NOPREFIX);
     TEXTMETRICA metrics{};
     GetTextMetricsA(dc, &metrics);

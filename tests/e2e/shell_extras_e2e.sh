@@ -75,7 +75,7 @@ verb() { # KEY MENU_TEXT OPTION [PROGRAM]: the dump of a registered verb
     printf '%s\n@=%s\n%s\\Command\n@="%s" %s "%%1"' "$1" "$2" "$1" "${4:-$program}" "$3"
 }
 sync() { # FLAGS [PROGRAM]
-    out=$(wine "$exe" sync "$1" "${2:-$program}" </dev/null 2>&1 | iconv -f GBK -t UTF-8 | tr -d '\r') || true
+    out=$(wine "$exe" sync "$1" "${2:-$program}" </dev/null 2>&1 | tr -d '\r') || true
     expect "sync $1 runs" "ok" "$out"
 }
 forget() {
@@ -170,7 +170,7 @@ printf 'pcm.!default { type null }\nctl.!default { type hw card 0 }\n' >"$work/a
 status=0
 ALSA_CONFIG_PATH="$work/asound.conf" WINEDEBUG=+mci \
     wine "$exe" sounds "$(winepath -w "$work/sounds")" </dev/null >"$work/sounds.out" 2>"$work/mci.trace" || status=$?
-iconv -f GBK -t UTF-8 <"$work/sounds.out" | tr -d '\r'
+tr -d '\r' <"$work/sounds.out"
 expect "the sounds' own checks" 0 "$status"
 # The command strings as MCI received them (the trace escapes quotes and backslashes), the
 # wave paths replaced by <path>.
@@ -243,7 +243,7 @@ show_box() { # WHICH TITLE CLOSE(enter|closebox)
     fi
     status=0
     wait "$pid" || status=$?
-    iconv -f GBK -t UTF-8 <"$work/$which.out" | tr -d '\r'
+    tr -d '\r' <"$work/$which.out"
     expect "the $which box's own checks, closed as a user does" 0 "$status"
 }
 

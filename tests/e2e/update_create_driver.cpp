@@ -23,11 +23,12 @@
 //   picker ok|cancel           waits for the file picker and presses the button
 //   input CAPTION TEXT         waits for the input box of CAPTION, types TEXT, presses OK
 //
-// Texts are in the system code page. Every wait ends after TARNEL_DRIVER_TIMEOUT milliseconds
+// Texts, arguments and output are UTF-8. Every wait ends after TARNEL_DRIVER_TIMEOUT milliseconds
 // (default 30000) with exit status 1.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +38,7 @@
 #include <vector>
 
 #include "app/update_check.h"
+#include "platform/wide_text_win32.h"
 #include "win32/creation_window.h"
 #include "win32/picker_dialog.h"
 #include "win32/update_window.h"
@@ -65,10 +67,11 @@ HWND WaitForWindow(const std::string& what, const std::function<HWND()>& found) 
     }
 }
 
+// The window's text in the engine's UTF-8, as the literals here are and as the output is written.
 std::string TextOf(HWND window) {
-    char text[4096] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
+    wchar_t text[4096] = {};
+    GetWindowTextW(window, text, 4096);
+    return tarnel::EngineFromWide(text);
 }
 
 HWND UpdateWindow() {
@@ -149,8 +152,18 @@ int ButtonId(const std::string& name) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const std::vector<std::string> args(argv + 1, argv + argc);
+// The arguments as the wide command line gives them, each in UTF-8 (the form of the texts here).
+std::vector<std::string> Arguments() {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> args;
+    for (int i = 1; wide != nullptr && i < count; ++i) args.push_back(tarnel::EngineFromWide(wide[i]));
+    if (wide != nullptr) LocalFree(wide);
+    return args;
+}
+
+int main() {
+    const std::vector<std::string> args = Arguments();
     if (args.empty()) Fail("no command");
     const std::string& command = args[0];
     if (command == "update-answer") return CommandUpdateAnswer();
@@ -231,11 +244,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "input" && args.size() == 3) {
-        HWND box =
-            WaitForWindow("input box " + args[1], [&] { return FindWindowA(nullptr, args[1].c_str()); });
+        HWND box = WaitForWindow("input box " + args[1], [&] {
+            return FindWindowW(nullptr, tarnel::WideFromEngine(args[1]).c_str());
+        });
         HWND edit = FindWindowExA(box, nullptr, "Edit", nullptr);
         if (edit == nullptr) Fail("no edit field");
-        SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(args[2].c_str()));
+        const std::wstring typed = tarnel::WideFromEngine(args[2]);
+        SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
         PressButton(box, IDOK);
         return 0;
     }

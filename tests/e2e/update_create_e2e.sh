@@ -63,7 +63,7 @@ drive() {
     if ! wine "$driver" "$@" </dev/null >"$work/driver.out" 2>>"$work/driver.err"; then
         fail "driver $*: $(tail -n 1 "$work/driver.err")"
     fi
-    iconv -f GBK -t UTF-8 <"$work/driver.out" | tr -d '\r'
+    tr -d '\r' <"$work/driver.out"
 }
 
 start_host() {  # OUTPUT_FILE ARGS...
@@ -135,7 +135,7 @@ shot() {  # FILE
 # ---- The update check ----------------------------------------------------------------------------
 
 path=/tarnel/version.txt
-caption=$(wine "$host" addresses </dev/null 2>/dev/null | iconv -f GBK -t UTF-8 | sed -n 3p | tr -d '\r')
+caption=$(wine "$host" addresses </dev/null 2>/dev/null | sed -n 3p | tr -d '\r')
 version=$(echo "$caption" | sed -n 's/.*v\([0-9][0-9.]*\).*/\1/p')
 [ -n "$version" ] || fail "no version in the caption '$caption'"
 echo "caption: $caption"

@@ -86,15 +86,6 @@ void MakeReadOnly(const std::string& path) {
 #endif
 }
 
-// True when the bytes of a double-byte code page are in use (code page 936 under Wine).
-bool CodePageIs936() {
-#ifdef _WIN32
-    return GetACP() == 936;
-#else
-    return false;
-#endif
-}
-
 class FileSystemTest : public ::testing::Test {
 protected:
     std::unique_ptr<OpenFile> Open(const std::string& name, Access access, Share share,
@@ -492,18 +483,26 @@ TEST_F(FileSystemTest, ListFolderGivesEveryEntryWithItsDetails) {
     EXPECT_FALSE(fs.ListFolder(dir / "none\\", &entries));
 }
 
-TEST_F(FileSystemTest, NamesAreBytesOfTheCodePage) {
-#ifdef _WIN32
-    if (!CodePageIs936()) GTEST_SKIP() << "needs code page 936";
-#endif
-    // In code page 936 the second byte of this character is 0x5C, a backslash.
-    const std::string name = "乗表.txt";
-    dir.Write("sub\\" + name, "gbk");
-    EXPECT_EQ(Listing(dir / "sub\\").count(name), 1u);
-    EXPECT_EQ(test::ReadAll(dir / "sub\\" + name), "gbk");
-    const auto entry = fs.FindEntry(dir / "sub\\" + name);
-    ASSERT_TRUE(entry);
-    EXPECT_EQ(entry->name, name);
+// Names are the engine's UTF-8 in every script, whatever the code page: Chinese (whose GBK form of
+// 表 ends in 0x5C, a backslash), Hangul and Thai (which code page 936 has no form for), in a folder
+// named in Hangul. Each is written, listed, found, renamed and deleted under its own name.
+TEST_F(FileSystemTest, NamesOfEveryScriptAreTheirUtf8) {
+    const std::string folder = "\xED\x95\x9C\xEA\xB8\x80\\";  // 한글
+    const std::string names[] = {"乗表.txt", "\xEC\x98\x81\xED\x99\x94.rar",
+                                 "\xE0\xB9\x84\xE0\xB8\x97\xE0\xB8\xA2.r00"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        dir.Write(folder + name, name);
+        EXPECT_EQ(Listing(dir / folder).count(name), 1u);
+        EXPECT_EQ(test::ReadAll(dir / folder + name), name);
+        const auto entry = fs.FindEntry(dir / folder + name);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->name, name);
+        ASSERT_TRUE(fs.RenameFile(dir / folder + name, dir / folder + name + "_BAD", nullptr));
+        EXPECT_EQ(test::ReadAll(dir / folder + name + "_BAD"), name);
+        EXPECT_TRUE(fs.DeleteFile(dir / folder + name + "_BAD", nullptr));
+    }
+    for (const auto& [name, entry] : Listing(dir / folder)) EXPECT_TRUE(name == "." || name == "..") << name;
 }
 
 TEST_F(FileSystemTest, SizesBeyondFourGibibytes) {
@@ -614,19 +613,6 @@ TEST_F(FileSystemTest, NamesIgnoreCaseAsTheFileSystemDoes) {
     dir.Write("mixed.bin", "y");
     EXPECT_EQ(test::ReadAll(dir / "Mixed.Bin"), "x");
 #endif
-}
-
-TEST_F(FileSystemTest, LeadBytes) {
-    for (int byte = 0; byte < 0x80; ++byte) EXPECT_FALSE(fs.IsLeadByte(static_cast<uint8_t>(byte))) << byte;
-    if (!CodePageIs936()) {
-        // UTF-8: no byte of a character is ever taken for a backslash.
-        for (int byte = 0x80; byte < 0x100; ++byte) EXPECT_FALSE(fs.IsLeadByte(static_cast<uint8_t>(byte)));
-        return;
-    }
-    EXPECT_TRUE(fs.IsLeadByte(0x81));
-    EXPECT_TRUE(fs.IsLeadByte(0xFE));
-    EXPECT_FALSE(fs.IsLeadByte(0x80));
-    EXPECT_FALSE(fs.IsLeadByte(0xFF));
 }
 
 // Every file operation in a folder whose path is longer than the classic 260-character limit.

@@ -1,7 +1,6 @@
 // Names that are hard for path code: in a double-byte code page (GBK, code page 936) the trail
-// byte of a character can be 0x5C, a backslash, so "\xB1\x5C" is one character and no
-// separator; names may end in blanks; an entry may name a folder. The GBK cases need the Win32
-// build under Wine with code page 936 (the test command runs them there); natively they skip.
+// byte of a character can be 0x5C, a backslash, so an SFV file in that code page must be read as
+// text before its names are split; names may end in blanks; an entry may name a folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "create/recording_ui.h"
 #include "create/sfv_text.h"
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 #include "test_support/temp_dir.h"
 #include "verify/check_bench.h"
 #include "verify/faulty_file_system.h"
@@ -30,23 +30,20 @@ using test::FolderNames;
 using test::Names;
 using test::SfvRows;
 
-// A character whose trail byte is a backslash, and one whose trail byte is the letter A.
-const std::string kSlashChar = "\xB1\x5C";
-const std::string kLetterChar = "\x81\x41";
+// Two characters whose GBK forms end in a backslash (B1 5C) and in the letter A (81 41), in the
+// engine's UTF-8.
+const std::string kSlashChar = "\xE7\x9B\xB6";
+const std::string kLetterChar = "\xE4\xB8\x84";
 
-bool DoubleByteCodePage() { return Fs().IsLeadByte(0xB1) && Fs().IsLeadByte(0x81); }
-
-#define SKIP_WITHOUT_DOUBLE_BYTES()                                                                \
-    if (!DoubleByteCodePage())                                                                     \
-    GTEST_SKIP() << "the system code page has no double-byte characters: the GBK names are tried " \
-                    "by the Win32 build under Wine (code page 936)"
-
-// The set lives in a folder whose own name ends in the trail byte 0x5C, and so does the SFV
-// file's name: every split of these paths must step over the character.
+// The set lives in a folder whose own name ends in the character, and so does the SFV file's
+// name; the SFV file is written in the code page of unmarked text (GBK under code page 936, where
+// the character's trail byte is 0x5C; the bytes of the names on POSIX). Read and converted at
+// that edge, every split of these paths finds the separators the names really have.
 class GbkNamesTest : public ::testing::Test, public CheckBench {
 protected:
     void SetUp() override {
-        SKIP_WITHOUT_DOUBLE_BYTES();
+        if (!CodePageTextFromEngine(kSlashChar + kLetterChar))
+            GTEST_SKIP() << "the code page has no GBK characters";
         folder = dir / (kSlashChar + "\\");
         dir.MakeFolder(kSlashChar);
         dir.MakeFolder(kSlashChar + "\\" + kSlashChar + "dir");
@@ -64,7 +61,7 @@ protected:
         for (const std::string& line : lines) text += line + "\r\n";
         text += "bad" + kSlashChar + " " + test::WrongChecksumOf("damaged") + "\r\n";
         text += "gone" + kSlashChar + " 1A2B3C4D\r\n";
-        dir.Write(kSlashChar + "\\" + kSlashChar + ".sfv", text);
+        dir.Write(kSlashChar + "\\" + kSlashChar + ".sfv", *CodePageTextFromEngine(text));
     }
 
     FileRow GbkRow(const std::string& name, const std::string& status, const std::string& size,
@@ -99,8 +96,7 @@ TEST_F(GbkNamesTest, TrailBytesAreNoSeparatorsForTheVerifierAndTheStore) {
     // The record is named after the folder and the SFV file, both whole characters.
     EXPECT_EQ(KnownGoodFileName(sfv), kSlashChar + "_" + kSlashChar + ".sfv");
     EXPECT_EQ(FolderNames(StoreFolder()), Names{kSlashChar + "_" + kSlashChar + ".sfv"});
-    // A second check reads nothing that is known good; the letter in a trail byte is not folded,
-    // so that key matches only its own file.
+    // A second check reads nothing that is known good.
     host = test::RecordingHost();
     FaultyFileSystem fs;
     {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_system.h"
+#include "platform/text_encoding.h"
 #include "test_support/forwarding_file_system.h"
 #include "test_support/temp_dir.h"
 
@@ -237,9 +238,36 @@ TEST(IniFileText, LineEndsAndBytesSurviveUnchanged) {
     // GBK text, a lone CR inside a line, and no line end after the last line.
     const std::string text = "[\xBC\xEC\xB2\xE9]\n\xC3\xFB=\xD6\xB5\r\nodd\rline\nlast";
     const IniFile ini = Parsed(text);
-    EXPECT_EQ(ini.ReadString("\xBC\xEC\xB2\xE9", "\xC3\xFB", ""), "\xD6\xB5");
+    EXPECT_EQ(ini.ReadString("\xBC\xEC\xB2\xE9", "\xC3\xFB", ""), EngineTextFromCodePage("\xD6\xB5"));
     EXPECT_EQ(ini.Text(), "[\xBC\xEC\xB2\xE9]\r\n\xC3\xFB=\xD6\xB5\r\nodd\rline\r\nlast\r\n");
     EXPECT_EQ(Parsed("").Text(), "");
+}
+
+// The file stays in the code page an older build reads: a value whose characters all have a form
+// there is written in it; any other value is UTF-8 after a UTF-8 mark (such a build finds no file
+// of that name). Both read back as the engine's text, and so does a value an older build wrote.
+// On POSIX the code page is the bytes themselves: values are written as they are.
+TEST(IniFileValues, PathsKeepTheirCodePageFormWhenTheyFitAndAMarkedUtf8FormOtherwise) {
+    const std::string chinese = "Z:\\\xE4\xB8\xAD\xE6\x96\x87\\";  // Z:\中文\ in the engine's UTF-8
+    const std::string hangul = "Z:\\\xED\x95\x9C\xEA\xB8\x80\\a.wav";
+#if defined(_WIN32)
+    const std::string chineseInFile = "Z:\\\xD6\xD0\xCE\xC4\\";
+    const std::string hangulInFile = "\xEF\xBB\xBF" + hangul;
+#else
+    const std::string chineseInFile = chinese;
+    const std::string hangulInFile = hangul;
+#endif
+    IniFile ini;
+    ini.WriteString("System", "LastSfvPath", chinese);
+    ini.WriteString("Sound", "Wav_Bad", hangul);
+    ini.WriteString("Create", "ExcludeTypes", "#?.DIZ");
+    EXPECT_EQ(ini.Text(), "[System]\r\nLastSfvPath=" + chineseInFile + "\r\n[Sound]\r\nWav_Bad=" +
+                              hangulInFile + "\r\n[Create]\r\nExcludeTypes=#?.DIZ\r\n");
+    const IniFile reread = Parsed(ini.Text());
+    EXPECT_EQ(reread.ReadString("System", "LastSfvPath", ""), chinese);
+    EXPECT_EQ(reread.ReadString("Sound", "Wav_Bad", ""), hangul);
+    EXPECT_EQ(reread.ReadString("Create", "ExcludeTypes", ""), "#?.DIZ");
+    EXPECT_EQ(reread.ReadString("Create", "Missing", chinese), chinese) << "a default is engine text already";
 }
 
 TEST(IniFileScale, LargeFilesAndLongLinesStayLinear) {

@@ -41,7 +41,6 @@ public:
     std::optional<std::string> RealFolder(const std::string& folder) override {
         return inner_.RealFolder(folder);
     }
-    bool IsLeadByte(uint8_t byte) override { return inner_.IsLeadByte(byte); }
     bool NamesIgnoreCase() override { return inner_.NamesIgnoreCase(); }
     std::optional<FileIdentity> Identify(const std::string& path) override { return inner_.Identify(path); }
 

@@ -133,16 +133,11 @@ void RemoveTree(const std::string& folder) {
 
 #endif
 
-// The offsets of the separators in a '\' separated name, skipping double-byte characters.
+// The offsets of the separators in a '\' separated name.
 std::vector<size_t> SeparatorOffsets(const std::string& name) {
     std::vector<size_t> offsets;
     for (size_t i = 0; i < name.size(); ++i) {
-        const auto byte = static_cast<uint8_t>(name[i]);
-        if (Fs().IsLeadByte(byte)) {
-            ++i;
-        } else if (name[i] == '\\') {
-            offsets.push_back(i);
-        }
+        if (name[i] == '\\') offsets.push_back(i);
     }
     return offsets;
 }

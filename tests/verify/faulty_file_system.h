@@ -131,8 +131,6 @@ public:
         hooks_.push_back({std::move(pathPart), std::move(hook), 0});
     }
 
-    // When set, answers IsLeadByte in place of the platform.
-    std::function<bool(uint8_t)> leadBytes;
     // When set, answers NamesIgnoreCase in place of the platform.
     std::optional<bool> namesIgnoreCase;
 
@@ -222,7 +220,6 @@ public:
     void Prefetch(const std::string& path, uint64_t length) override {
         if (!Faulted(FsOp::Prefetch, path, nullptr)) Inner().Prefetch(path, length);
     }
-    bool IsLeadByte(uint8_t byte) override { return leadBytes ? leadBytes(byte) : Inner().IsLeadByte(byte); }
     bool NamesIgnoreCase() override { return namesIgnoreCase.value_or(Inner().NamesIgnoreCase()); }
 
 private:

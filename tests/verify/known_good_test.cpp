@@ -31,7 +31,7 @@ const char* const kWritingText = "写入进程文件错误！！";
 // The error row of the store: the message in the path column, a single space for good.
 void ExpectErrorRow(const SfvRow& row, const std::string& verb, const std::string& what,
                     const std::string& systemText = "") {
-    const std::string head = "Error " + verb + " \xB4" + what + "\xB4 !! (";
+    const std::string head = "Error " + verb + " \xC2\xB4" + what + "\xC2\xB4 !! (";
     EXPECT_EQ(row.path.substr(0, head.size()), head) << row.path;
     if (systemText.empty()) {
         EXPECT_GT(row.path.size(), head.size() + 1) << "no system text: " << row.path;
@@ -138,17 +138,16 @@ TEST(KnownGoodKeysTest, LetterCaseCountsWhereTheFileSystemTellsItApart) {
     }
 }
 
-// In a double-byte code page the trail byte of a character can be an ASCII letter: 0x81 0x41 and
-// 0x81 0x61 are two different characters, so the names are different files.
-TEST(KnownGoodKeysTest, TrailBytesOfDoubleByteCharactersAreNotCaseFolded) {
+// Names past ASCII fold only their ASCII letters: the UTF-8 bytes of other characters are never
+// taken for letters.
+TEST(KnownGoodKeysTest, OnlyAsciiLettersAreCaseFolded) {
     FaultyFileSystem fs;
-    fs.leadBytes = [](uint8_t byte) { return byte >= 0x81 && byte <= 0xFE; };
     fs.namesIgnoreCase = true;
     ScopedFileSystem installed(fs);
     KnownGoodKeys keys;
-    keys.Add("<$01$>\x81\x41.bin");
-    EXPECT_TRUE(keys.Contains("<$01$>\x81\x41.BIN"));
-    EXPECT_FALSE(keys.Contains("<$01$>\x81\x61.bin"));
+    keys.Add("<$01$>\xED\x95\x9C.bin");  // 한
+    EXPECT_TRUE(keys.Contains("<$01$>\xED\x95\x9C.BIN"));
+    EXPECT_FALSE(keys.Contains("<$01$>\xED\x95\x9D.bin"));
 }
 
 class KnownGoodStoreTest : public ::testing::Test {
