@@ -140,11 +140,18 @@ record="$prog/Progress/names_utf8.sfv"
 expect_eq "the record of the UTF-8 list begins with the UTF-8 mark" "efbbbf" "$(head -c 3 "$record" | od -An -tx1 | tr -d ' \n')"
 grep -q "\$>한글.bin" "$record" && pass "the record keeps the Hangul name" || fail "the record lacks the Hangul name"
 
-# Markers, with the rename off: the missing Hangul file gets its marker under its own name.
+# Markers, with the rename off: the missing Hangul file gets its marker under its own name. The
+# record vouches for the Hangul file: its bytes are changed with its size and time kept, and it
+# still shows good, unread.
 close_tarnel
 printf '[System]\r\nRenameRAR=0\r\nMakeDummyRAR=1\r\nSkipKnownGoodFiles=1\r\n' >"$prog/Dovel.dat"
+hangul_file="$sets/names/한글.bin"
+cp -p "$hangul_file" "$work/hangul-times"
+python3 -c 'import sys; n = len(open(sys.argv[1], "rb").read()); open(sys.argv[1], "wb").write(b"x" * n)' "$hangul_file"
+touch -r "$work/hangul-times" "$hangul_file"
 start_tarnel -TestFile "$(winpath "$sets/names/utf8.sfv")"
 drv_ok wait-rows status 1 30000 || die "the UTF-8 SFV file was not checked again"
+expect_eq "the record vouches for the Hangul file" "$(good_row "한글.bin" "$names_dir")" "$(drv rows archive | head -n 1)"
 expect_eq "the marker of the missing Hangul file" "yes" "$([ -e "$sets/names/없음.bin_MISSING" ] && echo yes || echo no)"
 
 # ---- 3. A second start with a path in a folder named in Hangul -----------------------------------
