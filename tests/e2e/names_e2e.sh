@@ -3,9 +3,11 @@
 # Hangul and Thai, which the code page cannot write, beside GBK names. Tarnel.exe checks them
 # from a UTF-8 and a UTF-16 SFV file and shows their names as they are; renames the bad one and
 # leaves the marker of the missing one; keeps a record of them; reads a GBK SFV file and a record
-# an older build wrote in GBK as before; takes a second start's path in a folder named in Hangul;
-# and a creation run over such names writes UTF-8 with its mark, which rhash reads back, while one
-# over GBK names writes GBK as before. Screenshots go to SCREENS_DIR.
+# an older build wrote in GBK as before; takes a second start's path in a folder named in Hangul
+# (and one in a GBK folder); keeps settings values of both forms byte for byte; and a creation run
+# over such names (its included text named by a marked settings path) writes UTF-8 with its mark,
+# which rhash reads back, while one over GBK names writes GBK as before. Screenshots go to
+# SCREENS_DIR.
 #
 #   names_e2e.sh TARNEL_E2E_EXE DRIVER_EXE BUILD_DIR SCREENS_DIR
 #
@@ -168,8 +170,25 @@ expect_eq "the forwarded GBK path's count row" "$(printf '\t%s\t1\t1\t0\t0' "$ch
 shot names-forwarded.png
 close_tarnel
 
+# ---- 3a. The settings file keeps both forms ------------------------------------------------------
+# A path outside the code page is UTF-8 after its mark, one inside it GBK: the program reads both
+# and writes them back byte for byte when it saves at its close.
+echo "== settings values in both forms"
+mark=$(printf '\357\273\277')
+hangul_wav="$mark$(winpath "$sets/한국/bad.wav")"
+gbk_folder=$(winpath "$sets/中文集/" | iconv -f UTF-8 -t GBK)
+printf '[System]\r\nLastSfvPath=%s\r\n[Sound]\r\nWav_Bad=%s\r\n' "$gbk_folder" "$hangul_wav" >"$prog/Dovel.dat"
+start_tarnel
+close_tarnel
+expect_eq "the close saved the settings" "1" "$(tr -d '\r' <"$prog/Dovel.dat" | grep -c '^RenameRAR=')"
+expect_eq "the GBK path is written back as it was" "$gbk_folder" "$(tr -d '\r' <"$prog/Dovel.dat" | sed -n 's/^LastSfvPath=//p')"
+expect_eq "the marked Hangul path is written back as it was" "$hangul_wav" "$(tr -d '\r' <"$prog/Dovel.dat" | sed -n 's/^Wav_Bad=//p')"
+
 # ---- 4. Creation runs ---------------------------------------------------------------------------
 echo "== creation runs"
+# The included text is named by a marked path in a folder named in Hangul, and written in GBK.
+printf '说明\r\n' | iconv -f UTF-8 -t GBK >"$sets/한국/notes.nfo"
+printf '[Create]\r\nIncludeNFO=1\r\nIncludeFile=%s%s\r\n' "$mark" "$(winpath "$sets/한국/notes.nfo")" >"$prog/Dovel.dat"
 run_program -CreateSFVFile "$(winpath "$sets/create")"
 created="$sets/create/한글 노래.sfv"
 [ -f "$created" ] || created=$(ls "$sets/create/"*.sfv 2>/dev/null | head -n 1)
@@ -182,9 +201,11 @@ if [ -f "$created" ]; then
         fail "rhash does not check it"; cat "$work/rhash.log"
     fi
     expect_eq "it lists every file" "4" "$(grep -c ' [0-9A-F]\{8\}.$' "$created")"
+    expect_eq "the included text, found by its marked path, in UTF-8" "; 说明" "$(tr -d '\r' <"$created" | sed -n 4p)"
 else
     fail "the creation run wrote no SFV file"
 fi
+rm -f "$prog/Dovel.dat"
 run_program -CreateSFVFile "$(winpath "$sets/create-gbk")"
 gbk_created="$sets/create-gbk/$(printf '影片.sfv' | iconv -f UTF-8 -t UTF-8)"
 if [ -f "$gbk_created" ]; then
