@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,9 @@ private:
     std::map<std::string, bool> subfolderInside_;
     // The folder as the check found it at its start (taken once the entries are read).
     std::optional<FolderSnapshot> snapshot_;
+    // Files this check deleted or renamed: a later entry naming one is read, never taken from
+    // reading ahead, which may have read the file before it went.
+    std::set<std::string> movedAway_;
     // Reading ahead, while the entries are checked; last, since its helpers use the members above.
     std::optional<EntryPrefetch> prefetch_;
 };
@@ -211,6 +215,7 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& name, const std
     const std::string missingMarker = path + kMissingSuffix;
     if (snapshot_->MayHoldMarker(name, kMissingSuffix) && FileExists(missingMarker) && LiesInside(name)) {
         Fs().DeleteFile(missingMarker, &ignored);
+        movedAway_.insert(missingMarker);
     }
 
     const std::string key = KnownGoodKey(entry, SfvEntryChecksum(line), name);
@@ -244,8 +249,8 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& name, const std
 
 FileCrcResult SfvCheck::EntryCrc(size_t index, const std::string& path, const DirEntry& entry) {
     // After a halt the file is read as without reading ahead: one block, and no verdict.
-    const std::optional<uint32_t> ahead =
-        prefetch_ && !ctx_.run.HaltFlag ? prefetch_->TakeCrc(index, entry) : std::nullopt;
+    const bool mayTake = prefetch_ && !ctx_.run.HaltFlag && movedAway_.count(path) == 0;
+    const std::optional<uint32_t> ahead = mayTake ? prefetch_->TakeCrc(index, entry) : std::nullopt;
     if (!ahead) return FileCrc32(path, Progress::BytesDone, ctx_.runOptions.variant, ctx_.run);
     ctx_.run.BytesDone += entry.size;  // the file's progress, as the check takes it
     FileCrcResult read;
@@ -286,6 +291,7 @@ void SfvCheck::ActOnGood(const std::string& name, const std::string& path, const
     const std::string badMarker = path + kBadSuffix;
     if (snapshot_->MayHoldMarker(name, kBadSuffix) && FileExists(badMarker) && LiesInside(name)) {
         Fs().DeleteFile(badMarker, &ignored);
+        movedAway_.insert(badMarker);
     }
     if (ctx_.runOptions.skipKnownGood) {
         std::lock_guard<std::mutex> lock(knownGoodAdds_);
@@ -301,7 +307,10 @@ void SfvCheck::ActOnBad(const std::string& name, const std::string& path, bool m
     IoError ignored;
     const std::string badName = path + kBadSuffix;
     if (acts) snapshot_->MarkerMade(kBadSuffix);  // the listing knows nothing of it
-    if (acts && mayRename && ctx_.options.RenameBadRars1) Fs().RenameFile(path, badName, &ignored);
+    if (acts && mayRename && ctx_.options.RenameBadRars1) {
+        Fs().RenameFile(path, badName, &ignored);
+        movedAway_.insert(path);
+    }
     if (acts && ctx_.options.MakeDummyofBadRars1) CreateMarkerFile(badName);
     if (ctx_.runOptions.sounds) ctx_.host.PlaySound(SoundEvent::Bad);
 }

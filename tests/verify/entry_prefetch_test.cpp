@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -122,6 +123,7 @@ public:
             checkerOpens_.insert(path);
         } else {
             helperOpens_.insert(path);
+            ++helperOpensOf_[path];
             ++helperOpenCount_;
             ++held_;
             released_.wait(lock, [&] { return !gated_; });
@@ -150,6 +152,10 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return helperOpens_;
     }
+    size_t HelperOpensOf(const std::string& path) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return helperOpensOf_[path];
+    }
     std::set<std::string> CheckerOpened() {
         std::lock_guard<std::mutex> lock(mutex_);
         return checkerOpens_;
@@ -163,6 +169,7 @@ private:
     size_t held_ = 0;
     size_t helperOpenCount_ = 0;
     std::set<std::string> helperOpens_;
+    std::map<std::string, size_t> helperOpensOf_;
     std::set<std::string> checkerOpens_;
 };
 
@@ -284,6 +291,32 @@ TEST(EntryPrefetchTest, NothingIsReadAheadWhilePausedOrAfterAHaltStopOrSkip) {
             EXPECT_EQ(helpers, fs.HelperOpenCount());
         }
     }
+}
+
+// A file the check renames is gone for a later entry that names it again, though a helper read it
+// for that entry before the rename: the check reads it itself and finds it missing.
+TEST(EntryPrefetchTest, AFileTheCheckRenamedIsMissingForALaterEntryThatNamesIt) {
+    if (ReadAheadThreads() == 0) GTEST_SKIP() << "this build does not read ahead";
+    CheckBench b;
+    b.ctx.runOptions.readAhead = SlowStart::Begin::AtOnce;
+    b.options.RenameBadRars1 = true;
+    const std::string bad = b.BadEntry("bad.bin", "bad");
+    b.WriteSfv({b.GoodEntry("first.bin", "1"), bad, bad});
+    HelperOpens fs(/*gated=*/false);
+    bool readTwiceAhead = false;
+    b.host.onFileRow = [&](const FileRow&) {
+        if (b.host.fileRows.size() == 1)
+            readTwiceAhead = Eventually([&] { return fs.HelperOpensOf(b.dir / "bad.bin") == 2; });
+    };
+    {
+        ScopedFileSystem installed(fs);
+        b.Check();
+    }
+    ASSERT_TRUE(readTwiceAhead);
+    EXPECT_EQ(b.host.fileRows, (test::FileRows{b.Row("first.bin", kStatusGood, "1", test::kGoodColour),
+                                               b.Row("bad.bin", kStatusBad, "3", test::kBadColour),
+                                               b.Row("bad.bin", kStatusMissing, "", test::kMissingColour),
+                                               CheckBench::Separator()}));
 }
 
 }  // namespace
