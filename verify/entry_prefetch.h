@@ -30,7 +30,9 @@ namespace tarnel {
 class EntryPrefetch {
 public:
     static constexpr size_t kItemsAhead = 64;
-    static constexpr uint64_t kBytesAhead = uint64_t{128} << 20;
+    // Room for about a dozen files of 20 MiB at once: with 128 MiB a cold check of 100 of them
+    // took 0.66 s against 0.61 s, 16 cats at once 0.56 s.
+    static constexpr uint64_t kBytesAhead = uint64_t{256} << 20;
     static constexpr uint64_t kLargestFileAhead = uint64_t{32} << 20;
     // Files up to this size are also announced to the system before they are read
     // (FileSystem::Prefetch), so that its reading of them starts at once.
