@@ -2,8 +2,9 @@
 // keys opened with full access. Its roots: HKEY_CLASSES_ROOT, HKEY_CURRENT_USER\Software\Classes
 // (the user's own classes), HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE. String values are written
 // as REG_SZ; REG_SZ and REG_EXPAND_SZ read as strings, any other type as an error. Key names,
-// value names and data are UTF-8 (the Registry's texts), turned into the registry's own UTF-16
-// and back, so that a path with characters outside the ANSI code page is kept whole.
+// value names and data are UTF-8 (the Registry's texts; a lone surrogate in the three-byte form of
+// platform/wtf8.h), turned into the registry's own UTF-16 and back, so that a path with
+// characters outside the ANSI code page is kept whole.
 #pragma once
 
 #include <windows.h>

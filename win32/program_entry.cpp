@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/start_role.h"
-#include "platform/wide_text_win32.h"
 #include "win32/creation_window.h"
 #include "win32/forwarding.h"
 #include "win32/main_window.h"
@@ -29,16 +28,6 @@ int RunMessageLoop(tarnel::win32::MainWindow& window) {
     }
 }
 
-// The program's arguments from the wide command line, split as SplitCommandLine splits: its
-// UTF-8 form keeps every character and no byte of a character past ASCII is a blank or a quote,
-// so the arguments come out as they would from the line itself; each then reaches the engine's
-// text on its own.
-std::vector<std::string> CommandLineArguments() {
-    std::vector<std::string> args = tarnel::SplitCommandLine(tarnel::win32::Utf8FromWide(GetCommandLineW()));
-    for (std::string& argument : args) argument = tarnel::EngineFromWide(tarnel::WideFromUtf8(argument));
-    return args;
-}
-
 int RunMainInstance(std::vector<std::string> args, int showCommand) {
     tarnel::win32::MainWindow window(std::move(args));
     if (!window.Create(showCommand)) return 1;
@@ -52,7 +41,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
                                   ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS | ICC_BAR_CLASSES};
     InitCommonControlsEx(&controls);
 
-    std::vector<std::string> args = CommandLineArguments();
+    std::vector<std::string> args = tarnel::win32::CommandLineArguments(GetCommandLineW());
     const HWND running = tarnel::win32::FindMainWindow();
     const tarnel::StartDecision decision = tarnel::DecideStartRole(args, running != nullptr);
     switch (decision.role) {

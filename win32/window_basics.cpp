@@ -8,8 +8,10 @@
 #include <climits>
 #include <vector>
 
+#include "app/start_role.h"
 #include "core/text.h"
 #include "platform/wide_text_win32.h"
+#include "platform/wtf8.h"
 
 namespace tarnel::win32 {
 
@@ -38,21 +40,31 @@ std::wstring ProgramPathWide() {
 
 std::string ProgramPath() { return EngineFromWide(ProgramPathWide()); }
 
-std::string ProgramPathUtf8() { return Utf8FromWide(ProgramPathWide()); }
+std::string ProgramPathUtf8() { return Wtf8FromWide(ProgramPathWide()); }
 
 std::string ExecutableFolder() {
     const std::string path = ProgramPath();
     return path.empty() ? std::string() : FolderOf(path);
 }
 
-std::string Utf8FromWide(std::wstring_view wide) {
-    if (wide.empty() || wide.size() > INT_MAX / 4) return std::string();
-    const int size = static_cast<int>(wide.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    if (length <= 0) return std::string();
-    std::string text(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
-    return text;
+// wchar_t is the UTF-16 code unit on Windows.
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+
+std::string Wtf8FromWide(std::wstring_view wide) {
+    return Wtf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
+}
+
+std::wstring WideFromWtf8(std::string_view text) {
+    const std::u16string utf16 = Utf16FromWtf8(text);
+    return std::wstring(reinterpret_cast<const wchar_t*>(utf16.data()), utf16.size());
+}
+
+std::vector<std::string> CommandLineArguments(std::wstring_view commandLine) {
+    // In the 8-bit form no byte of a character past ASCII is a blank or a quote, so the split
+    // finds the arguments the line itself holds; each then reaches the engine's text alone.
+    std::vector<std::string> args = SplitCommandLine(Wtf8FromWide(commandLine));
+    for (std::string& argument : args) argument = EngineFromWide(WideFromWtf8(argument));
+    return args;
 }
 
 bool PlatformIsNt() {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnel::win32 {
 
@@ -18,15 +19,22 @@ HFONT SongTiFont(int height, int weight);
 
 // The executable's full path as the system gives it (empty when it cannot be found).
 std::wstring ProgramPathWide();
-// The same in the engine's text, and as UTF-8 (which keeps every character of it).
+// The same in the engine's text, and in the 8-bit form of platform/wtf8.h (UTF-8, which keeps
+// every character of it).
 std::string ProgramPath();
 std::string ProgramPathUtf8();
 // The folder of the running executable in the engine's text, ending in a backslash (empty when
 // it cannot be found).
 std::string ExecutableFolder();
 
-// UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD.
-std::string Utf8FromWide(std::wstring_view wide);
+// UTF-16 to the 8-bit form of platform/wtf8.h (UTF-8; a lone surrogate in its three-byte form)
+// and back, with nothing lost either way.
+std::string Wtf8FromWide(std::wstring_view wide);
+std::wstring WideFromWtf8(std::string_view text);
+
+// The program's arguments (the program itself left out) from a wide command line, split as
+// SplitCommandLine splits, each in the engine's text.
+std::vector<std::string> CommandLineArguments(std::wstring_view commandLine);
 
 // True on the NT family, and when the version cannot be asked.
 bool PlatformIsNt();

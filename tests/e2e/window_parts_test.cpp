@@ -18,6 +18,7 @@
 #include "platform/wide_text_win32.h"
 #include "win32/forwarding.h"
 #include "win32/result_lists.h"
+#include "win32/window_basics.h"
 #include "win32/window_host.h"
 #include "win32/window_messages.h"
 
@@ -69,15 +70,20 @@ private:
     WindowCalls* calls_;
 };
 
-// A cell's text, read with the wide message, in the engine's text the list was given.
-std::string CellText(HWND list, int row, int column) {
+// A cell's text as the list view holds it, read with the wide message.
+std::wstring WideCellText(HWND list, int row, int column) {
     wchar_t text[512] = {};
     LVITEMW item{};
     item.iSubItem = column;
     item.pszText = text;
     item.cchTextMax = 512;
     SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    return EngineFromWide(text);
+    return text;
+}
+
+// The same in the engine's text the list was given.
+std::string CellText(HWND list, int row, int column) {
+    return EngineFromWide(WideCellText(list, row, column));
 }
 
 ListRow FileRowOf(const std::string& name, const std::string& caption = "65280") {
@@ -131,6 +137,28 @@ TEST_F(ResultListTest, CellsShowTheDataOfTheirColumnsTags) {
     archive.ApplyColumnOrder("321");
     EXPECT_EQ("321", archive.OrderText());
     EXPECT_EQ("a.rar", CellText(archive.Handle(), 0, 1));
+}
+
+// The controls are Unicode controls: the engine's text reaches them as its characters, whatever
+// the engine's form, and comes back the same.
+TEST_F(ResultListTest, CellsAndWindowTextsHoldTheCharactersOfTheEnginesText) {
+    archive.AddRow(FileRowOf("影片.part1.rar"), kArchiveRowCap);
+    EXPECT_EQ(L"影片.part1.rar", WideCellText(archive.Handle(), 0, 1));
+    EXPECT_EQ(L" - 好 -", WideCellText(archive.Handle(), 0, 3));
+    archive.SetHiddenCaption("隐藏");
+    wchar_t column[32] = {};
+    LVCOLUMNW read{};
+    read.mask = LVCF_TEXT;
+    read.pszText = column;
+    read.cchTextMax = 32;
+    SendMessageW(archive.Handle(), LVM_GETCOLUMNW, 0, reinterpret_cast<LPARAM>(&read));
+    EXPECT_EQ(std::wstring(L"隐藏"), column);
+
+    SetWindowTextEngine(host.Handle(), "正在等候线程的终止..");
+    wchar_t caption[64] = {};
+    GetWindowTextW(host.Handle(), caption, 64);
+    EXPECT_EQ(std::wstring(L"正在等候线程的终止.."), caption);
+    EXPECT_EQ("正在等候线程的终止..", WindowTextEngine(host.Handle()));
 }
 
 TEST_F(ResultListTest, TheSizeColumnComesAndGoesAtItsPlaceAndKeepsItsData) {
@@ -224,6 +252,39 @@ bool PumpUntil(Done done) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     }
     return true;
+}
+
+// The wide command line splits as the program always split its line: blanks part the arguments,
+// quotes group them, an empty pair of quotes where an argument starts is passed over, and a
+// character past ASCII never parts or groups anything, even one whose UTF-16 unit ends in the
+// byte of a blank or a quote (U+4E20, U+4E22).
+TEST(CommandLineTest, TheWideLineSplitsAsTheLineAlwaysDidAndEachArgumentReachesTheEngine) {
+    struct Case {
+        const wchar_t* line;
+        std::vector<std::wstring> args;
+    };
+    const Case cases[] = {
+        {L"\"C:\\Program Files\\Tarnel.exe\" -TestFile \"C:\\影片\\a b.sfv\"",
+         {L"-TestFile", L"C:\\影片\\a b.sfv"}},
+        {L"Tarnel.exe  -TestFolder\tC:\\丠丢\\说明", {L"-TestFolder", L"C:\\丠丢\\说明"}},
+        {L"Tarnel.exe -TestFile C:\\한국\\세트.sfv", {L"-TestFile", L"C:\\한국\\세트.sfv"}},
+        {L"p a \"\" b", {L"a", L"b"}},
+        {L"p a\"丠 丢\"b", {L"a丠 丢b"}},
+        {L"Tarnel.exe", {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> expected;
+        for (const std::wstring& argument : c.args) expected.push_back(EngineFromWide(argument));
+        EXPECT_EQ(expected, CommandLineArguments(c.line)) << Wtf8FromWide(c.line);
+    }
+}
+
+TEST(CommandLineTest, TheEightBitFormKeepsEveryUnitOfAWideText) {
+    for (const std::wstring& text : {std::wstring(L"C:\\한국\\Tarnel.exe"), std::wstring(L"影片 \"x\""),
+                                     std::wstring(1, wchar_t(0xD800)) + L"a", std::wstring()}) {
+        EXPECT_EQ(text, WideFromWtf8(Wtf8FromWide(text)));
+    }
+    EXPECT_EQ(reinterpret_cast<const char*>(u8"C:\\한국"), Wtf8FromWide(L"C:\\한국"));
 }
 
 TEST(WindowCallsTest, SentCallsRunOnTheWindowThreadAndPostedOnesAfter) {
