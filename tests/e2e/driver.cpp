@@ -7,8 +7,8 @@
 // UTF-8, rows as tab-separated lines) and exits 0, or exits 1 with a message on standard error.
 // Every wait ends after a time-out (milliseconds, default 20000). It speaks only the wide
 // messages and takes its arguments from the wide command line (each as UTF-8 here), so a name
-// outside the ANSI code page reaches the window, and comes back from it, as it is; only the
-// forwarding codes' payload is ANSI text, as a second start of the program sends it.
+// outside the ANSI code page reaches the window, and comes back from it, as it is; the
+// forwarding codes' payload is made as a second start of the program makes it.
 #include <windows.h>
 // After windows.h, which they need.
 #include <commctrl.h>
@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/start_role.h"
 #include "win32/picker_dialog.h"
 #include "win32/window_messages.h"
 
@@ -52,17 +53,6 @@ std::wstring Wide(std::string_view utf8, UINT codePage = CP_UTF8) {
     std::wstring wide(static_cast<size_t>(std::max(length, 0)), L'\0');
     MultiByteToWideChar(codePage, 0, utf8.data(), size, wide.data(), length);
     return wide;
-}
-
-// Text in the ANSI code page, the form of the forwarding codes' payload.
-std::string Ansi(std::string_view utf8) {
-    const std::wstring wide = Wide(utf8);
-    if (wide.empty()) return std::string();
-    const int size = static_cast<int>(wide.size());
-    const int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<size_t>(std::max(length, 0)), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
-    return text;
 }
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -341,8 +331,8 @@ int Run(int argc, char** argv) {
     }
     if (command == "copydata") {  // copydata CODE PATH: as a second start forwards it
         need(2);
-        std::string payload = Ansi(argv[3]);
-        payload.push_back('\0');
+        // Exactly what a second start sends: the path in the code page when it fits, else marked UTF-8.
+        const std::string payload = tarnel::ForwardPayload(argv[3]);
         SendCopyData(MainWindow(), std::strtoul(argv[2], nullptr, 10), payload.data(), payload.size());
         return 0;
     }

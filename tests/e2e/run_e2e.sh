@@ -668,8 +668,7 @@ close_tarnel "after the Unicode and deep sets"
 
 # The Explorer verbs name the program by its whole path: here a folder named in Hangul, which code
 # page 936 cannot write. The first activation writes the commands; the driver reads them back
-# with RegQueryValueExW. The engine's own text cannot name that folder yet, so the settings file
-# beside the program cannot be written when it closes: the box that says so is answered.
+# with RegQueryValueExW. Closing writes the settings file beside the program, in that folder.
 echo "== a program in a folder named in Hangul"
 main_prog="$prog"
 prog="$work/한국"
@@ -684,10 +683,9 @@ drv_ok wait-reg 'Directory\Shell\SFVCreate\Command' "\"$hangul_exe\" -CreateSFVF
     pass "the creation verb names the program in the Hangul folder" ||
     fail "the creation verb does not name the program in the Hangul folder (driver.log)"
 shot main-hangul-folder.png
-drv_ok close
-drv_ok press "不能写入" ok 5000 || true
-wait_exit "$tarnel_pid" 10 || die "Tarnel.exe in the Hangul folder did not end within 10 s of closing"
-tarnel_pid=""
+close_tarnel "in the Hangul folder"
+[ -f "$prog/Dovel.dat" ] && pass "the settings file beside the program in the Hangul folder" ||
+    fail "no settings file in the Hangul folder"
 prog="$main_prog"
 
 echo "== $failures failure(s)"
