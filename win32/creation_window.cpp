@@ -295,7 +295,8 @@ LRESULT CALLBACK TSFVCreater::WindowProc(HWND window, UINT message, WPARAM wPara
 LRESULT TSFVCreater::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CHAR:
-            if (static_cast<char>(wParam) == kEscape) FormKeyPress(kEscape);
+            // One UTF-16 unit: only Escape itself, never a character whose unit ends in its byte.
+            if (wParam == static_cast<WPARAM>(kEscape)) FormKeyPress(kEscape);
             return 0;
         case WM_CLOSE:
             FormClose();

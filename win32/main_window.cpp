@@ -369,7 +369,9 @@ bool MainWindow::PreTranslateMessage(const MSG& msg) {
         OnCommand(*command);
         return true;
     }
-    if (msg.message == WM_CHAR) FormKeyPress(static_cast<char>(msg.wParam));
+    // A typed character is one UTF-16 unit; only ASCII ones are keys of the run (the unit of a
+    // character past ASCII may end in the byte of the space bar or of Escape).
+    if (msg.message == WM_CHAR && msg.wParam < 0x80) FormKeyPress(static_cast<char>(msg.wParam));
     return false;  // the focused control gets the key too
 }
 

@@ -545,6 +545,11 @@ int Run(int argc, char** argv) {
         }
         return 0;
     }
+    if (command == "char") {  // char CODE: a typed character (WM_CHAR, one UTF-16 unit) for the main window
+        need(1);
+        PostMessageW(MainWindow(), WM_CHAR, static_cast<WPARAM>(std::strtoul(argv[2], nullptr, 0)), 1);
+        return 0;
+    }
     if (command == "close") {  // close: as the close box does
         PostMessageW(MainWindow(), WM_CLOSE, 0, 0);
         return 0;

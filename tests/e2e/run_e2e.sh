@@ -418,6 +418,12 @@ drv app-title | grep -q '^[0-9]*% - Tarnel$' && pass "the task bar shows the per
 before=$(drv count archive)
 sleep 1.5
 expect_eq "no rows come while paused" "$before" "$(drv count archive)"
+# Typed characters past ASCII are no keys of the run, even those whose UTF-16 unit ends in the
+# byte of the space bar or of Escape (U+4E20, U+4E1B).
+drv_ok char 0x4E20
+drv_ok char 0x4E1B
+sleep 1
+expect_eq "characters past ASCII neither resume nor stop the run" "$before" "$(drv count archive)"
 shot main-paused.png
 key ctrl+s
 key space  # goes on: the skip ends the first file, and the queued one's picker holds the run

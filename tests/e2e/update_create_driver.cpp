@@ -16,6 +16,7 @@
 //                              creation window's centre ("DX DY", in pixels)
 //   move-creation X Y          moves the creation window's top-left corner to X, Y
 //   escape [COUNT]             types Escape into the creation window COUNT times (default 1)
+//   char CODE                  types one UTF-16 unit (WM_CHAR) into the creation window
 //   close-creation             closes the creation window by its frame (WM_CLOSE)
 //   exists CLASS               prints "yes" when a window of CLASS is there, else "no"
 //   creation-state             prints the creation window's status line and its two bars
@@ -224,6 +225,11 @@ int main() {
         const int count = args.size() == 2 ? std::atoi(args[1].c_str()) : 1;
         HWND window = CreationWindow();
         for (int i = 0; i < count; ++i) PostMessageA(window, WM_CHAR, 27, 1);
+        return 0;
+    }
+    if (command == "char" && args.size() == 2) {
+        PostMessageW(CreationWindow(), WM_CHAR,
+                     static_cast<WPARAM>(std::strtoul(args[1].c_str(), nullptr, 0)), 1);
         return 0;
     }
     if (command == "creation-state") return CommandCreationState();

@@ -276,6 +276,9 @@ check_eq "run A: subfolder question" "$(drive box "是否也要为子文件夹�
 check_eq "run A: the subfolder question over its window" "$(drive box-offset "是否也要为子文件夹创建")" "0 0"
 # The creation window moves away from the screen's centre: the next box still opens over it.
 drive move-creation 40 60 >/dev/null
+# A character whose UTF-16 unit ends in the byte of Escape (U+4E1B) is no Escape: no question
+# comes of it, and the run goes on to the overwrite question.
+drive char 0x4E1B >/dev/null
 drive press "是否也要为子文件夹创建" yes >/dev/null
 drive box "sub1.sfv 已经存在.. 是否覆盖？" >/dev/null
 check_eq "run A: the overwrite question over its window" "$(drive box-offset "sub1.sfv 已经存在")" "0 0"
