@@ -83,9 +83,9 @@ TEST(LocaleFormatsTest, NowIsTheLocalTimeOfTheZone) {
     test::TestTimeZone zone;
     ASSERT_EQ(test::TestTimeZone::OffsetMinutes(), 330) << "the tests' zone is UTC+5:30";
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const std::time_t before = std::time(nullptr);
+        const std::time_t before = test::NowSeconds();
         const CalendarTime now = LocalNow();
-        if (std::time(nullptr) != before) continue;  // a second boundary in between: again
+        if (test::NowSeconds() != before) continue;  // a second boundary in between: again
         const std::tm local = test::LocalTm(before);
         EXPECT_EQ(now.year, local.tm_year + 1900);
         EXPECT_EQ(now.month, local.tm_mon + 1);

@@ -98,9 +98,9 @@ protected:
         SfvWriterContext context{ui, state, [this] {
                                      if (onYield) onYield();
                                  }};
-        writtenFrom_ = std::time(nullptr);
+        writtenFrom_ = test::NowSeconds();
         const WriteOutcome outcome = WriteSfvFile(dir.path(), std::move(names), context);
-        writtenTo_ = std::time(nullptr);
+        writtenTo_ = test::NowSeconds();
         return outcome;
     }
 

@@ -1,5 +1,6 @@
 #include "test_clock.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -43,8 +44,10 @@ TestTimeZone::~TestTimeZone() { RestoreZone(previous_); }
 std::tm LocalTm(std::time_t when) { return *std::localtime(&when); }
 std::tm UtcTm(std::time_t when) { return *std::gmtime(&when); }
 
+std::time_t NowSeconds() { return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()); }
+
 long TestTimeZone::OffsetMinutes() {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = NowSeconds();
     std::tm local = LocalTm(now);
     std::tm utc = UtcTm(now);
     // Both read as local broken-down times: their difference is the zone's offset.

@@ -30,6 +30,11 @@ private:
     std::optional<std::string> previous_;  // TZ before, if it was set
 };
 
+// The current second by the precise system clock, the one the program's own clock reads. Not
+// std::time: on Linux it reads a coarse clock that can lag a few milliseconds behind, so a write
+// just after a second's turn would seem to come from the second before.
+std::time_t NowSeconds();
+
 // `when` in local time and in UTC by the C library.
 std::tm LocalTm(std::time_t when);
 std::tm UtcTm(std::time_t when);
