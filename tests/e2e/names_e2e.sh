@@ -18,32 +18,20 @@ driver="$2"
 build="$3"
 screens="$4"
 
-for tool in Xvfb wine wineserver xdotool import rhash iconv python3; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing: skipped"; exit 77; }
-done
+. "$(dirname "$0")/wine_session.sh"
+e2e_require_tools Xvfb wine wineserver xdotool import rhash iconv python3
 
 prefix="$build/e2e/wine-names"
 work="$build/e2e/names-run"
 rm -rf "$work"
 mkdir -p "$prefix" "$work" "$screens"
 
-. "$(dirname "$0")/wine_session.sh"
 e2e_wine_env "$prefix"
 e2e_require_gbk
 e2e_start_display "$work"
 tarnel_pid=""
-cleanup() {
-    [ -n "$tarnel_pid" ] && kill "$tarnel_pid" 2>/dev/null || true
-    e2e_stop_display
-}
-trap cleanup EXIT
-replace_simsun() {
-    for face in 宋体 SimSun; do
-        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "WenQuanYi Micro Hei" /f \
-            </dev/null >/dev/null 2>&1
-    done
-}
-e2e_prepare_prefix .tarnel-names-ready replace_simsun
+trap e2e_stop_program_and_display EXIT
+e2e_prepare_prefix .tarnel-names-ready e2e_replace_simsun
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

@@ -22,16 +22,14 @@ screens="$4"
 shipped_exe="$5"
 parts_tests="${6:-}"
 
-for tool in Xvfb wine wineserver xdotool import convert compare iconv python3; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing: skipped"; exit 77; }
-done
+. "$(dirname "$0")/wine_session.sh"
+e2e_require_tools Xvfb wine wineserver xdotool import convert compare iconv python3
 
 prefix="$build/e2e/wine-main"
 work="$build/e2e/main-run"
 rm -rf "$work"
 mkdir -p "$prefix" "$work" "$screens"
 
-. "$(dirname "$0")/wine_session.sh"
 e2e_wine_env "$prefix"
 e2e_require_gbk
 
@@ -39,21 +37,9 @@ e2e_require_gbk
 
 e2e_start_display "$work"
 tarnel_pid=""
-cleanup() {
-    [ -n "$tarnel_pid" ] && kill "$tarnel_pid" 2>/dev/null || true
-    e2e_stop_display
-}
-trap cleanup EXIT
+trap e2e_stop_program_and_display EXIT
 
-# The program asks for the font 宋体 (SimSun), which a Debian machine lacks: WenQuanYi Micro Hei
-# stands in for it.
-replace_simsun() {
-    for face in 宋体 SimSun; do
-        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "WenQuanYi Micro Hei" /f \
-            </dev/null >/dev/null 2>&1
-    done
-}
-e2e_prepare_prefix .tarnel-main-ready replace_simsun
+e2e_prepare_prefix .tarnel-main-ready e2e_replace_simsun
 
 # ---- Helpers -------------------------------------------------------------------------------------
 

@@ -19,16 +19,14 @@ build="$3"
 screens="$4"
 here="$(cd "$(dirname "$0")" && pwd)"
 
-for tool in Xvfb wine wineserver winepath import iconv python3; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing: skipped"; exit 77; }
-done
+. "$(dirname "$0")/wine_session.sh"
+e2e_require_tools Xvfb wine wineserver winepath import iconv python3
 
 prefix="$build/e2e/wine-update-create"
 work="$build/e2e/update-create-run"
 rm -rf "$work"
 mkdir -p "$prefix" "$work" "$screens"
 
-. "$(dirname "$0")/wine_session.sh"
 e2e_wine_env "$prefix"
 export TARNEL_DRIVER_TIMEOUT=30000
 e2e_require_gbk

@@ -1,6 +1,13 @@
 # Shared set-up of the end-to-end scripts, sourced by them: the Wine environment, a display of
 # their own under Xvfb, and a prepared Wine prefix.
 
+# e2e_require_tools TOOL...: ends the test as skipped (status 77) when one of the tools is missing.
+e2e_require_tools() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null 2>&1 || { echo "$tool is missing: skipped"; exit 77; }
+    done
+}
+
 # e2e_wine_env PREFIX: the environment every Wine process of the test runs in.
 e2e_wine_env() {
     export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -35,6 +42,22 @@ e2e_stop_display() {
     wineserver -k </dev/null >/dev/null 2>&1 || true
     kill "$xvfb" 2>/dev/null || true
     wait "$xvfb" 2>/dev/null || true
+}
+
+# e2e_stop_program_and_display: the exit trap of a script that starts Tarnel.exe and keeps its
+# process id in $tarnel_pid (empty while none runs).
+e2e_stop_program_and_display() {
+    [ -n "${tarnel_pid:-}" ] && kill "$tarnel_pid" 2>/dev/null || true
+    e2e_stop_display
+}
+
+# e2e_replace_simsun: a prefix setup (for e2e_prepare_prefix). The program asks for the font 宋体
+# (SimSun), which a Debian machine lacks: WenQuanYi Micro Hei stands in for it.
+e2e_replace_simsun() {
+    for face in 宋体 SimSun; do
+        wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /d "WenQuanYi Micro Hei" /f \
+            </dev/null >/dev/null 2>&1
+    done
 }
 
 # e2e_prepare_prefix MARKER [SETUP]: makes the prefix once (MARKER names the file that says it is
