@@ -1,36 +1,15 @@
 #include "console/valid_utf8.h"
 
+#include "platform/utf8.h"
+
 namespace tarnel::console {
 
 namespace {
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The length of the valid UTF-8 sequence at text[at], 0 when none starts there (overlong forms,
-// surrogates and code points above U+10FFFF are not valid).
+// The length of the valid UTF-8 sequence at text[at], 0 when none starts there.
 size_t SequenceLength(const std::string& text, size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    size_t length = 0;
-    unsigned minimum = 0;
-    unsigned value = 0;
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, minimum = 0x80, value = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, minimum = 0x800, value = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, minimum = 0x10000, value = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    for (size_t i = 1; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(text[at + i]);
-        if (!IsContinuation(byte)) return 0;
-        value = (value << 6) | (byte & 0x3F);
-    }
-    if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-    return length;
+    const Utf8Sequence sequence = ReadUtf8Sequence(text, at);
+    return sequence.valid && !IsSurrogate(sequence.codePoint) ? sequence.length : 0;
 }
 
 }  // namespace

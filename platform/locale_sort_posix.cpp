@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "platform/locale_sort.h"
+#include "platform/utf8.h"
 
 namespace tarnel {
 
@@ -26,37 +27,13 @@ constexpr wchar_t kStrayByteBase = 0xF700;
 std::wstring DecodeUtf8(const std::string& text) {
     std::wstring wide;
     wide.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        uint32_t code = lead;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            extra = 1;
-            code = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            extra = 2;
-            code = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            extra = 3;
-            code = lead & 0x07;
-        } else if (lead >= 0x80) {
-            extra = -1;
-        }
-        bool valid = extra >= 0 && i + static_cast<size_t>(extra) < text.size();
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
-            if ((next & 0xC0) != 0x80) valid = false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF are not valid either.
-        if (valid && extra == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) valid = false;
-        if (valid && extra == 3 && (code < 0x10000 || code > 0x10FFFF)) valid = false;
-        if (valid) {
-            wide.push_back(static_cast<wchar_t>(code));
-            i += static_cast<size_t>(extra) + 1;
+    for (size_t i = 0; i < text.size();) {
+        const Utf8Sequence sequence = ReadUtf8Sequence(text, i);
+        if (sequence.valid && !IsSurrogate(sequence.codePoint)) {
+            wide.push_back(static_cast<wchar_t>(sequence.codePoint));
+            i += sequence.length;
         } else {
-            wide.push_back(static_cast<wchar_t>(kStrayByteBase + lead));
+            wide.push_back(static_cast<wchar_t>(kStrayByteBase + static_cast<unsigned char>(text[i])));
             ++i;
         }
     }
