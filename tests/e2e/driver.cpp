@@ -550,6 +550,11 @@ int Run(int argc, char** argv) {
         PostMessageW(MainWindow(), WM_CHAR, static_cast<WPARAM>(std::strtoul(argv[2], nullptr, 0)), 1);
         return 0;
     }
+    if (command == "close-window") {  // close-window CLASS: WM_CLOSE to the shown window of CLASS
+        need(1);
+        PostMessageW(ShownWindowOfClass(argv[2], kDefaultTimeout), WM_CLOSE, 0, 0);
+        return 0;
+    }
     if (command == "close") {  // close: as the close box does
         PostMessageW(MainWindow(), WM_CLOSE, 0, 0);
         return 0;

@@ -667,7 +667,20 @@ prog="$work/한국"
 mkdir -p "$prog"
 cp "$exe" "$prog/Tarnel.exe"
 hangul_exe=$(winpath "$prog/Tarnel.exe")
-start_tarnel
+cp "$set_dir/unicode/utf8.sfv" "$prog/세트.sfv"
+hangul_sfv=$(winpath "$prog/세트.sfv")
+start_tarnel -TestFile "$hangul_sfv"
+drv_ok wait-rows status 1 30000 || fail "the SFV file in the Hangul folder was not checked"
+expect_eq "the count row names the SFV file in the Hangul folder" "$hangul_sfv" "$(cell status 1 2)"
+# "Edit file" of the lower list's menu opens it in Notepad by its whole name.
+drv_ok select status 0
+drv_ok command 503  # Editfile1
+case "$(drv window Notepad 30000)" in
+*세트.sfv*) pass "Notepad opened the SFV file in the Hangul folder" ;;
+*) fail "Notepad did not open the SFV file in the Hangul folder" ;;
+esac
+drv_ok close-window Notepad
+drv_ok window-gone Notepad 20000 || fail "Notepad stays"
 drv_ok wait-reg 'Directory\Shell\SFVTest\Command' "\"$hangul_exe\" -TestFolder \"%1\"" 30000 &&
     pass "the folder verb names the program in the Hangul folder" ||
     fail "the folder verb does not name the program in the Hangul folder (driver.log)"
