@@ -57,9 +57,8 @@ bool ChkSelClick(PickerButton sender, const std::vector<bool>& selected, std::ve
     return true;
 }
 
-PickerModel::PickerModel(std::string_view text, bool hideChecksum, PickerTextFold fold)
-    : lines_(SplitLines(text)), hideChecksum_(hideChecksum), fold_(fold ? fold : PickerAsciiFold) {
-    const PickerItems items = hideChecksum ? PickerItems::EntryNames : PickerItems::WholeLines;
+PickerModel::PickerModel(std::string_view text, PickerItems items, PickerTextFold fold)
+    : lines_(SplitLines(text)), fold_(fold ? fold : PickerAsciiFold) {
     shown_.reserve(lines_.size());
     for (const std::string& line : lines_) shown_.push_back(PickerShownText(line, items));
     checked_.assign(lines_.size(), true);

@@ -57,12 +57,11 @@ bool ChkSelClick(PickerButton sender, const std::vector<bool>& selected, std::ve
 class PickerModel {
 public:
     // Every item starts checked.
-    PickerModel(std::string_view text, bool hideChecksum, PickerTextFold fold = PickerAsciiFold);
+    PickerModel(std::string_view text, PickerItems items, PickerTextFold fold = PickerAsciiFold);
 
     size_t Count() const { return lines_.size(); }
     const std::string& Line(size_t i) const { return lines_[i]; }
     const std::string& ShownText(size_t i) const { return shown_[i]; }
-    bool HideChecksum() const { return hideChecksum_; }
 
     std::vector<bool>& Checked() { return checked_; }
     const std::vector<bool>& Checked() const { return checked_; }
@@ -76,7 +75,6 @@ private:
     std::vector<std::string> lines_;
     std::vector<std::string> shown_;
     std::vector<bool> checked_;
-    bool hideChecksum_;
     PickerTextFold fold_;
 };
 

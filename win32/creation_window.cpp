@@ -230,7 +230,7 @@ std::optional<std::string> TSFVCreater::InputBox(const std::string& caption, con
 }
 
 std::string TSFVCreater::PickEntries(const std::string&, const std::string& lines, PickerBounds& bounds) {
-    return RunPickerDialog(window_, lines, false, bounds);
+    return RunPickerDialog(window_, lines, PickerItems::WholeLines, bounds);
 }
 
 void TSFVCreater::ShowIoError(const std::string& path, const std::string& words) {

@@ -237,8 +237,7 @@ std::string MainWindow::PickEntriesHandler(const std::string& lines, PickerItems
     // A closing window shows no picker: no entry is kept, so nothing more is checked.
     if (closing_ || closeAfterPicker_) return std::string();
     pickerShowing_ = true;
-    const std::string kept =
-        RunPickerDialog(window_, lines, items == PickerItems::EntryNames, settings_.PickerBounds);
+    const std::string kept = RunPickerDialog(window_, lines, items, settings_.PickerBounds);
     pickerShowing_ = false;
     if (closeAfterPicker_) {
         PostMessageW(window_, WM_CLOSE, 0, 0);  // the deferred close, now that the worker can end

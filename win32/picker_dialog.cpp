@@ -49,8 +49,8 @@ std::string LocaleFold(std::string_view text) {
 
 // One showing of the picker.
 struct PickerState {
-    PickerState(const std::string& lines, bool hideChecksum, PickerBounds& savedBounds)
-        : model(lines, hideChecksum, LocaleFold), bounds(savedBounds) {}
+    PickerState(const std::string& lines, PickerItems items, PickerBounds& savedBounds)
+        : model(lines, items, LocaleFold), bounds(savedBounds) {}
 
     PickerModel model;
     PickerBounds& bounds;
@@ -301,13 +301,13 @@ BOOL CALLBACK CancelPickerOwnedBy(HWND window, LPARAM owner) {
 
 }  // namespace
 
-std::string RunPickerDialog(HWND owner, const std::string& lines, bool hideChecksum, PickerBounds& bounds) {
+std::string RunPickerDialog(HWND owner, const std::string& lines, PickerItems items, PickerBounds& bounds) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&controls);
     HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterPickerClass(instance);
 
-    PickerState state(lines, hideChecksum, bounds);
+    PickerState state(lines, items, bounds);
     const std::vector<WORD> dialogTemplate = PickerTemplate();
     const INT_PTR shown =
         DialogBoxIndirectParamW(instance, reinterpret_cast<const DLGTEMPLATE*>(dialogTemplate.data()), owner,

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "create/create_settings.h"  // PickerBounds
+#include "verify/picker_items.h"
 
 namespace tarnel::win32 {
 
@@ -25,12 +26,11 @@ constexpr int kPickerButtonCcId = 1006;  // cancel
 
 // Shows the picker over the lines of `lines` (CR LF, LF or CR separated), every item checked,
 // and returns when it closes: the lines left checked, unchanged and in input order, each
-// followed by CR LF, after OK; an empty text after Cancel, Escape or the close box. With
-// `hideChecksum` an item shows its line without the last nine characters (a blank and the
-// checksum). The window opens where `bounds` says (centred at its minimum size when they are
-// unset or too small) and leaves its final position and size there. `owner` (may be null) is
+// followed by CR LF, after OK; an empty text after Cancel, Escape or the close box. `items`
+// says what each item shows of its line. The window opens where `bounds` says (centred at its minimum size
+// when they are unset or too small) and leaves its final position and size there. `owner` (may be null) is
 // disabled while the picker shows. Window thread only.
-std::string RunPickerDialog(HWND owner, const std::string& lines, bool hideChecksum, PickerBounds& bounds);
+std::string RunPickerDialog(HWND owner, const std::string& lines, PickerItems items, PickerBounds& bounds);
 
 // Cancels the open picker of the calling thread whose owner is `owner`, as its Cancel button
 // does: RunPickerDialog then returns an empty text, once the message being handled (the modal

@@ -32,7 +32,7 @@ TEST(PickerLinesTest, HidingTheChecksumDropsTheLastNineCharacters) {
 }
 
 TEST(PickerModelTest, EveryItemStartsCheckedAndShowsItsText) {
-    const PickerModel model("one.rar 11111111\r\ntwo.rar 22222222\r\nx\r\n", true);
+    const PickerModel model("one.rar 11111111\r\ntwo.rar 22222222\r\nx\r\n", PickerItems::EntryNames);
     ASSERT_EQ(3u, model.Count());
     EXPECT_EQ((std::vector<bool>{true, true, true}), model.Checked());
     EXPECT_EQ("one.rar", model.ShownText(0));
@@ -76,7 +76,7 @@ TEST(PickerModelTest, OkGivesTheCheckedLinesUnchangedInInputOrder) {
          "Movie.avi 0123ABCD\r\n"},
     };
     for (const KeptCase& c : cases) {
-        PickerModel model(c.input, c.hide);
+        PickerModel model(c.input, c.hide ? PickerItems::EntryNames : PickerItems::WholeLines);
         ASSERT_EQ(c.checked.size(), model.Count()) << c.what;
         model.Checked() = c.checked;
         EXPECT_EQ(c.kept, model.KeptText()) << c.what;
@@ -110,7 +110,7 @@ TEST(PickerModelTest, LinesWhoseTextsDifferOnlyInCaseFollowTheFirstOfThem) {
         {"non-ASCII bytes do not fold", "\xC4\r\n\xE4\r\n", false, {true, false}, "\xC4\r\n"},
     };
     for (const KeptCase& c : cases) {
-        PickerModel model(c.input, c.hide);
+        PickerModel model(c.input, c.hide ? PickerItems::EntryNames : PickerItems::WholeLines);
         model.Checked() = c.checked;
         EXPECT_EQ(c.kept, model.KeptText()) << c.what;
     }
@@ -125,7 +125,7 @@ TEST(PickerModelTest, TheCaseFoldCanBeTheLocales) {
         }
         return folded;
     };
-    PickerModel model("\xC4.txt\r\n\xE4.TXT\r\n", false, fold);
+    PickerModel model("\xC4.txt\r\n\xE4.TXT\r\n", PickerItems::WholeLines, fold);
     model.Checked() = {false, true};
     EXPECT_EQ("", model.KeptText());
 }
@@ -179,7 +179,7 @@ TEST(PickerButtonsTest, WithNothingSelectedCheckSelectedChangesNothing) {
 }
 
 TEST(PickerButtonsTest, UncheckAllThenCheckSelectedLeavesExactlyTheSelected) {
-    PickerModel model("a\r\nb\r\nc\r\nd\r\n", false);
+    PickerModel model("a\r\nb\r\nc\r\nd\r\n", PickerItems::WholeLines);
     ChkAllClick(PickerButton::UncheckAll, model.Checked());
     ChkSelClick(PickerButton::CheckSelected, {false, true, false, true}, model.Checked());
     EXPECT_EQ("b\r\nd\r\n", model.KeptText());

@@ -42,7 +42,7 @@ HWND WaitForPicker() {
 
 // Opens the picker with `lines` and runs `drive` on another thread once it shows. `drive` ends
 // by closing it; should it not, the picker is cancelled so that the test cannot hang.
-std::string RunDriven(const std::string& lines, bool hideChecksum, PickerBounds& bounds,
+std::string RunDriven(const std::string& lines, PickerItems items, PickerBounds& bounds,
                       const std::function<void(HWND)>& drive, HWND owner = nullptr) {
     std::thread driver([&drive] {
         HWND picker = WaitForPicker();
@@ -53,7 +53,7 @@ std::string RunDriven(const std::string& lines, bool hideChecksum, PickerBounds&
         drive(picker);
         if (IsWindow(picker)) PostMessageA(picker, WM_COMMAND, IDCANCEL, 0);
     });
-    const std::string result = RunPickerDialog(owner, lines, hideChecksum, bounds);
+    const std::string result = RunPickerDialog(owner, lines, items, bounds);
     driver.join();
     return result;
 }
@@ -140,7 +140,7 @@ const std::string kEntries =
 
 TEST(PickerWindowTest, ShowsEveryLineCheckedWithoutItsChecksumAndConfirmsThemAll) {
     PickerBounds bounds;
-    const std::string result = RunDriven(kEntries, true, bounds, [](HWND picker) {
+    const std::string result = RunDriven(kEntries, PickerItems::EntryNames, bounds, [](HWND picker) {
         EXPECT_EQ(kPickerCaption, WindowText(picker));
         EXPECT_EQ(picker, ActiveOf(picker));
         EXPECT_EQ(GetDlgItem(picker, kPickerButtonCsId), FocusOf(picker));  // first in tab order
@@ -168,12 +168,13 @@ TEST(PickerWindowTest, ShowsEveryLineCheckedWithoutItsChecksumAndConfirmsThemAll
 
 TEST(PickerWindowTest, WithTheChecksumShownTheWholeLineIsTheItem) {
     PickerBounds bounds;
-    const std::string result = RunDriven("a.txt\r\nb c.txt\r\n", false, bounds, [](HWND picker) {
-        ASSERT_EQ(2, ItemCount(picker));
-        EXPECT_EQ("b c.txt", ItemText(picker, 1));
-        SetChecked(picker, 0, false);
-        Click(picker, kPickerButtonOkId);
-    });
+    const std::string result =
+        RunDriven("a.txt\r\nb c.txt\r\n", PickerItems::WholeLines, bounds, [](HWND picker) {
+            ASSERT_EQ(2, ItemCount(picker));
+            EXPECT_EQ("b c.txt", ItemText(picker, 1));
+            SetChecked(picker, 0, false);
+            Click(picker, kPickerButtonOkId);
+        });
     EXPECT_EQ("b c.txt\r\n", result);
 }
 
@@ -182,19 +183,19 @@ TEST(PickerWindowTest, WithTheChecksumShownTheWholeLineIsTheItem) {
 TEST(PickerWindowTest, TextsThatDifferOnlyInCaseFollowTheFirstItem) {
     PickerBounds bounds;
     // Unchecking the second of the two has no effect.
-    EXPECT_EQ(kEntries, RunDriven(kEntries, true, bounds, [](HWND picker) {
+    EXPECT_EQ(kEntries, RunDriven(kEntries, PickerItems::EntryNames, bounds, [](HWND picker) {
                   SetChecked(picker, 2, false);
                   Click(picker, kPickerButtonOkId);
               }));
     // Unchecking the first removes both.
     EXPECT_EQ("other.rar 22222222\r\nsub\\电影.srt 89ABCDEF\r\n",
-              RunDriven(kEntries, true, bounds, [](HWND picker) {
+              RunDriven(kEntries, PickerItems::EntryNames, bounds, [](HWND picker) {
                   SetChecked(picker, 0, false);
                   Click(picker, kPickerButtonOkId);
               }));
     // Letter case by the locale: Greek and full-width letters of the code page count too.
-    EXPECT_EQ("b.txt\r\n", RunDriven("ΩMEGA.txt\r\nωmega.TXT\r\nＡ.txt\r\nａ.txt\r\nb.txt\r\n", false, bounds,
-                                     [](HWND picker) {
+    EXPECT_EQ("b.txt\r\n", RunDriven("ΩMEGA.txt\r\nωmega.TXT\r\nＡ.txt\r\nａ.txt\r\nb.txt\r\n",
+                                     PickerItems::WholeLines, bounds, [](HWND picker) {
                                          SetChecked(picker, 0, false);
                                          SetChecked(picker, 2, false);
                                          Click(picker, kPickerButtonOkId);
@@ -203,23 +204,24 @@ TEST(PickerWindowTest, TextsThatDifferOnlyInCaseFollowTheFirstItem) {
 
 TEST(PickerWindowTest, UncheckAllThenCheckSelectedKeepsExactlyTheSelectedItems) {
     PickerBounds bounds;
-    const std::string result = RunDriven("a\r\nb\r\nc\r\nd\r\n", false, bounds, [](HWND picker) {
-        Select(picker, 1);
-        Select(picker, 3);
-        Click(picker, kPickerButtonUaId);
-        for (int i = 0; i < 4; ++i) EXPECT_FALSE(IsChecked(picker, i)) << i;
-        EXPECT_EQ(List(picker), FocusOf(picker));  // the list has the focus after a check button
-        Click(picker, kPickerButtonCsId);
-        EXPECT_TRUE(IsChecked(picker, 1));
-        EXPECT_FALSE(IsChecked(picker, 2));
-        Click(picker, kPickerButtonOkId);
-    });
+    const std::string result =
+        RunDriven("a\r\nb\r\nc\r\nd\r\n", PickerItems::WholeLines, bounds, [](HWND picker) {
+            Select(picker, 1);
+            Select(picker, 3);
+            Click(picker, kPickerButtonUaId);
+            for (int i = 0; i < 4; ++i) EXPECT_FALSE(IsChecked(picker, i)) << i;
+            EXPECT_EQ(List(picker), FocusOf(picker));  // the list has the focus after a check button
+            Click(picker, kPickerButtonCsId);
+            EXPECT_TRUE(IsChecked(picker, 1));
+            EXPECT_FALSE(IsChecked(picker, 2));
+            Click(picker, kPickerButtonOkId);
+        });
     EXPECT_EQ("b\r\nd\r\n", result);
 }
 
 TEST(PickerWindowTest, UncheckSelectedAndCheckAll) {
     PickerBounds bounds;
-    const std::string result = RunDriven("a\r\nb\r\nc\r\n", false, bounds, [](HWND picker) {
+    const std::string result = RunDriven("a\r\nb\r\nc\r\n", PickerItems::WholeLines, bounds, [](HWND picker) {
         Click(picker, kPickerButtonCsId);  // nothing selected: nothing changes
         for (int i = 0; i < 3; ++i) EXPECT_TRUE(IsChecked(picker, i)) << i;
         Select(picker, 0);
@@ -237,11 +239,11 @@ TEST(PickerWindowTest, UncheckSelectedAndCheckAll) {
 
 TEST(PickerWindowTest, UncheckingEverythingGivesAnEmptyText) {
     PickerBounds bounds;
-    EXPECT_EQ("", RunDriven("a\r\nb\r\n", false, bounds, [](HWND picker) {
+    EXPECT_EQ("", RunDriven("a\r\nb\r\n", PickerItems::WholeLines, bounds, [](HWND picker) {
                   Click(picker, kPickerButtonUaId);
                   Click(picker, kPickerButtonOkId);
               }));
-    EXPECT_EQ("", RunDriven("", false, bounds, [](HWND picker) {
+    EXPECT_EQ("", RunDriven("", PickerItems::WholeLines, bounds, [](HWND picker) {
                   EXPECT_EQ(0, ItemCount(picker));
                   Click(picker, kPickerButtonOkId);
               }));
@@ -264,7 +266,7 @@ TEST(PickerWindowTest, CancelEscapeAndTheCloseBoxGiveNothing) {
     int which = 0;
     for (const auto& close : closers) {
         PickerBounds bounds;
-        EXPECT_EQ("", RunDriven("a\r\nb\r\n", false, bounds,
+        EXPECT_EQ("", RunDriven("a\r\nb\r\n", PickerItems::WholeLines, bounds,
                                 [&close](HWND picker) {
                                     close(picker);
                                     for (int i = 0; i < 500 && IsWindow(picker); ++i) Sleep(10);
@@ -280,7 +282,7 @@ TEST(PickerWindowTest, EnterOnTheListDoesNotConfirm) {
     PickerBounds bounds;
     // Posted messages are handled in order: were Enter to confirm, the cancel after it would
     // come too late.
-    EXPECT_EQ("", RunDriven("a\r\n", false, bounds, [](HWND picker) {
+    EXPECT_EQ("", RunDriven("a\r\n", PickerItems::WholeLines, bounds, [](HWND picker) {
                   HWND list = List(picker);
                   SendMessageA(picker, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(list), TRUE);
                   PostMessageA(list, WM_KEYDOWN, VK_RETURN, 1);
@@ -296,7 +298,7 @@ TEST(PickerWindowTest, TheOwnerIsDisabledWhileThePickerShows) {
     ASSERT_NE(nullptr, owner);
     PickerBounds bounds;
     RunDriven(
-        "a\r\n", false, bounds,
+        "a\r\n", PickerItems::WholeLines, bounds,
         [owner](HWND picker) {
             EXPECT_FALSE(IsWindowEnabled(owner));
             EXPECT_EQ(owner, GetWindow(picker, GW_OWNER));
@@ -328,7 +330,7 @@ TEST(PickerWindowTest, CancelPickerFromTheOwnersHandlerEndsItWithNothing) {
     ASSERT_NE(nullptr, owner);
     PickerBounds bounds;
     EXPECT_EQ("", RunDriven(
-                      "a\r\nb\r\n", false, bounds,
+                      "a\r\nb\r\n", PickerItems::WholeLines, bounds,
                       [owner](HWND picker) {
                           PostMessageA(owner, WM_CLOSE, 0, 0);
                           for (int i = 0; i < 500 && IsWindow(picker); ++i) Sleep(10);
@@ -350,7 +352,7 @@ TEST(PickerWindowTest, UnsetOrTooSmallBoundsCentreAMinimumWindow) {
     for (const PickerBounds& start : saved) {
         PickerBounds bounds = start;
         PickerRect shown;
-        RunDriven("a\r\n", false, bounds, [&shown](HWND picker) {
+        RunDriven("a\r\n", PickerItems::WholeLines, bounds, [&shown](HWND picker) {
             shown = OuterRect(picker);
             Click(picker, kPickerButtonOkId);
         });
@@ -361,7 +363,7 @@ TEST(PickerWindowTest, UnsetOrTooSmallBoundsCentreAMinimumWindow) {
 
 TEST(PickerWindowTest, SavedBoundsAreUsedAndTheControlsFollowTheSize) {
     PickerBounds bounds{100, 80, 400, 300};
-    RunDriven("a\r\nb\r\n", false, bounds, [](HWND picker) {
+    RunDriven("a\r\nb\r\n", PickerItems::WholeLines, bounds, [](HWND picker) {
         EXPECT_EQ((PickerRect{100, 80, 400, 300}), OuterRect(picker));
         EXPECT_EQ((PickerRect{5, 5, 382, 200}), ClientRectOf(picker, List(picker)));
         EXPECT_EQ((PickerRect{195, 250, 190, 17}),
@@ -415,7 +417,7 @@ int ShowForScreenshot(const char* readyPath, const char* goPath) {
         for (int i = 0; i < 6000 && !FileExists(goPath); ++i) Sleep(10);
         PostMessageA(picker, WM_COMMAND, IDCANCEL, 0);
     });
-    RunPickerDialog(nullptr, lines, true, bounds);
+    RunPickerDialog(nullptr, lines, PickerItems::EntryNames, bounds);
     driver.join();
     return 0;
 }
