@@ -23,15 +23,8 @@ e2e_require_tools Xvfb wine wineserver xdotool import rhash iconv python3
 
 prefix="$build/e2e/wine-names"
 work="$build/e2e/names-run"
-rm -rf "$work"
-mkdir -p "$prefix" "$work" "$screens"
-
-e2e_wine_env "$prefix"
-e2e_require_gbk
-e2e_start_display "$work"
-tarnel_pid=""
-trap e2e_stop_program_and_display EXIT
-e2e_prepare_prefix .tarnel-names-ready e2e_replace_simsun
+mkdir -p "$screens"
+e2e_program_session "$prefix" "$work" .tarnel-names-ready
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

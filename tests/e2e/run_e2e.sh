@@ -27,19 +27,11 @@ e2e_require_tools Xvfb wine wineserver xdotool import convert compare iconv pyth
 
 prefix="$build/e2e/wine-main"
 work="$build/e2e/main-run"
-rm -rf "$work"
-mkdir -p "$prefix" "$work" "$screens"
-
-e2e_wine_env "$prefix"
-e2e_require_gbk
+mkdir -p "$screens"
 
 # ---- Display, prefix, clean-up -------------------------------------------------------------------
 
-e2e_start_display "$work"
-tarnel_pid=""
-trap e2e_stop_program_and_display EXIT
-
-e2e_prepare_prefix .tarnel-main-ready e2e_replace_simsun
+e2e_program_session "$prefix" "$work" .tarnel-main-ready
 
 # ---- Helpers -------------------------------------------------------------------------------------
 

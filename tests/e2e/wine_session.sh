@@ -78,3 +78,18 @@ e2e_prepare_prefix() {
     wineserver -p </dev/null >/dev/null 2>&1 || true
     wine cmd /c exit </dev/null >/dev/null 2>&1 || true
 }
+
+# e2e_program_session PREFIX WORK MARKER: the whole set-up of a script that starts Tarnel.exe: a
+# new WORK folder, the Wine environment in code page 936, a display, the exit trap that ends the
+# program ($tarnel_pid) and the display, and the prefix (MARKER as for e2e_prepare_prefix) with the
+# font stand-in.
+e2e_program_session() {
+    rm -rf "$2"
+    mkdir -p "$1" "$2"
+    e2e_wine_env "$1"
+    e2e_require_gbk
+    e2e_start_display "$2"
+    tarnel_pid=""
+    trap e2e_stop_program_and_display EXIT
+    e2e_prepare_prefix "$3" e2e_replace_simsun
+}
