@@ -47,9 +47,8 @@ bool UnmarkedEntriesAreUtf8(const std::vector<std::string>& entries, size_t firs
 void ToEngineText(TextForm form, std::vector<std::string>& entries, size_t first) {
     const bool utf8 = form != TextForm::Unmarked ||
                       (BomlessTextUsesAnsiCodePage() && UnmarkedEntriesAreUtf8(entries, first));
-    for (size_t i = first; i < entries.size(); ++i) {
-        entries[i] = utf8 ? EngineTextFromUtf8(entries[i]) : EngineTextFromCodePage(entries[i]);
-    }
+    if (utf8) return;  // UTF-8 is the engine's form already
+    for (size_t i = first; i < entries.size(); ++i) entries[i] = EngineTextFromCodePage(entries[i]);
 }
 
 bool HoldsElementEndingColon(std::string_view name) {

@@ -17,7 +17,7 @@ std::string EngineTextOfTextFile(std::string_view bytes) {
     std::string text;
     decoder.Feed(bytes, text);
     decoder.Finish(text);
-    return decoder.form() == TextForm::Unmarked ? EngineTextFromCodePage(text) : EngineTextFromUtf8(text);
+    return decoder.form() == TextForm::Unmarked ? EngineTextFromCodePage(text) : text;  // UTF-8 already
 }
 
 }  // namespace tarnel

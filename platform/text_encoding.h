@@ -12,9 +12,6 @@
 
 namespace tarnel {
 
-// UTF-8 text in the engine's form: the text unchanged, on both builds.
-std::string EngineTextFromUtf8(std::string_view utf8);
-
 // Engine text in the code page of text files without a byte-order mark (Windows: the ANSI code
 // page, GBK under code page 936), or nullopt when a character has no exact form there. POSIX:
 // the bytes unchanged, always.

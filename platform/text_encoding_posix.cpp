@@ -3,8 +3,6 @@
 
 namespace tarnel {
 
-std::string EngineTextFromUtf8(std::string_view utf8) { return std::string(utf8); }
-
 std::optional<std::string> CodePageTextFromEngine(std::string_view text) { return std::string(text); }
 
 std::string EngineTextFromCodePage(std::string_view bytes) { return std::string(bytes); }

@@ -11,8 +11,6 @@ namespace tarnel {
 
 bool UnicodeTextCarries(std::string_view text) { return !HoldsLoneSurrogate(text); }
 
-std::string EngineTextFromUtf8(std::string_view utf8) { return std::string(utf8); }
-
 std::optional<std::string> CodePageTextFromEngine(std::string_view text) {
     if (!UnicodeTextCarries(text)) return std::nullopt;
     return AnsiFromWide(WideFromEngine(text));

@@ -68,8 +68,6 @@ std::string EngineFromWide(std::wstring_view wide) {
     return Wtf8FromUtf16(std::u16string(wide.begin(), wide.end()));
 }
 
-std::wstring WideFromUtf8(std::string_view utf8) { return WideFrom(CP_UTF8, utf8); }
-
 std::wstring WideFromAnsi(std::string_view ansi) { return WideFrom(CP_ACP, ansi); }
 
 std::optional<std::string> AnsiFromWide(std::wstring_view wide) {

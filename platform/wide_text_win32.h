@@ -14,8 +14,6 @@ namespace tarnel {
 std::wstring WideFromEngine(std::string_view text);
 // UTF-16 to engine text; nothing is lost, a lone surrogate included.
 std::string EngineFromWide(std::wstring_view wide);
-// UTF-8 to UTF-16; an ill-formed sequence becomes U+FFFD.
-std::wstring WideFromUtf8(std::string_view utf8);
 
 // Text in the ANSI code page to UTF-16.
 std::wstring WideFromAnsi(std::string_view ansi);
