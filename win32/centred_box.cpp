@@ -58,7 +58,7 @@ LRESULT CALLBACK CentreOnActivation(int code, WPARAM wParam, LPARAM lParam) {
 
 }  // namespace
 
-int CentredMessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+int CentredMessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) {
     const PendingBox outer = pending;  // a box opened while another one is being opened
     pending.owner = owner;
     pending.hook = SetWindowsHookExW(WH_CBT, &CentreOnActivation, nullptr, GetCurrentThreadId());

@@ -5,10 +5,12 @@
 
 #include <windows.h>
 
+#include <string_view>
+
 namespace tarnel::win32 {
 
 // MessageBoxW of the engine's texts, with the box centred over `owner` (or the screen) and kept
-// on the work area.
-int CentredMessageBox(HWND owner, const char* text, const char* caption, UINT type);
+// on the work area. Every message box of the program opens through here.
+int CentredMessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type);
 
 }  // namespace tarnel::win32

@@ -221,7 +221,7 @@ bool TSFVCreater::Ask(const Question& question) {
     const char* caption = question.caption.empty() ? kConfirmCaption : question.caption.c_str();
     UINT type = MB_YESNO | MB_ICONQUESTION;
     if (question.onTop) type |= MB_TOPMOST;
-    return CentredMessageBox(window_, question.text.c_str(), caption, type) == IDYES;
+    return CentredMessageBox(window_, question.text, caption, type) == IDYES;
 }
 
 std::optional<std::string> TSFVCreater::InputBox(const std::string& caption, const std::string& prompt,
@@ -235,16 +235,15 @@ std::string TSFVCreater::PickEntries(const std::string&, const std::string& line
 
 void TSFVCreater::ShowIoError(const std::string& path, const std::string& words) {
     const std::string text = words + "\r\n\r\n" + path;
-    CentredMessageBox(window_, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
+    CentredMessageBox(window_, text, title_, MB_OK | MB_ICONERROR);
 }
 
 void TSFVCreater::ShowCreatedFiles(const std::vector<std::string>& paths) {
-    CentredMessageBox(window_, CreatedFilesText(paths).c_str(), kInformationCaption,
-                      MB_OK | MB_ICONINFORMATION);
+    CentredMessageBox(window_, CreatedFilesText(paths), kInformationCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 void TSFVCreater::ShowUnreadFiles(const std::vector<UnreadFile>& files) {
-    CentredMessageBox(window_, UnreadFilesText(files).c_str(), title_.c_str(), MB_OK | MB_ICONWARNING);
+    CentredMessageBox(window_, UnreadFilesText(files), title_, MB_OK | MB_ICONWARNING);
 }
 
 void TSFVCreater::SetStatus(const std::string& text) {

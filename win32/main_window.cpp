@@ -11,6 +11,7 @@
 #include "app/stored_texts.h"
 #include "core/text.h"
 #include "platform/wide_text_win32.h"
+#include "win32/centred_box.h"
 #include "win32/main_menu.h"
 #include "win32/picker_dialog.h"
 #include "win32/shell_extras.h"
@@ -381,7 +382,7 @@ void MainWindow::FormKeyPress(char key) {
 }
 
 void MainWindow::ShowErrorBox(const std::string& text) {
-    MessageBoxEngine(window_, text, kApplicationTitle, MB_OK | MB_ICONERROR);
+    CentredMessageBox(window_, text, kApplicationTitle, MB_OK | MB_ICONERROR);
 }
 
 // ---- Lists -------------------------------------------------------------------------------------

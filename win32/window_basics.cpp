@@ -94,10 +94,6 @@ HWND CreateWindowEngine(DWORD exStyle, const wchar_t* className, std::string_vie
                            parent, menu, GetModuleHandleW(nullptr), param);
 }
 
-int MessageBoxEngine(HWND owner, std::string_view text, std::string_view caption, UINT type) {
-    return MessageBoxW(owner, WideFromEngine(text).c_str(), WideFromEngine(caption).c_str(), type);
-}
-
 void SetListItemText(HWND list, int index, int subItem, std::string_view text) {
     std::wstring wide = WideFromEngine(text);
     LVITEMW item{};

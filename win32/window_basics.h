@@ -1,8 +1,8 @@
 // What the windows of the program all ask of the system: their font, the program's path and
 // folder, the platform family, and the one place where the engine's text meets the wide Win32
-// calls (window texts, message boxes, list view items, the open dialog). Every window of the
-// program is a Unicode window; a text crosses into it through WideFromEngine and comes back
-// through EngineFromWide, never through the ANSI calls.
+// calls (window texts, list view items, the open dialog; message boxes open through
+// win32/centred_box.h). Every window of the program is a Unicode window; a text crosses into it
+// through WideFromEngine and comes back through EngineFromWide, never through the ANSI calls.
 #pragma once
 
 #include <windows.h>
@@ -46,7 +46,6 @@ std::string WindowTextEngine(HWND window);
 // CreateWindowExW with the window text in the engine's form.
 HWND CreateWindowEngine(DWORD exStyle, const wchar_t* className, std::string_view text, DWORD style, int left,
                         int top, int width, int height, HWND parent, HMENU menu, void* param);
-int MessageBoxEngine(HWND owner, std::string_view text, std::string_view caption, UINT type);
 
 // List view items: the text of one cell, and a new item (its text, and its lParam when
 // `withParam`) at `index`; the index it got, or -1.

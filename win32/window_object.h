@@ -6,7 +6,7 @@
 
 #include <exception>
 
-#include "win32/window_basics.h"
+#include "win32/centred_box.h"
 
 namespace tarnel::win32 {
 
@@ -29,9 +29,9 @@ LRESULT AtProcedureEdge(HWND window, const char* caption, Handle&& handle) {
     try {
         return handle();
     } catch (const std::exception& error) {
-        MessageBoxEngine(window, error.what(), caption, MB_OK | MB_ICONERROR);
+        CentredMessageBox(window, error.what(), caption, MB_OK | MB_ICONERROR);
     } catch (...) {
-        MessageBoxEngine(window, "Error", caption, MB_OK | MB_ICONERROR);
+        CentredMessageBox(window, "Error", caption, MB_OK | MB_ICONERROR);
     }
     return 0;
 }

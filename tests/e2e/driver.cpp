@@ -458,6 +458,12 @@ int Run(int argc, char** argv) {
         std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
         return 0;
     }
+    if (command == "move-main") {  // move-main X Y: the main window's top-left corner to X, Y
+        need(2);
+        SetWindowPos(MainWindow(), nullptr, std::atoi(argv[2]), std::atoi(argv[3]), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+    }
     if (command == "picker") {  // picker ok|cancel|uncheck-all [TIMEOUT]: works the open picker
         need(1);
         HWND picker = Picker(TimeoutArg(argc, argv, 3));
@@ -520,6 +526,16 @@ int Run(int argc, char** argv) {
         need(1);
         const HWND box = MessageBoxWith(argv[2], TimeoutArg(argc, argv, 3));
         std::printf("%s\n%s\n", WindowText(box).c_str(), BoxText(box).c_str());
+        return 0;
+    }
+    // box-offset TEXT [TIMEOUT]: how far that box's centre lies from the main window's ("DX DY")
+    if (command == "box-offset") {
+        need(1);
+        RECT box{}, main{};
+        GetWindowRect(MessageBoxWith(argv[2], TimeoutArg(argc, argv, 3)), &box);
+        GetWindowRect(MainWindow(), &main);
+        std::printf("%ld %ld\n", (box.left + box.right - main.left - main.right) / 2,
+                    (box.top + box.bottom - main.top - main.bottom) / 2);
         return 0;
     }
     if (command == "press") {  // press TEXT yes|no|ok [TIMEOUT]: answers that message box

@@ -188,8 +188,11 @@ expect_eq "the shipped program ignores the tests' drop code" "0 0" "$(drv count 
 drv_ok copydata 64 "$demo"
 drv_ok wait-rows status 1 30000 || fail "the shipped program did not take a forwarded request"
 expect_eq "only the forwarded request was checked" "1 $demo" "$(drv count status) $(cell status 1 2)"
+# Off the screen's centre, so that a box centred on the screen is not taken for one over the window.
+drv_ok move-main 30 40
 drv_ok post-command 403  # Checkforupdate1
 drv box "没有设置更新地址" 20000 >"$work/no-update.box" || fail "no box for the missing update address"
+expect_eq "the missing-address box over the main window" "0 0" "$(drv box-offset "没有设置更新地址")"
 expect_eq "the update command without an address" "检查更新 没有设置更新地址.." "$(tr -d '\r' <"$work/no-update.box" | tr '\n' ' ' | sed 's/ $//')"
 shot shipped-no-update-address.png
 drv_ok press "没有设置更新地址" ok 20000 || fail "the missing-address box could not be closed"
@@ -212,6 +215,14 @@ creator=$!
 wait_exit "$creator" 60 || { fail "the shipped creation run did not end"; kill "$creator"; }
 expect_eq "the banner line without a home page" "; Tarnel SFV checker and creator" \
     "$(sed -n 2p "$banner_set/banner-set.sfv" | tr -d '\r')"
+# The main window's error boxes open over it too: here that of a settings file that cannot be
+# written (a folder in its place).
+rm -f "$shipped/Dovel.dat"
+mkdir "$shipped/Dovel.dat"
+drv_ok post-command 241  # the priority it has already: only a save
+expect_eq "the settings error box over the main window" "0 0" "$(drv box-offset "不能写入" 20000)"
+drv_ok press "不能写入" ok 20000 || fail "the settings error box could not be closed"
+rmdir "$shipped/Dovel.dat"
 close_tarnel "as shipped"
 prog="$work/program"
 
