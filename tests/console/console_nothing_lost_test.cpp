@@ -25,8 +25,9 @@ namespace {
 
 using test::ConsoleProgram;
 using test::ConsoleResult;
-using test::Entry;
 using test::CountRow;
+using test::Entry;
+using test::Faults;
 using test::FileRowLine;
 using test::NativeOf;
 using test::Snapshot;
@@ -173,10 +174,14 @@ protected:
     TempDir tree_;
 };
 
+// Each combination also once with the first file read slowly, as from a cold disk: reading ahead
+// then begins after the first few entries, and the files behind the link, the pipe and the device
+// are looked up (and the files read) by the helpers while the check goes on.
 TEST_F(NothingLostTest, EveryCombinationOfOptionsChangesExactlyWhatItShould) {
-    for (int bits = 0; bits < 8; ++bits) {
+    for (int bits = 0; bits < 16; ++bits) {
         const Options o{(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0};
-        SCOPED_TRACE(Describe(o));
+        const bool slowStart = (bits & 8) != 0;
+        SCOPED_TRACE(Describe(o) + (slowStart ? ", the first file read slowly" : ""));
         const CheckTree tree;
         program_.Settings(std::string("[System]\r\nRenameRAR=") + (o.rename ? "1" : "0") +
                           "\r\nMakeDummyRAR=" + (o.marker ? "1" : "0") +
@@ -184,7 +189,8 @@ TEST_F(NothingLostTest, EveryCombinationOfOptionsChangesExactlyWhatItShould) {
         const std::string storeFolder = program_.Folder() + "Progress\\";
         const Files before = Snapshot(tree.dir.path());
 
-        const ConsoleResult result = program_.Check(tree.Set() + "set.sfv");
+        const std::string slowly = slowStart ? Faults("slow:" + NativeOf(tree.Set()) + "good.bin:0") : "";
+        const ConsoleResult result = program_.Check(tree.Set() + "set.sfv", slowly);
         EXPECT_EQ(result.out, tree.ExpectedRows()) << result.err;
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(Snapshot(tree.dir.path()), tree.ExpectedTree(before, o));

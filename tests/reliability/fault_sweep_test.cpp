@@ -212,11 +212,23 @@ void ExpectCheckKeptItsPromises(const CheckSet& set) {
     }
 }
 
+// Once with reading ahead from the first entry (on POSIX helpers then look up and read the files,
+// the ones behind the link and the pipe among them, while the check goes on), once as a check of a
+// few cached files runs, without it.
 TEST(CheckFaultSweep, EveryFailingFileOperationLeavesTheResultsTrueAndTheFilesWhole) {
-    const int faults = Sweep([] { return std::make_unique<CheckSet>(); }, [](CheckSet& set) { set.Check(); },
-                             ExpectCheckKeptItsPromises);
-    std::printf("[ figures  ] check: %d faulted runs\n", faults);
-    EXPECT_GE(faults, 30);
+    for (const SlowStart::Begin begin : {SlowStart::Begin::WhenSlow, SlowStart::Begin::AtOnce}) {
+        const bool ahead = begin == SlowStart::Begin::AtOnce;
+        SCOPED_TRACE(ahead ? "reading ahead" : "no reading ahead");
+        const auto make = [begin] {
+            auto set = std::make_unique<CheckSet>();
+            set->ctx.runOptions.readAhead = begin;
+            return set;
+        };
+        const int faults = Sweep(
+            make, [](CheckSet& set) { set.Check(); }, ExpectCheckKeptItsPromises);
+        std::printf("[ figures  ] check%s: %d faulted runs\n", ahead ? " reading ahead" : "", faults);
+        EXPECT_GE(faults, 30);
+    }
 }
 
 // ---- A creation run over two folders ----------------------------------------------------------

@@ -293,6 +293,65 @@ TEST(EntryPrefetchTest, NothingIsReadAheadWhilePausedOrAfterAHaltStopOrSkip) {
     }
 }
 
+// While paused no thread reads: not the check in its long first file (read on two threads), nor
+// the helpers in the middle of the files after it (of one block or of several). Once the pause is
+// set only the reads already under way come, one a thread at most, and the check then ends as
+// without the pause.
+TEST(EntryPrefetchTest, NothingIsReadWhilePausedByTheCheckOrAnyHelper) {
+    if (ReadAheadThreads() == 0) GTEST_SKIP() << "this build does not read ahead";
+    constexpr size_t kFiles = 40;
+    CheckBench b;
+    b.ctx.runOptions.readAhead = SlowStart::Begin::AtOnce;
+    std::vector<std::string> lines = {b.GoodEntry("long.bin", test::RandomBytes(400 * 65535, 3))};
+    for (size_t i = 0; i < kFiles; ++i) {
+        const size_t size = i % 2 == 0 ? 1000 : 2000 * 1024;  // one block, or eight of a helper's
+        lines.push_back(b.GoodEntry(Name(i), test::RandomBytes(size, static_cast<uint32_t>(100 + i))));
+    }
+    b.WriteSfv(lines);
+    FaultyFileSystem fs;
+    std::atomic<int> reads{0};
+    std::atomic<int> readsPastFirstBlock{0};
+    fs.BeforeRead(b.dir.path(), [&](uint64_t) {
+        ++reads;
+        return false;
+    });
+    fs.BeforeRead("\\f1", [&](uint64_t offset) {  // the helpers' files, read slowly
+        if (offset > 0) ++readsPastFirstBlock;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return false;
+    });
+    bool helpersMidFile = false;
+    int readsAtPause = 0;
+    std::atomic<int> readsDuringPause{-1};
+    std::thread resumer;
+    fs.AfterRead("long.bin", [&](int n) {
+        if (n != 40) return;
+        helpersMidFile = Eventually([&] { return readsPastFirstBlock > 0; });
+        b.run.SetPause(true);
+        readsAtPause = reads;
+        resumer = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            readsDuringPause = reads - readsAtPause;
+            b.run.SetPause(false);
+        });
+    });
+    {
+        ScopedFileSystem installed(fs);
+        b.Check();
+    }
+    ASSERT_TRUE(resumer.joinable()) << "the pause was never set";
+    resumer.join();
+    ASSERT_TRUE(helpersMidFile);
+    bool readOnTwoThreads = false;
+    for (const FaultyFileSystem::Call& call : fs.CallsOn("long.bin"))
+        readOnTwoThreads |= call.op == FsOp::ReadAt;
+    EXPECT_TRUE(readOnTwoThreads) << "the long file is read ahead within the check";
+    const int threads = ReadAheadThreads() + 2;  // the helpers, the check and its second reader
+    EXPECT_GE(readsDuringPause.load(), 0);
+    EXPECT_LE(readsDuringPause.load(), threads);
+    EXPECT_EQ(b.host.sfvRows, (test::SfvRows{b.Counts(kFiles + 1, kFiles + 1, 0, 0)}));
+}
+
 // A file the check renames is gone for a later entry that names it again, though a helper read it
 // for that entry before the rename: the check reads it itself and finds it missing.
 TEST(EntryPrefetchTest, AFileTheCheckRenamedIsMissingForALaterEntryThatNamesIt) {
