@@ -696,5 +696,57 @@ close_tarnel "in the Hangul folder"
     fail "no settings file in the Hangul folder"
 prog="$main_prog"
 
+# ---- 12. A folder link out of the set ------------------------------------------------------------
+
+# Renames, markers and marker clean-up act only on files whose real location lies inside the SFV
+# file's folder. The set's "lnk" is a link (made on the Linux side, as a test under Wine cannot
+# make one) to a folder outside it: its files are checked, but nothing there is renamed, marked
+# or cleaned up, while the same entries in a real subfolder ("inner") are.
+echo "== a folder link out of the set"
+link_set="$work/link-set"
+outside="$work/outside"
+mkdir -p "$link_set/inner" "$outside"
+ln -s "$outside" "$link_set/lnk"
+for folder in "$outside" "$link_set/inner"; do
+    printf 'damaged' >"$folder/precious.bin"
+    printf 'sound' >"$folder/kept.bin"
+    printf 'an old marker' >"$folder/kept.bin_BAD_OR_INCOMPLETE"
+done
+# A wrong checksum, the right one and a file that is not there, in the link and in the subfolder.
+python3 -c '
+import sys, zlib
+with open(sys.argv[1], "w", newline="") as sfv:
+    for folder in ("lnk", "inner"):
+        sfv.write("%s\\precious.bin 00000000\r\n%s\\kept.bin %08X\r\n%s\\gone.bin 12345678\r\n"
+                  % (folder, folder, zlib.crc32(b"sound"), folder))
+' "$link_set/set.sfv"
+link_sfv=$(winpath "$link_set/set.sfv")
+# What the outside folder holds, by name and contents, before the checks.
+listing() { (cd "$1" && for f in *; do printf '%s=%s\n' "$f" "$(cat "$f")"; done); }
+listing "$outside" >"$work/outside-before.txt"
+printf '[System]\r\nRenameRAR=1\r\nMakeDummyRAR=0\r\n' >"$prog/Dovel.dat"
+start_tarnel -TestFile "$link_sfv"
+drv_ok wait-rows status 1 30000 || die "the set with a folder link was not checked"
+expect_eq "renaming: the count row (the linked entries checked as the real ones)" \
+    "$(printf ' \t%s\t6\t2\t2\t2' "$link_sfv")" "$(row status 1)"
+expect_eq "renaming: the damaged file inside the set is renamed, its good neighbour's marker gone" \
+    "kept.bin precious.bin_BAD_OR_INCOMPLETE" "$(LC_ALL=C ls "$link_set/inner" | tr '\n' ' ' | sed 's/ $//')"
+drv_ok command 202  # MakeDummyofBadRars1: markers instead of renames
+printf 'damaged' >"$link_set/inner/precious.bin"
+drv_ok copydata 64 "$link_sfv"
+drv_ok wait-rows status 2 30000 || die "the set with a folder link was not checked again"
+expect_eq "markers: the count row" "$(printf ' \t%s\t6\t2\t2\t2' "$link_sfv")" "$(row status 2)"
+expect_eq "markers: the damaged and the missing file inside the set are marked" \
+    "gone.bin_MISSING kept.bin precious.bin precious.bin_BAD_OR_INCOMPLETE" \
+    "$(LC_ALL=C ls "$link_set/inner" | tr '\n' ' ' | sed 's/ $//')"
+close_tarnel "after the set with a folder link"
+listing "$outside" >"$work/outside-after.txt"
+if diff "$work/outside-before.txt" "$work/outside-after.txt" >"$work/outside.diff"; then
+    pass "nothing outside the set was renamed, marked or cleaned up through the link"
+else
+    fail "the checks changed the folder outside the set through the link"
+    cat "$work/outside.diff"
+fi
+
 echo "== $failures failure(s)"
 [ "$failures" -eq 0 ]
