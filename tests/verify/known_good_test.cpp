@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_encoding.h"
 #include "verify/check_bench.h"
 #include "verify/entry_text.h"
 #include "verify/faulty_file_system.h"
@@ -368,7 +369,8 @@ TEST_F(KnownGoodCheckTest, CopyOfASetWithTheTimesKeptIsCheckedOnItsOwn) {
     const test::TempDir copyRoot;
     const std::string original = dir / "Movie\\set.sfv";
     const std::string copy = copyRoot / "Movie\\set.sfv";
-    const std::string sfvText = test::EntryLine("a.bin", "alpha") + "\r\n" +
+    // UTF-8 with its mark, as an SFV file of Hangul names is written.
+    const std::string sfvText = "\xEF\xBB\xBF" + test::EntryLine("a.bin", "alpha") + "\r\n" +
                                 test::EntryLine("b.bin", "bravo") + "\r\n" + MissingEntry("gone.bin") +
                                 "\r\n";
     for (const test::TempDir* root : {static_cast<const test::TempDir*>(&dir), &copyRoot}) {
@@ -513,6 +515,44 @@ TEST_F(KnownGoodCheckTest, RecordOfTheOlderFormCostsOneFullReadAndIsReplaced) {
                           KeyOf("b.bin", test::ChecksumOf(std::string(2000, 'b')))}));
     EXPECT_EQ(CheckAgain(), Names{dir / "bad.bin"});
     EXPECT_EQ(host.sfvRows, SfvRows{Counts(3, 2, 1, 0)});
+}
+
+// Sets in folders named in Hangul, which a Chinese code page cannot write: the record's text is
+// then UTF-8 after its mark, and its owner line must still name its own SFV file, so the second
+// check of each set reads only its bad file. Two such sets of one name keep a record each.
+TEST_F(KnownGoodCheckTest, RecordOfASetInAFolderNamedInHangulVouchesForItsFiles) {
+    const std::string folder = "\xED\x95\x9C\xEA\xB5\xAD";  // 한국
+    const test::TempDir copyRoot;
+    // UTF-8 with its mark, as an SFV file of Hangul names is written.
+    const std::string sfvText = "\xEF\xBB\xBF" + test::EntryLine("a.bin", "alpha") + "\r\n" +
+                                test::EntryLine("\xEA\xB0\x80.bin", "gamma") + "\r\n" +
+                                "bad.bin 12345678\r\n";
+    const auto check = [&](const std::string& sfv) {
+        host = test::RecordingHost();
+        FaultyFileSystem fs;
+        ScopedFileSystem installed(fs);
+        VerifySfvFile("ALL$" + sfv, ctx);
+        return fs.ReadOpens(".bin");
+    };
+    for (const test::TempDir* root : {static_cast<const test::TempDir*>(&dir), &copyRoot}) {
+        const std::string setFolder = *root / (folder + "\\");
+        root->Write(folder + "\\set.sfv", sfvText);
+        root->Write(folder + "\\a.bin", "alpha");
+        root->Write(folder + "\\\xEA\xB0\x80.bin", "gamma");
+        root->Write(folder + "\\bad.bin", "not it");
+        const std::string sfv = setFolder + "set.sfv";
+        EXPECT_EQ(check(sfv),
+                  (Names{setFolder + "a.bin", setFolder + "\xEA\xB0\x80.bin", setFolder + "bad.bin"}));
+        EXPECT_EQ(host.sfvRows, (SfvRows{{sfv, "3", "2", "1", "0"}}));
+        EXPECT_EQ(check(sfv), Names{setFolder + "bad.bin"}) << "the record did not vouch for its own set";
+        EXPECT_EQ(host.Statuses(), (Names{kStatusGood, kStatusGood, kStatusBad, ""}));
+    }
+    const Names records = FolderNames(StoreFolder());
+    ASSERT_EQ(records.size(), 2u);
+    for (const std::string& name : records) {
+        const std::string head = test::ReadAll(StoreFolder() + name).substr(0, 3);
+        EXPECT_EQ(head == "\xEF\xBB\xBF", !CodePageTextFromEngine(folder).has_value()) << name;
+    }
 }
 
 TEST_F(KnownGoodCheckTest, CheckWithEveryEntryGoodDeletesTheRecord) {
