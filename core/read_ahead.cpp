@@ -16,14 +16,27 @@ ReadAhead::ReadAhead(size_t count, Fetch fetch, const RunState& run, Bounds boun
     const size_t ahead = count > first + 1 ? count - first - 1 : 0;
     const size_t threads = std::min(ahead, static_cast<size_t>(std::max(bounds.threads, 0)));
     if (bounds.items == 0) return;
+    // Held while the helpers start, so that none ends before it is counted.
+    std::lock_guard<std::mutex> lock(mutex_);
     try {
-        for (size_t i = 0; i < threads; ++i) helpers_.emplace_back([this] { HelperLoop(); });
+        for (size_t i = 0; i < threads; ++i) {
+            helpers_.emplace_back([this] {
+                HelperLoop();
+                HelperEnded();
+            });
+            ++helpersRunning_;
+        }
     } catch (const std::system_error&) {
         // Fewer helpers, or none: the consumer does the rest of the waiting itself.
     }
 }
 
 ReadAhead::~ReadAhead() {
+    StopHelpers();
+    for (std::thread& helper : helpers_) helper.join();
+}
+
+void ReadAhead::StopHelpers() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stop_ = true;
@@ -31,7 +44,18 @@ ReadAhead::~ReadAhead() {
     room_.notify_all();
     bytesFreed_.notify_all();
     run_.WakePauseWaiters();
-    for (std::thread& helper : helpers_) helper.join();
+}
+
+bool ReadAhead::HelpersEnded(std::chrono::milliseconds within) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return helperEnded_.wait_for(lock, within, [this] { return helpersRunning_ == 0; });
+}
+
+// A helper's last touch of this object.
+void ReadAhead::HelperEnded() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --helpersRunning_;
+    helperEnded_.notify_all();
 }
 
 void ReadAhead::Reach(size_t index) {
@@ -82,7 +106,7 @@ void ReadAhead::HelperLoop() {
             std::unique_lock<std::mutex> lock(mutex_);
             if (finished != kNone) EndFetch(finished);
             finished = kNone;
-            if (run_.Paused() && !stop_) {
+            if (!stop_ && run_.Paused()) {
                 lock.unlock();
                 run_.WaitWhilePausedUnless([this] { return stop_.load(); });
                 continue;
@@ -122,6 +146,7 @@ bool ReadAhead::GrantBytes(size_t index, uint64_t bytes) {
 }
 
 bool ReadAhead::GoOn(size_t index) const {
+    if (stop_) return false;
     // While paused the consumer does not move on, so only the end of the reader is waited for.
     run_.WaitWhilePausedUnless([this] { return stop_.load(); });
     return !MustEnd() && index > reachedNow_.load();

@@ -15,9 +15,15 @@
 // fetch that works in steps (reads a file block by block), before every step (Grant::GoOn), so
 // only the step a helper is in when a flag comes is finished. Such a fetch also ends at its next
 // step once the consumer reaches its item: the consumer then does the rest itself.
+//
+// A step may never end (a read of a device that has stopped answering). The owner that must not
+// wait for that stops the helpers, waits a while for them (HelpersEnded) and, when one is still
+// in its step, keeps the ReadAhead and whatever its fetch uses alive instead of destroying it.
+// Once stopped, a helper touches nothing but this object's own members (not the run state).
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -58,15 +64,22 @@ public:
 
     // Fetches items first + 1 to count - 1 ahead of a consumer that starts at item `first`.
     ReadAhead(size_t count, Fetch fetch, const RunState& run, Bounds bounds, size_t first = 0);
-    ~ReadAhead();  // stops the helpers after the step each is in
+    ~ReadAhead();  // stops the helpers after the step each is in and waits for them to end
     ReadAhead(const ReadAhead&) = delete;
     ReadAhead& operator=(const ReadAhead&) = delete;
 
     // The consumer is about to handle item `index` (indices only grow).
     void Reach(size_t index);
 
+    // Tells the helpers to end after the step each is in; nothing is begun after it.
+    void StopHelpers();
+    // After StopHelpers: waits up to `within` for every helper to have ended; true when they
+    // have, and from then on destroying this object waits for nothing.
+    bool HelpersEnded(std::chrono::milliseconds within);
+
 private:
     void HelperLoop();
+    void HelperEnded();
     void EndFetch(size_t index);  // under the lock
     // Under the lock: the next item may be begun now.
     bool MayBegin() const;
@@ -84,9 +97,11 @@ private:
     const Bounds bounds_;
 
     std::mutex mutex_;
-    std::condition_variable room_;        // helpers: an item may be begun
-    std::condition_variable itemDone_;    // the consumer: its item's fetch ended
-    std::condition_variable bytesFreed_;  // fetches waiting for their bytes
+    std::condition_variable room_;         // helpers: an item may be begun
+    std::condition_variable itemDone_;     // the consumer: its item's fetch ended
+    std::condition_variable bytesFreed_;   // fetches waiting for their bytes
+    std::condition_variable helperEnded_;  // StopHelpers' caller: a helper has ended
+    size_t helpersRunning_ = 0;            // helpers that have not ended
     std::atomic<bool> stop_{false};
     size_t reached_ = 0;                 // the consumer's item
     std::atomic<size_t> reachedNow_{0};  // reached_, for the steps of fetches (no lock)

@@ -1,8 +1,27 @@
 #include "verify/entry_prefetch.h"
 
+#include <mutex>
+#include <vector>
+
 #include "core/file_crc32.h"
 
 namespace tarnel {
+
+namespace {
+
+// Prefetches End could not destroy yet, with helpers still in a step. Never destroyed itself:
+// at the program's end such a helper may still be in its read.
+struct KeptPrefetches {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<EntryPrefetch>> prefetches;
+};
+
+KeptPrefetches& Kept() {
+    static KeptPrefetches* const kept = new KeptPrefetches;
+    return *kept;
+}
+
+}  // namespace
 
 EntryPrefetch::EntryPrefetch(size_t count, PathOf pathOf, WillRead willRead, const RunState& run,
                              size_t first, int threads)
@@ -19,13 +38,38 @@ std::optional<uint32_t> EntryPrefetch::TakeCrc(size_t index, const DirEntry& fou
     return file.crc;
 }
 
+void EntryPrefetch::End(std::unique_ptr<EntryPrefetch> prefetch) {
+    if (prefetch) {
+        {
+            std::unique_lock<std::shared_mutex> lock(prefetch->owner_);
+            prefetch->ownerGone_ = true;
+        }
+        prefetch->ahead_.StopHelpers();
+    }
+    KeptPrefetches& kept = Kept();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    std::erase_if(kept.prefetches, [](const std::unique_ptr<EntryPrefetch>& earlier) {
+        return earlier->ahead_.HelpersEnded(std::chrono::milliseconds(0));
+    });
+    if (prefetch && !prefetch->ahead_.HelpersEnded(kHelperGrace))
+        kept.prefetches.push_back(std::move(prefetch));
+}
+
 void EntryPrefetch::Fetch(size_t index, const ReadAhead::Grant& grant) {
-    const std::string path = pathOf_(index);
+    std::string path;
+    {
+        std::shared_lock<std::shared_mutex> lock(owner_);
+        if (ownerGone_) return;
+        path = pathOf_(index);
+    }
     if (path.empty()) return;
     // The lookup alone is what a missing or known-good entry costs the check.
     const std::optional<DirEntry> found = Fs().FindEntry(path);
     if (!found || (found->attributes & kAttrDirectory) != 0 || found->size == 0) return;
-    if (!willRead_(index, *found)) return;
+    {
+        std::shared_lock<std::shared_mutex> lock(owner_);
+        if (ownerGone_ || !willRead_(index, *found)) return;
+    }
     if (found->size > kLargestFileAhead) return;
     if (!grant(found->size)) return;
     if (found->size <= kLargestFileAnnounced) Fs().Prefetch(path, found->size);

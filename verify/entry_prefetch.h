@@ -12,13 +12,19 @@
 // or skip, and a read ahead ends at its next block then; a file being read when the verifier
 // reaches its entry is left to the verifier after the block in hand. The verifier begins reading
 // ahead only once its entries come slowly (SlowStart): on a warm cache it costs more than it saves.
+//
+// A helper may be held in a read that never returns (a device that has stopped answering) for an
+// entry the check will not reach once it is stopped or skipped. End does not wait for it: the
+// check goes on, and the prefetch is kept until its helpers have ended.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <shared_mutex>
 #include <string>
 
 #include "core/read_ahead.h"
@@ -55,6 +61,13 @@ public:
     // `found` (the verifier's own lookup) still shows the file the helper read.
     std::optional<uint32_t> TakeCrc(size_t index, const DirEntry& found);
 
+    // Ends reading ahead: the two functions are not called again, and the helpers end after the
+    // step each is in. A prefetch whose helpers have not all ended within kHelperGrace is kept
+    // (never destroyed while one runs) and freed by a later End once they have, so a helper held
+    // in a read that does not return keeps neither the check nor the program's end waiting.
+    static void End(std::unique_ptr<EntryPrefetch> prefetch);
+    static constexpr std::chrono::milliseconds kHelperGrace{250};
+
 private:
     // A file read whole, for entry `index`. Written by the helper during its fetch and read by
     // the verifier after Reach(index), which orders the two; the slot of entry i is i modulo
@@ -70,6 +83,9 @@ private:
 
     const PathOf pathOf_;
     const WillRead willRead_;
+    // Held shared around each call of the two functions; End sets ownerGone_ under it.
+    std::shared_mutex owner_;
+    bool ownerGone_ = false;
     std::array<ReadFile, kItemsAhead + 1> read_;
     ReadAhead ahead_;  // last: its helpers use the members above
 };

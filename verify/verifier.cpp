@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -93,7 +94,7 @@ private:
     // reading ahead, which may have read the file before it went.
     std::set<std::string> movedAway_;
     // Reading ahead, while the entries are checked; last, since its helpers use the members above.
-    std::optional<EntryPrefetch> prefetch_;
+    std::unique_ptr<EntryPrefetch> prefetch_;
 };
 
 // An entry's file is looked up only when the name stays inside the folder.
@@ -124,7 +125,7 @@ void SfvCheck::CheckEntries() {
     for (size_t next = 0; next < entries_.size() && !run.StopFlag && !run.SkipSfvFlag; ++next) {
         run.WaitWhilePaused();
         if (!prefetch_ && slowStart.Due(next)) {
-            prefetch_.emplace(
+            prefetch_ = std::make_unique<EntryPrefetch>(
                 entries_.size(), [this](size_t index) { return LookupPath(index); },
                 [this](size_t index, const DirEntry& found) { return WillRead(index, found); }, run, next,
                 ctx_.runOptions.readAheadThreads);
@@ -134,7 +135,7 @@ void SfvCheck::CheckEntries() {
         if (run.SkipSfvFlag) MessageRow("正在跳过 Sfv 文档..");
         if (run.StopFlag) MessageRow("队列已清除..");
     }
-    prefetch_.reset();
+    EntryPrefetch::End(std::move(prefetch_));
 }
 
 std::string SfvCheck::LookupPath(size_t index) const {

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -239,6 +240,51 @@ TEST_F(ConsoleToolTest, SecondSignalHaltsEvenWhenAReadNeverReturns) {
         EXPECT_EQ(result.out[0].substr(0, 13), "F\t65280\ta.bin");
         EXPECT_NE(result.err.find("halted"), std::string::npos) << result.err;
     }
+}
+
+// Waits up to five seconds for the program `pid` to hold a file whose path ends in `tail` open.
+bool HoldsOpenSoon(int pid, const std::string& tail) {
+    const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (int i = 0; i < 500; ++i) {
+        std::error_code error;
+        for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+            const std::string path = std::filesystem::read_symlink(fd.path(), error).string();
+            if (path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// The entries come slowly, so the check reads ahead; a helper's read of an entry after the one
+// being checked never returns. One signal still ends the check with its count row: the stop does
+// not wait for a read the check no longer needs.
+TEST_F(ConsoleToolTest, OneSignalStopsACheckWhoseReadAheadNeverReturns) {
+    std::string sfv;
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "slow" + std::to_string(i) + ".bin";
+        set_.Write(name, name);
+        sfv += Entry(name, name) + "\r\n";
+    }
+    // Two files of 17 slow reads each, which the check reads itself while the helper is held.
+    for (const std::string name : {"slowbig1.bin", "slowbig2.bin"}) {
+        set_.Write(name, std::string(1 << 20, 'b'));
+        sfv += Entry(name, std::string(1 << 20, 'b')) + "\r\n";
+    }
+    set_.Write("stall.bin", "stall");
+    set_.Write("z.bin", "z");
+    set_.Write("s.sfv", sfv + Entry("stall.bin", "stall") + "\r\n" + Entry("z.bin", "z") + "\r\n");
+    const int pid = program_.Start("--tsv -TestFile " + Q(set_ / "s.sfv"), "</dev/null",
+                                   Faults("slow:slow:0;stall:stall.bin:1"));
+    ASSERT_TRUE(HoldsOpenSoon(pid, "/stall.bin")) << "no helper read stall.bin ahead";
+    kill(pid, SIGTERM);
+    const ConsoleResult result = program_.Finish(pid, 20);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err.find("halted"), std::string::npos) << result.err;
+    const Lines counts = RowsOf(result, 'S');
+    ASSERT_EQ(counts.size(), 1u) << result.err;
+    EXPECT_EQ(counts[0].rfind("S\t \t" + NativeOf(set_ / "s.sfv") + "\t12\t", 0), 0u) << counts[0];
 }
 
 TEST_F(ConsoleToolTest, SignalInACreationRunDropsThePartialList) {
