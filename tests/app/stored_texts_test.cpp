@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/base64.h"
+#include "core/unicode_text.h"
 #include "stored_texts/enciphered.h"
 #include "stored_texts/plain.h"
 
@@ -76,6 +77,10 @@ TEST(StoredTexts, CarryTheBuildSettings) {
 TEST(StoredTexts, AreTheEnginesUtf8) {
     // The literal is UTF-8 on both builds, as the stored texts are.
     EXPECT_EQ(HiddenColumnText(), "颜色");
+    // Every text as the program deciphers it, the ones that name the home site whole.
+    for (const SingleText& text : kSingleTexts) EXPECT_TRUE(IsValidUtf8(text.decipher())) << text.name;
+    EXPECT_TRUE(IsValidUtf8(BannerText2()));
+    EXPECT_TRUE(IsValidUtf8(AboutText()));
 }
 
 TEST(StoredTexts, EveryTextHasItsOwnKey) {

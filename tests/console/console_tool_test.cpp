@@ -19,6 +19,7 @@
 #include "console/console_runner.h"
 #include "core/crc32/crc32.h"
 #include "core/text.h"
+#include "core/unicode_text.h"
 #include "tarnel_version.h"
 #include "test_support/temp_dir.h"
 
@@ -382,6 +383,66 @@ TEST_F(ConsoleToolTest, IncludeFileTakesANativePath) {
     EXPECT_EQ(result.status, 0) << result.err;
     const std::string text = test::ReadAll(set_ / "files\\files.sfv");
     EXPECT_NE(text.find("; first note\r\n; second note\r\n"), std::string::npos) << text;
+}
+
+// The program's own texts (status words, messages, questions, pickers, error rows, the usage)
+// reach both streams as valid UTF-8 on every path a run can take, with names that are UTF-8.
+TEST_F(ConsoleToolTest, EveryTextOnBothStreamsIsValidUtf8) {
+    const std::string chinese = "\xE4\xB8\xAD\xE6\x96\x87";  // 中文
+    set_.Write(chinese + "\\" + chinese + ".bin", "good");
+    set_.Write(chinese + "\\bad.bin", "bad");
+    set_.Write(chinese + "\\sub\\c.bin", "c");
+    const std::string sfv = set_ / (chinese + "\\" + chinese + ".sfv");
+    set_.Write(chinese + "\\" + chinese + ".sfv",
+               Entry(chinese + ".bin", "good") + "\r\n" + "bad.bin 00000000\r\n" + "gone.bin 12345678\r\n");
+    set_.MakeFolder("empty");
+    set_.Write("unread\\;semicolon.bin", "x");
+    ASSERT_TRUE(test::MakeSymbolicLink(set_ / "unread\\gone.bin", set_ / "nowhere"));
+    const std::string folder = Q(set_ / chinese);
+    struct Case {
+        std::string settings;
+        std::string arguments;
+        std::string input;
+    };
+    const std::string colours = "[Colors]\r\nColorOK=greenish\r\n";
+    const Case cases[] = {
+        {"", "-TestFile " + Q(sfv), ""},
+        {"", "--tsv -TestFile " + Q(sfv), ""},
+        {colours, "-TestFolder " + folder, ""},
+        {"", "-TestFile " + Q(set_ / "missing.sfv"), ""},
+        {"", "-TestFolder " + Q(set_ / "missing"), ""},
+        {"", "-TestFileS " + Q(sfv), "9\nq\n"},
+        {"", "-TestFileS " + Q(sfv), ""},
+        {"", "-CreateSFVFile " + folder, "y\nn\n\n"},
+        {"", "-CreateSFVFileS " + folder, "y\ny\n\n\n"},
+        {"", "-CreateSFVFile " + Q(set_ / "empty"), ""},
+        {"", "-CreateSFVFile " + Q(set_ / "missing"), ""},
+        {"", "--tsv -CreateSFVFile " + Q(set_ / "unread"), ""},
+        {"", "--help", ""},
+        {"", "--version", ""},
+        {"", "-TestFile", ""},
+        {"[System]\r\nSkipKnownGoodFiles=1\r\n", "-TestFile " + Q(sfv), ""},  // with a record error below
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        if (&c == &cases[std::size(cases) - 1]) {
+            std::filesystem::remove_all(NativeOf(program_.Folder() + "Progress"));
+            program_.WriteFile("Progress", "a file where the folder should be");
+        }
+        program_.Settings(c.settings);
+        const ConsoleResult result = program_.Run(c.arguments, c.input);
+        std::string out;
+        for (const std::string& line : result.out) out += line + "\n";
+        EXPECT_TRUE(IsValidUtf8(out)) << out;
+        EXPECT_TRUE(IsValidUtf8(result.err)) << result.err;
+        EXPECT_FALSE(out.empty() && result.err.empty()) << "nothing was shown";
+    }
+    // A stopped check's rows.
+    const ConsoleResult stopped = program_.RunOnPipes({"-TestFileS", NativeOf(sfv)}, "", "Pick by number");
+    std::string out;
+    for (const std::string& line : stopped.out) out += line + "\n";
+    EXPECT_TRUE(IsValidUtf8(out)) << out;
+    EXPECT_TRUE(IsValidUtf8(stopped.err)) << stopped.err;
 }
 
 }  // namespace
