@@ -24,7 +24,7 @@ bool IsCreateOption(const std::string& option) {
 
 const char* UsageText() {
     return "usage: tarnel [--tsv] [--settings FILE] OPTION PATH...\n"
-           "       tarnel --help | --version\n"
+           "       tarnel --help | [--settings FILE] --version\n"
            "  -TestFile PATH...     check every entry of each SFV file\n"
            "  -TestFileS PATH...    check the entries of each SFV file that you pick\n"
            "  -TestFolder DIR...    check every SFV file in each DIR (and its subfolders)\n"
@@ -69,6 +69,11 @@ bool ParseArguments(int argc, const char* const* argv, Arguments& args, std::str
     if (at >= argc) {
         problem = "expected an option and a path";
         return false;
+    }
+    // With --settings, the version names the settings file it would read.
+    if (at + 1 == argc && std::string_view(argv[at]) == "--version" && !args.tsv) {
+        args.action = Action::Version;
+        return true;
     }
     args.option = argv[at++];
     if (!IsOption(args.option)) {

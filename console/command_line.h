@@ -1,6 +1,6 @@
 // The console program's command line:
 //   tarnel [--tsv] [--settings FILE] OPTION PATH...
-//   tarnel --help | -h | --version
+//   tarnel --help | -h | [--settings FILE] --version
 #pragma once
 
 #include <string>

@@ -131,10 +131,13 @@ TEST_F(ConsoleToolTest, HelpAndVersion) {
     EXPECT_EQ(version.out[0], std::string("tarnel ") + TARNEL_VERSION);
     EXPECT_EQ(version.out[1], "portable use");
 
-    const ConsoleResult usage = program_.Run("--help -TestFile x.sfv");
-    EXPECT_EQ(usage.status, 2);
-    EXPECT_TRUE(usage.out.empty());
-    EXPECT_NE(usage.err.find("usage: tarnel"), std::string::npos);
+    for (const std::string wrong : {"--help -TestFile x.sfv", "--version x.sfv", "--tsv --version"}) {
+        SCOPED_TRACE(wrong);
+        const ConsoleResult usage = program_.Run(wrong);
+        EXPECT_EQ(usage.status, 2);
+        EXPECT_TRUE(usage.out.empty());
+        EXPECT_NE(usage.err.find("usage: tarnel"), std::string::npos);
+    }
 }
 
 TEST_F(ConsoleToolTest, SeveralPathsGiveOneCountRowEachAndOneStatus) {
@@ -362,6 +365,12 @@ TEST_F(ConsoleToolTest, InstalledUseKeepsSettingsAndRecordsInTheXdgFolders) {
         "--tsv --settings " + Q(set_ / "other.dat") + " -TestFile " + Q(set_ / "a.sfv"), "", environment);
     ASSERT_FALSE(named.out.empty());
     EXPECT_EQ(named.out[0].substr(0, 6), "F\t255\t") << "--settings names another file";
+    const ConsoleResult namedVersion =
+        program_.Run("--settings " + Q(set_ / "other.dat") + " --version", "", environment);
+    EXPECT_EQ(namedVersion.status, 0);
+    EXPECT_EQ(namedVersion.out, (Lines{std::string("tarnel ") + TARNEL_VERSION, "installed use",
+                                       "settings: " + NativeOf(set_ / "other.dat"),
+                                       "records:  " + NativeOf(state) + "tarnel/Progress/"}));
 }
 
 TEST_F(ConsoleToolTest, EveryColourThatCannotBeReadIsReported) {
