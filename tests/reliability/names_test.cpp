@@ -152,6 +152,60 @@ TEST(BlankNamesTest, NamesEndingInBlanksAreTheirOwnFiles) {
 }
 #endif
 
+// Names that only look like the parent folder or a separator: elements of dots and blanks
+// (Windows drops the dots and blanks at an element's end when it makes a path full), and overlong
+// UTF-8 forms of '.', '/', '\', ':' and NUL, which are no characters at all. Listed in a marked
+// UTF-8 SFV file in a set at a classic path and in one beyond 260 characters (written in the
+// \\?\ form on Windows), none of them reaches the file outside that it would name, listed with its
+// true checksum, nor the file inside that a name cut at the NUL would name: every entry is
+// missing, nothing outside the set is made or changed, and only empty markers appear inside it.
+TEST(LookAlikeNamesTest, DotsBlanksAndOverlongFormsNeverLeaveTheFolder) {
+    std::string deep;
+    for (char letter = 'a'; letter < 'g'; ++letter) deep += std::string(48, letter) + "\\";
+    for (const std::string& above : {std::string(), deep}) {
+        SCOPED_TRACE(above.empty() ? "a classic path" : "beyond 260 characters");
+        CheckBench bench;
+        bench.options.RenameBadRars1 = true;
+        bench.options.MakeDummyofBadRars1 = true;
+        const std::string parent = bench.dir / above;
+        const std::string set = parent + "set\\";
+        bench.dir.Write(above + "outside.bin", "outside");
+        bench.dir.Write(above + "set\\cut.bin", "cut");
+        bench.dir.MakeFolder(above + "set\\sub");
+        const std::string dot = "\xC0\xAE", slash = "\xC0\xAF", backslash = "\xC1\x9C", colon = "\xC0\xBA";
+        const Names outsideNames = {
+            "...\\outside.bin",
+            ".. \\outside.bin",
+            ". .\\outside.bin",
+            "... \\outside.bin",
+            "sub\\...\\...\\outside.bin",
+            dot + dot + "\\outside.bin",
+            dot + dot + slash + "outside.bin",
+            ".." + backslash + "outside.bin",
+            "\xE0\x80\xAE\xE0\x80\xAE\\outside.bin",
+            parent.substr(0, 1) + colon + parent.substr(2) + "outside.bin",
+        };
+        std::string text = "\xEF\xBB\xBF";
+        for (const std::string& name : outsideNames) text += test::EntryLine(name, "outside") + "\r\n";
+        text += test::EntryLine("cut.bin\xC0\x80.txt", "cut") + "\r\n";
+        bench.dir.Write(above + "set\\set.sfv", text);
+
+        VerifySfvFile("ALL$" + set + "set.sfv", bench.ctx);
+        Names missing(outsideNames.size() + 1, kStatusMissing);
+        missing.push_back("");
+        EXPECT_EQ(bench.host.Statuses(), missing);
+        EXPECT_EQ(FolderNames(parent), (Names{"outside.bin", "set"}));
+        EXPECT_EQ(test::ReadAll(parent + "outside.bin"), "outside");
+        EXPECT_EQ(FolderNames(set + "sub\\"), Names{});
+        for (const std::string& name : FolderNames(set)) {
+            if (name == "cut.bin" || name == "set.sfv" || name == "sub") continue;
+            EXPECT_EQ(name.substr(name.size() - 8), "_MISSING") << name;
+            EXPECT_EQ(test::ReadAll(set + name), "") << name;
+        }
+        EXPECT_EQ(test::ReadAll(set + "cut.bin"), "cut");
+    }
+}
+
 // An entry that names a folder is missing, whatever the options: the folder is never opened,
 // renamed or sized, and only the marker beside it is made.
 TEST(FolderEntryTest, AnEntryNamingAFolderIsMissingAndTheFolderIsLeftAlone) {
