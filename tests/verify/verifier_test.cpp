@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -209,7 +211,27 @@ std::vector<std::string> Snapshot(const std::string& folder) {
     return lines;
 }
 
-TEST_F(VerifierTest, EntriesLeavingTheFolderAreMissingAndNeverTouched) {
+// The two tests below run without reading ahead and with it from the first entry: on POSIX its
+// helpers then look up (and read) the entries after the first, and must not reach those names
+// either. The check waits a little at its first row, so that the helpers come to every later entry
+// before it.
+class UnsafeNameTest : public VerifierTest, public ::testing::WithParamInterface<SlowStart::Begin> {
+protected:
+    void SetUp() override {
+        ctx.runOptions.readAhead = GetParam();
+        host.onFileRow = [this](const FileRow&) {
+            if (GetParam() == SlowStart::Begin::AtOnce && host.fileRows.size() == 1)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        };
+    }
+};
+INSTANTIATE_TEST_SUITE_P(ReadingAhead, UnsafeNameTest,
+                         ::testing::Values(SlowStart::Begin::WhenSlow, SlowStart::Begin::AtOnce),
+                         [](const ::testing::TestParamInfo<SlowStart::Begin>& info) {
+                             return info.param == SlowStart::Begin::AtOnce ? "FromTheFirstEntry" : "WhenSlow";
+                         });
+
+TEST_P(UnsafeNameTest, EntriesLeavingTheFolderAreMissingAndNeverTouched) {
     // The SFV file sits in "set\"; every entry below would reach a real file with a wrong
     // checksum if the name were joined to the folder and used.
     dir.Write("outside.bin", "outside");
@@ -257,7 +279,7 @@ TEST_F(VerifierTest, EntriesLeavingTheFolderAreMissingAndNeverTouched) {
 // The system reads a name only up to a NUL byte, so an entry holding one would reach another
 // file: the one before the NUL (deleted by the marker clean-up, made as an empty marker, or the
 // SFV file itself). Such an entry is missing and no call of the file layer ever sees it.
-TEST_F(VerifierTest, NamesHoldingANulByteAreMissingAndNeverReachTheSystem) {
+TEST_P(UnsafeNameTest, NamesHoldingANulByteAreMissingAndNeverReachTheSystem) {
     dir.Write("a.bin", "precious");
     const Names names = {std::string("a.bin\0x", 7), std::string("gone.bin\0", 9),
                          std::string("set.sfv\0", 8), std::string("a.bin\0", 6)};
