@@ -39,6 +39,9 @@ ReadAhead::~ReadAhead() {
 void ReadAhead::StopHelpers() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        // Once stopped, not even the run state is touched again: a ReadAhead kept for a helper
+        // held in a step may outlive it.
+        if (stop_) return;
         stop_ = true;
     }
     room_.notify_all();

@@ -74,7 +74,8 @@ public:
     // Tells the helpers to end after the step each is in; nothing is begun after it.
     void StopHelpers();
     // After StopHelpers: waits up to `within` for every helper to have ended; true when they
-    // have, and from then on destroying this object waits for nothing.
+    // have, and from then on destroying this object waits for nothing and touches not the run
+    // state, which may be gone by then.
     bool HelpersEnded(std::chrono::milliseconds within);
 
 private:

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -189,28 +190,33 @@ TEST(ReadAheadTest, ReachWaitsWhileTheItemIsFetched) {
 
 // A step that does not return (a read of a device that has stopped answering) keeps the helpers
 // from ending, which HelpersEnded tells within its wait; once the step returns, the stopped
-// helper ends without beginning anything, and the ReadAhead may be destroyed at once.
+// helper ends without beginning anything, and the ReadAhead may be destroyed at once, after the
+// run state it was made for is gone.
 TEST(ReadAheadTest, HelpersEndedTellsWhetherAStoppedHelperIsStillInItsStep) {
-    RunState run;
+    auto run = std::make_unique<RunState>();
     Log log;
     std::atomic<bool> release{false};
     std::atomic<bool> held{false};
     const ReadAhead::Fetch record = log.Fetch(0);
-    ReadAhead ahead(20,
-                    [&](size_t index, const ReadAhead::Grant& grant) {
-                        record(index, grant);
-                        if (index != 2) return;
-                        held = true;
-                        while (!release) std::this_thread::sleep_for(1ms);
-                        EXPECT_FALSE(grant.GoOn());
-                    },
-                    run, {4, 0, 2});
+    std::optional<ReadAhead> ahead;
+    ahead.emplace(
+        20,
+        [&](size_t index, const ReadAhead::Grant& grant) {
+            record(index, grant);
+            if (index != 2) return;
+            held = true;
+            while (!release) std::this_thread::sleep_for(1ms);
+            EXPECT_FALSE(grant.GoOn());
+        },
+        *run, ReadAhead::Bounds{4, 0, 2});
     ASSERT_TRUE(Eventually([&] { return held.load() && log.Begun() == 4; }));
-    ahead.StopHelpers();
-    EXPECT_FALSE(ahead.HelpersEnded(50ms));
+    ahead->StopHelpers();
+    EXPECT_FALSE(ahead->HelpersEnded(50ms));
     release = true;
-    EXPECT_TRUE(ahead.HelpersEnded(10s));
+    EXPECT_TRUE(ahead->HelpersEnded(10s));
     EXPECT_EQ(log.Begun(), 4u) << "a stopped helper began an item";
+    run.reset();
+    ahead.reset();
 }
 
 // A fetch that works in steps (a file read block by block) asks GoOn before each: it waits while
