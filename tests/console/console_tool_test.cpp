@@ -291,6 +291,37 @@ TEST_F(ConsoleToolTest, OneSignalStopsACheckWhoseReadAheadNeverReturns) {
     EXPECT_EQ(counts[0].rfind("S\t \t" + NativeOf(set_ / "s.sfv") + "\t12\t", 0), 0u) << counts[0];
 }
 
+// The check reaches the entry whose file a helper is reading ahead when that read never returns:
+// the check waits for it as for a read of its own, a stop waits too, and the second signal's halt
+// still ends the program with the rows so far.
+TEST_F(ConsoleToolTest, SecondSignalHaltsWhenTheCheckWaitsForAReadAheadThatNeverReturns) {
+    std::string sfv;
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "slow" + std::to_string(i) + ".bin";
+        set_.Write(name, name);
+        sfv += Entry(name, name) + "\r\n";
+    }
+    set_.Write("stall.bin", "stall");
+    set_.Write("z.bin", "z");
+    set_.Write("s.sfv", sfv + Entry("stall.bin", "stall") + "\r\n" + Entry("z.bin", "z") + "\r\n");
+    const int pid = program_.Start("--tsv -TestFile " + Q(set_ / "s.sfv"), "</dev/null",
+                                   Faults("slow:slow:0;stall:stall.bin:1"));
+    ASSERT_TRUE(HoldsOpenSoon(pid, "/stall.bin")) << "no helper read stall.bin ahead";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(pid, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(Running(pid)) << "a stop waits for the read of the entry being checked";
+    kill(pid, SIGTERM);
+    const ConsoleResult result = program_.Finish(pid, 20);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_LT(result.seconds, 10);
+    EXPECT_NE(result.err.find("halted"), std::string::npos) << result.err;
+    const Lines rows = RowsOf(result, 'F');
+    ASSERT_EQ(rows.size(), 8u) << "the rows so far reach the output";
+    EXPECT_EQ(rows[7].substr(0, 18), "F\t65280\tslow7.bin\t");
+    EXPECT_EQ(RowsOf(result, 'S'), Lines{});
+}
+
 TEST_F(ConsoleToolTest, SignalInACreationRunDropsThePartialList) {
     for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(signal);
