@@ -1,7 +1,7 @@
 // The program's own texts that it keeps only in enciphered form, deciphered on each call.
 //
 // The stored forms and their keys are made at build time from tools/stored_texts.txt (see
-// tools/encipher_texts.cpp); the texts are bytes in the program's code page. All stored forms are
+// tools/encipher_texts.cpp); the texts are UTF-8, the engine's text on both builds. All stored forms are
 // checked when they are made, so these calls cannot fail.
 #pragma once
 
