@@ -273,10 +273,11 @@ public:
                 break;
         }
         // Non-blocking only for the open itself: opening a named pipe would otherwise wait for a
-        // writer for ever.
+        // writer for ever. A terminal swapped in under a listed name never becomes the
+        // program's controlling terminal (it is refused below as not a regular file).
         int fd;
         do {
-            fd = ::open(native->c_str(), flags | O_NONBLOCK, 0666);
+            fd = ::open(native->c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0) {
             SetErrno(error, errno);
