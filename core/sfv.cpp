@@ -144,11 +144,7 @@ bool EntryNameLeavesFolder(std::string_view name) {
     return false;
 }
 
-uint64_t ListedFileSize(const std::string& path) {
-    const std::optional<DirEntry> entry = Fs().FindEntry(path);
-    if (!entry || (entry->attributes & kAttrDirectory) != 0) return 0;
-    return entry->size;
-}
+uint64_t ListedFileSize(const std::string& path) { return Fs().ListedSize(path); }
 
 void ParseSfvText(std::string_view bytes, std::vector<std::string>& entries) {
     EntryCollector collector(entries);

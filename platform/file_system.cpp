@@ -11,6 +11,11 @@ std::optional<std::string> FileSystem::RealFolder(const std::string& folder) {
     return PlatformFileSystem().RealFolder(folder);
 }
 
+uint64_t FileSystem::ListedSize(const std::string& path) {
+    const std::optional<DirEntry> entry = FindEntry(path);
+    return entry && (entry->attributes & kAttrDirectory) == 0 ? entry->size : 0;
+}
+
 ScopedFileSystem::ScopedFileSystem(FileSystem& fs) : previous_(g_installed) { g_installed = &fs; }
 ScopedFileSystem::~ScopedFileSystem() { g_installed = previous_; }
 

@@ -105,6 +105,11 @@ public:
     // it, or nullopt when nothing matches.
     virtual std::optional<DirEntry> FindEntry(const std::string& path) = 0;
 
+    // The size of the file that FindEntry finds for `path`; 0 when it finds a folder or nothing.
+    // By default FindEntry answers; a platform whose directory search costs more than a look at
+    // one path answers from that look.
+    virtual uint64_t ListedSize(const std::string& path);
+
     // Lists a folder (FindFirstFileA of folder + "*.*") in listing order, "." and ".." included
     // where the platform reports them. False when the listing cannot be opened.
     virtual bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) = 0;

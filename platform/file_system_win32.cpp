@@ -239,6 +239,19 @@ public:
         return EntryOf(data);
     }
 
+    uint64_t ListedSize(const std::string& path) override {
+        // The attributes of the path name the file a directory search for it finds (nothing for
+        // a wildcard or a trailing separator either), with its size, and cost far less: under
+        // Wine a directory search opens the folder through Wine's server, some 0.3 ms a file,
+        // which every entry of an SFV file paid for the progress total before its first row.
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        if (HoldsNul(path) || !GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data)) {
+            return 0;
+        }
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return 0;
+        return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+
     bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
         if (HoldsNul(folder)) return false;
         std::string pattern = folder;

@@ -331,13 +331,31 @@ TEST_F(FileSystemTest, AttributesAndEntriesOfFilesFoldersAndMissingPaths) {
         EXPECT_EQ(entry->size, c.size);
         EXPECT_NE(entry->lastWrite, 0u);
         EXPECT_NE(entry->creation, 0u);
+        EXPECT_EQ(fs.ListedSize(dir / c.name), c.size);  // a folder's is 0
     }
     for (const char* missing : {"none.txt", "none\\x.txt", "file.txt\\x"}) {
         SCOPED_TRACE(missing);
         EXPECT_EQ(fs.Attributes(dir / missing), kInvalidAttributes);
         EXPECT_FALSE(fs.FindEntry(dir / missing));
+        EXPECT_EQ(fs.ListedSize(dir / missing), 0u);
         EXPECT_FALSE(FileExists(dir / missing));
         EXPECT_FALSE(PathIsFolder(dir / missing));
+    }
+}
+
+// The listed size is that of the file a directory search for exactly the path finds: none for a
+// wildcard or a trailing separator, though a file matches; the file's own for its short name.
+TEST_F(FileSystemTest, ListedSizeIsThatOfTheFileASearchFinds) {
+    dir.Write("file.txt", "12345");
+    const std::pair<std::string, uint64_t> cases[] = {
+        {dir / "file.txt", 5},   {dir / "fil?.txt", 0},  {dir / "*.txt", 0},
+        {dir / "file.txt\\", 0}, {dir / "file.txt/", 0}, {fs.ShortPathName(dir / "file.txt"), 5},
+    };
+    for (const auto& [path, size] : cases) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(fs.ListedSize(path), size);
+        const std::optional<DirEntry> entry = fs.FindEntry(path);
+        EXPECT_EQ(entry ? entry->size : 0, size);
     }
 }
 
@@ -394,6 +412,7 @@ TEST_F(FileSystemTest, PathsHoldingANulByteAreRefusedByEveryCall) {
     }
     EXPECT_EQ(fs.Attributes(cut), kInvalidAttributes);
     EXPECT_FALSE(fs.FindEntry(cut));
+    EXPECT_EQ(fs.ListedSize(cut), 0u);
     std::vector<DirEntry> entries;
     EXPECT_FALSE(fs.ListFolder(cutFolder, &entries));
     EXPECT_TRUE(entries.empty());
@@ -512,6 +531,7 @@ TEST_F(FileSystemTest, SizesBeyondFourGibibytes) {
     const auto entry = fs.FindEntry(dir / "big.bin");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->size, size);
+    EXPECT_EQ(fs.ListedSize(dir / "big.bin"), size);
     EXPECT_EQ(Listing(dir.path()).at("big.bin").size, size);
 }
 
