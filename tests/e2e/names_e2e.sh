@@ -26,12 +26,7 @@ work="$build/e2e/names-run"
 mkdir -p "$screens"
 e2e_program_session "$prefix" "$work" .tarnel-names-ready
 
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-die() { echo "FAIL: $*"; exit 1; }
-pass() { echo "ok: $*"; }
-expect_eq() { if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: expected '$2', got '$3'"; fi; }
-winpath() { printf 'Z:%s' "$1" | sed 's|/|\\|g'; }
+die() { printf 'FAIL: %s\n' "$*"; exit 1; }
 drv() { timeout 90 wine "$driver" "$@" </dev/null 2>>"$work/driver.log"; }
 drv_ok() { timeout 90 wine "$driver" "$@" </dev/null >/dev/null 2>>"$work/driver.log"; }
 wait_exit() {

@@ -35,28 +35,15 @@ e2e_program_session "$prefix" "$work" .tarnel-main-ready
 
 # ---- Helpers -------------------------------------------------------------------------------------
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 die() {
-    echo "FAIL: $*"
+    printf 'FAIL: %s\n' "$*"
     [ -f "$work/tarnel.log" ] && tail -20 "$work/tarnel.log"
     exit 1
 }
-pass() { echo "ok: $*"; }
-
-# A Linux path as the program sees it.
-winpath() { printf 'Z:%s' "$1" | sed 's|/|\\|g'; }
 
 # The driver; it reads its arguments and writes its output in UTF-8.
 drv() { timeout 90 wine "$driver" "$@" </dev/null 2>>"$work/driver.log"; }
 drv_ok() { timeout 90 wine "$driver" "$@" </dev/null >/dev/null 2>>"$work/driver.log"; }
-
-expect_eq() {  # expect_eq WHAT EXPECTED ACTUAL
-    if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: expected '$2', got '$3'"; fi
-}
 
 # Compares a list's rows with a file of expected rows (tab-separated cells by column index).
 expect_rows() {  # expect_rows WHAT LIST EXPECTED_FILE [FIRST_ROW]

@@ -35,15 +35,6 @@ e2e_start_display "$work"
 trap e2e_stop_display EXIT
 e2e_prepare_prefix .tarnel-ready
 
-failures=0
-ok() { echo "ok: $*"; }
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-expect() { # WHAT EXPECTED ACTUAL
-    if [ "$2" = "$3" ]; then ok "$1"; else fail "$1: expected [$2], got [$3]"; fi
-}
 
 # ---- Explorer verbs --------------------------------------------------------------------------
 
@@ -76,7 +67,7 @@ verb() { # KEY MENU_TEXT OPTION [PROGRAM]: the dump of a registered verb
 }
 sync() { # FLAGS [PROGRAM]
     out=$(wine "$exe" sync "$1" "${2:-$program}" </dev/null 2>&1 | tr -d '\r') || true
-    expect "sync $1 runs" "ok" "$out"
+    expect_eq "sync $1 runs" "ok" "$out"
 }
 forget() {
     for key in 'Directory\Shell\SFVTest' 'Directory\Shell\SFVTestSpe' 'Directory\Shell\SFVCreate' \
@@ -95,69 +86,69 @@ check_spe_verb=$(verb 'SFV.File\Shell\CheckSFile' 'SFV 检查指定文件' -Test
 forget
 echo "-- a first start without settings: check and create on folders"
 sync 101000
-expect "SFVTest" "$test_verb" "$(dump 'Directory\Shell\SFVTest')"
-expect "SFVCreate" "$create_verb" "$(dump 'Directory\Shell\SFVCreate')"
-expect "no SFVTestSpe" "<missing>" "$(dump 'Directory\Shell\SFVTestSpe')"
-expect "no SFVCreateSpe" "<missing>" "$(dump 'Directory\Shell\SFVCreateSpe')"
-expect ".sfv untouched" "<missing>" "$(dump '.sfv')"
-expect "no SFV.File" "<missing>" "$(dump 'SFV.File')"
+expect_eq "SFVTest" "$test_verb" "$(dump 'Directory\Shell\SFVTest')"
+expect_eq "SFVCreate" "$create_verb" "$(dump 'Directory\Shell\SFVCreate')"
+expect_eq "no SFVTestSpe" "<missing>" "$(dump 'Directory\Shell\SFVTestSpe')"
+expect_eq "no SFVCreateSpe" "<missing>" "$(dump 'Directory\Shell\SFVCreateSpe')"
+expect_eq ".sfv untouched" "<missing>" "$(dump '.sfv')"
+expect_eq "no SFV.File" "<missing>" "$(dump 'SFV.File')"
 if wine reg query 'HKLM\Software\Classes\Directory\Shell\SFVTest' </dev/null >/dev/null 2>&1; then
     fail "the machine's classes were written"
 else
-    ok "only the user's own classes were written"
+    pass "only the user's own classes were written"
 fi
 before=$(dump 'Directory\Shell')
 sync 101000
-expect "a second run changes nothing" "$before" "$(dump 'Directory\Shell')"
+expect_eq "a second run changes nothing" "$before" "$(dump 'Directory\Shell')"
 
 echo "-- all four folder verbs, then none"
 sync 111100
-expect "SFVTestSpe" "$test_spe_verb" "$(dump 'Directory\Shell\SFVTestSpe')"
-expect "SFVCreateSpe" "$create_spe_verb" "$(dump 'Directory\Shell\SFVCreateSpe')"
+expect_eq "SFVTestSpe" "$test_spe_verb" "$(dump 'Directory\Shell\SFVTestSpe')"
+expect_eq "SFVCreateSpe" "$create_spe_verb" "$(dump 'Directory\Shell\SFVCreateSpe')"
 sync 000000
 for key in SFVTest SFVTestSpe SFVCreate SFVCreateSpe; do
-    expect "$key removed" "<missing>" "$(dump "Directory\\Shell\\$key")"
+    expect_eq "$key removed" "<missing>" "$(dump "Directory\\Shell\\$key")"
 done
 
 echo "-- .sfv of another program: kept in SfvBac, the default verb moves, put back"
 wine reg add "$classes\\.sfv" /ve /d OtherTool.sfv /f </dev/null >/dev/null 2>&1
 sync 000010
-expect ".sfv is ours" "SFV.File" "$(value .sfv '')"
-expect "SfvBac keeps the earlier class" "OtherTool.sfv" "$(value .sfv SfvBac)"
-expect "the icon" "$program" "$(value 'SFV.File\DefaultIcon' '')"
-expect "the default verb" "CheckFile" "$(value 'SFV.File\Shell' '')"
-expect "CheckFile" "$check_verb" "$(dump 'SFV.File\Shell\CheckFile')"
+expect_eq ".sfv is ours" "SFV.File" "$(value .sfv '')"
+expect_eq "SfvBac keeps the earlier class" "OtherTool.sfv" "$(value .sfv SfvBac)"
+expect_eq "the icon" "$program" "$(value 'SFV.File\DefaultIcon' '')"
+expect_eq "the default verb" "CheckFile" "$(value 'SFV.File\Shell' '')"
+expect_eq "CheckFile" "$check_verb" "$(dump 'SFV.File\Shell\CheckFile')"
 sync 000011
-expect "the first verb stays the default" "CheckFile" "$(value 'SFV.File\Shell' '')"
-expect "CheckSFile" "$check_spe_verb" "$(dump 'SFV.File\Shell\CheckSFile')"
+expect_eq "the first verb stays the default" "CheckFile" "$(value 'SFV.File\Shell' '')"
+expect_eq "CheckSFile" "$check_spe_verb" "$(dump 'SFV.File\Shell\CheckSFile')"
 sync 000001
-expect "CheckFile removed" "<missing>" "$(dump 'SFV.File\Shell\CheckFile')"
-expect "the default verb moved" "CheckSFile" "$(value 'SFV.File\Shell' '')"
-expect "SfvBac still there" "OtherTool.sfv" "$(value .sfv SfvBac)"
+expect_eq "CheckFile removed" "<missing>" "$(dump 'SFV.File\Shell\CheckFile')"
+expect_eq "the default verb moved" "CheckSFile" "$(value 'SFV.File\Shell' '')"
+expect_eq "SfvBac still there" "OtherTool.sfv" "$(value .sfv SfvBac)"
 sync 000000
-expect ".sfv back to the other program" "OtherTool.sfv" "$(value .sfv '')"
-expect "SfvBac gone" "<missing>" "$(value .sfv SfvBac)"
-expect "SFV.File gone" "<missing>" "$(dump 'SFV.File')"
+expect_eq ".sfv back to the other program" "OtherTool.sfv" "$(value .sfv '')"
+expect_eq "SfvBac gone" "<missing>" "$(value .sfv SfvBac)"
+expect_eq "SFV.File gone" "<missing>" "$(dump 'SFV.File')"
 sync 000000
-expect "verbs off leave the other program's .sfv alone" "OtherTool.sfv" "$(value .sfv '')"
+expect_eq "verbs off leave the other program's .sfv alone" "OtherTool.sfv" "$(value .sfv '')"
 
 echo "-- .sfv without an earlier class"
 wine reg delete "$classes\\.sfv" /f </dev/null >/dev/null 2>&1 || true
 sync 000010
-expect ".sfv is ours" "SFV.File" "$(value .sfv '')"
-expect "no SfvBac" "<missing>" "$(value .sfv SfvBac)"
+expect_eq ".sfv is ours" "SFV.File" "$(value .sfv '')"
+expect_eq "no SfvBac" "<missing>" "$(value .sfv SfvBac)"
 sync 000000
-expect ".sfv removed" "<missing>" "$(dump '.sfv')"
+expect_eq ".sfv removed" "<missing>" "$(dump '.sfv')"
 
 echo "-- the program moved"
 sync 100010
 sync 100010 'D:\Moved\Tarnel.exe'
-expect "SFVTest names the new place" "$(verb 'Directory\Shell\SFVTest' 'SFV 检查文件夹' -TestFolder 'D:\Moved\Tarnel.exe')" \
+expect_eq "SFVTest names the new place" "$(verb 'Directory\Shell\SFVTest' 'SFV 检查文件夹' -TestFolder 'D:\Moved\Tarnel.exe')" \
     "$(dump 'Directory\Shell\SFVTest')"
-expect "CheckFile names the new place" \
+expect_eq "CheckFile names the new place" \
     "$(verb 'SFV.File\Shell\CheckFile' '检查 SFV 文件' -TestFile 'D:\Moved\Tarnel.exe')" \
     "$(dump 'SFV.File\Shell\CheckFile')"
-expect "the icon names the new place" 'D:\Moved\Tarnel.exe' "$(value 'SFV.File\DefaultIcon' '')"
+expect_eq "the icon names the new place" 'D:\Moved\Tarnel.exe' "$(value 'SFV.File\DefaultIcon' '')"
 sync 000000
 forget
 
@@ -171,7 +162,7 @@ status=0
 ALSA_CONFIG_PATH="$work/asound.conf" WINEDEBUG=+mci \
     wine "$exe" sounds "$(winepath -w "$work/sounds")" </dev/null >"$work/sounds.out" 2>"$work/mci.trace" || status=$?
 tr -d '\r' <"$work/sounds.out"
-expect "the sounds' own checks" 0 "$status"
+expect_eq "the sounds' own checks" 0 "$status"
 # The command strings as MCI received them (the trace escapes quotes and backslashes), the
 # wave paths replaced by <path>.
 sed -n 's/^.*trace:mci:mciSendStringW (L"\(.*\)", [0-9a-f]*, [0-9]*, [0-9a-f]*)$/\1/p' "$work/mci.trace" |
@@ -198,13 +189,13 @@ open <unquoted path> type waveaudio alias PROBE
 close PROBE
 EOF
 if cmp -s "$work/mci.expected" "$work/mci.commands"; then
-    ok "MCI received the command strings in order"
+    pass "MCI received the command strings in order"
 else
     fail "MCI's command strings differ:"
     diff "$work/mci.expected" "$work/mci.commands" || true
 fi
 if grep -q 'open \\"[^ ]*\\\\my sounds\\\\missing one.wav\\" type waveaudio alias PLAY_SOUND_MISSING' "$work/mci.trace"; then
-    ok "the path with blanks went quoted"
+    pass "the path with blanks went quoted"
 else
     fail "no quoted open of the path with blanks in the trace"
 fi
@@ -244,7 +235,7 @@ show_box() { # WHICH TITLE CLOSE(enter|closebox)
     status=0
     wait "$pid" || status=$?
     tr -d '\r' <"$work/$which.out"
-    expect "the $which box's own checks, closed as a user does" 0 "$status"
+    expect_eq "the $which box's own checks, closed as a user does" 0 "$status"
 }
 
 echo "-- the disclaimer, closed with Enter"

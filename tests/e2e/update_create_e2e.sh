@@ -49,8 +49,8 @@ e2e_prepare_prefix .tarnel-ready
 # Failures are counted in a file: some checks run in subshells.
 : >"$work/failures"
 fail() {
-    echo "FAIL: $*"
-    echo "$*" >>"$work/failures"
+    printf 'FAIL: %s\n' "$*"
+    printf '%s\n' "$*" >>"$work/failures"
 }
 check_eq() {  # WHAT GOT EXPECTED
     if [ "$2" = "$3" ]; then echo "ok: $1"; else fail "$1: got '$2', expected '$3'"; fi

@@ -8,6 +8,21 @@ e2e_require_tools() {
     done
 }
 
+# The checks' reports, one line each, printed as given (printf, so that the backslashes of the
+# Windows paths they name stay as they are); $failures counts the failed ones.
+failures=0
+pass() { printf 'ok: %s\n' "$*"; }
+fail() {
+    printf 'FAIL: %s\n' "$*"
+    failures=$((failures + 1))
+}
+expect_eq() {  # expect_eq WHAT EXPECTED ACTUAL
+    if [ "$2" = "$3" ]; then pass "$1"; else fail "$1: expected '$2', got '$3'"; fi
+}
+
+# winpath PATH: a Linux path as the program sees it.
+winpath() { printf 'Z:%s' "$1" | sed 's|/|\\|g'; }
+
 # e2e_wine_env PREFIX: the environment every Wine process of the test runs in.
 e2e_wine_env() {
     export WINEPREFIX="$1" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
