@@ -69,6 +69,27 @@ class ConsoleToolTest : public ::testing::Test {
 protected:
     ConsoleProgram program_;
     TempDir set_;
+
+    // Eight files that the fault library reads slowly, so that the check reads ahead: their
+    // SFV lines.
+    std::string WriteSlowFiles() {
+        std::string lines;
+        for (int i = 0; i < 8; ++i) {
+            const std::string name = "slow" + std::to_string(i) + ".bin";
+            set_.Write(name, name);
+            lines += Entry(name, name) + "\r\n";
+        }
+        return lines;
+    }
+    // Starts the check of s.sfv, which lists `lines`, then stall.bin, whose read never returns,
+    // and z.bin.
+    int StartCheckEndingInAStall(const std::string& lines) {
+        set_.Write("stall.bin", "stall");
+        set_.Write("z.bin", "z");
+        set_.Write("s.sfv", lines + Entry("stall.bin", "stall") + "\r\n" + Entry("z.bin", "z") + "\r\n");
+        return program_.Start("--tsv -TestFile " + Q(set_ / "s.sfv"), "</dev/null",
+                              Faults("slow:slow:0;stall:stall.bin:1"));
+    }
 };
 
 TEST_F(ConsoleToolTest, NothingCheckedOrCreatedIsStatusOneWithOneLine) {
@@ -265,22 +286,13 @@ bool HoldsOpenSoon(int pid, const std::string& tail) {
 // being checked never returns. One signal still ends the check with its count row: the stop does
 // not wait for a read the check no longer needs.
 TEST_F(ConsoleToolTest, OneSignalStopsACheckWhoseReadAheadNeverReturns) {
-    std::string sfv;
-    for (int i = 0; i < 8; ++i) {
-        const std::string name = "slow" + std::to_string(i) + ".bin";
-        set_.Write(name, name);
-        sfv += Entry(name, name) + "\r\n";
-    }
+    std::string sfv = WriteSlowFiles();
     // Two files of 17 slow reads each, which the check reads itself while the helper is held.
     for (const std::string name : {"slowbig1.bin", "slowbig2.bin"}) {
         set_.Write(name, std::string(1 << 20, 'b'));
         sfv += Entry(name, std::string(1 << 20, 'b')) + "\r\n";
     }
-    set_.Write("stall.bin", "stall");
-    set_.Write("z.bin", "z");
-    set_.Write("s.sfv", sfv + Entry("stall.bin", "stall") + "\r\n" + Entry("z.bin", "z") + "\r\n");
-    const int pid = program_.Start("--tsv -TestFile " + Q(set_ / "s.sfv"), "</dev/null",
-                                   Faults("slow:slow:0;stall:stall.bin:1"));
+    const int pid = StartCheckEndingInAStall(sfv);
     ASSERT_TRUE(HoldsOpenSoon(pid, "/stall.bin")) << "no helper read stall.bin ahead";
     kill(pid, SIGTERM);
     const ConsoleResult result = program_.Finish(pid, 20);
@@ -295,17 +307,7 @@ TEST_F(ConsoleToolTest, OneSignalStopsACheckWhoseReadAheadNeverReturns) {
 // the check waits for it as for a read of its own, a stop waits too, and the second signal's halt
 // still ends the program with the rows so far.
 TEST_F(ConsoleToolTest, SecondSignalHaltsWhenTheCheckWaitsForAReadAheadThatNeverReturns) {
-    std::string sfv;
-    for (int i = 0; i < 8; ++i) {
-        const std::string name = "slow" + std::to_string(i) + ".bin";
-        set_.Write(name, name);
-        sfv += Entry(name, name) + "\r\n";
-    }
-    set_.Write("stall.bin", "stall");
-    set_.Write("z.bin", "z");
-    set_.Write("s.sfv", sfv + Entry("stall.bin", "stall") + "\r\n" + Entry("z.bin", "z") + "\r\n");
-    const int pid = program_.Start("--tsv -TestFile " + Q(set_ / "s.sfv"), "</dev/null",
-                                   Faults("slow:slow:0;stall:stall.bin:1"));
+    const int pid = StartCheckEndingInAStall(WriteSlowFiles());
     ASSERT_TRUE(HoldsOpenSoon(pid, "/stall.bin")) << "no helper read stall.bin ahead";
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(pid, SIGTERM);

@@ -316,12 +316,13 @@ protected:
         test::SetLastWriteTime(dir / "a.bin", kTimeA);
         test::SetLastWriteTime(dir / "b.bin", kTimeB);
     }
-    // Checks again with a fresh host, counting which listed files are opened for reading.
-    std::vector<std::string> CheckAgain() {
+    // Checks `sfv` (by default the bench's SFV file) again with a fresh host, counting which
+    // listed files are opened for reading.
+    std::vector<std::string> CheckAgain(const std::string& sfv = "") {
         host = test::RecordingHost();
         FaultyFileSystem fs;
         ScopedFileSystem installed(fs);
-        Check();
+        VerifySfvFile("ALL$" + (sfv.empty() ? SfvPath() : sfv), ctx);
         return fs.ReadOpens(".bin");
     }
     // Removes every record, for the next case of a table.
@@ -380,23 +381,16 @@ TEST_F(KnownGoodCheckTest, CopyOfASetWithTheTimesKeptIsCheckedOnItsOwn) {
         test::SetLastWriteTime(*root / "Movie\\a.bin", kTimeA);
         test::SetLastWriteTime(*root / "Movie\\b.bin", kTimeB);
     }
-    const auto check = [&](const std::string& sfv) {
-        host = test::RecordingHost();
-        FaultyFileSystem fs;
-        ScopedFileSystem installed(fs);
-        VerifySfvFile("ALL$" + sfv, ctx);
-        return fs.ReadOpens(".bin");
-    };
     const std::string originalFolder = dir / "Movie\\";
     const std::string copyFolder = copyRoot / "Movie\\";
 
-    EXPECT_EQ(check(original), (Names{originalFolder + "a.bin", originalFolder + "b.bin"}));
-    EXPECT_EQ(check(copy), (Names{copyFolder + "a.bin", copyFolder + "b.bin"}));
+    EXPECT_EQ(CheckAgain(original), (Names{originalFolder + "a.bin", originalFolder + "b.bin"}));
+    EXPECT_EQ(CheckAgain(copy), (Names{copyFolder + "a.bin", copyFolder + "b.bin"}));
     EXPECT_EQ(host.Statuses(), (Names{kStatusGood, kStatusBad, kStatusMissing, ""}));
     // Each record serves its own set.
-    EXPECT_EQ(check(original), Names{});
+    EXPECT_EQ(CheckAgain(original), Names{});
     EXPECT_EQ(host.Statuses(), (Names{kStatusGood, kStatusGood, kStatusMissing, ""}));
-    EXPECT_EQ(check(copy), Names{copyFolder + "b.bin"});
+    EXPECT_EQ(CheckAgain(copy), Names{copyFolder + "b.bin"});
     EXPECT_EQ(host.Statuses(), (Names{kStatusGood, kStatusBad, kStatusMissing, ""}));
     // Once the copy is complete its record goes; the original's stays.
     copyRoot.Write("Movie\\b.bin", "bravo");
@@ -404,9 +398,9 @@ TEST_F(KnownGoodCheckTest, CopyOfASetWithTheTimesKeptIsCheckedOnItsOwn) {
     copyRoot.Write("Movie\\set.sfv", test::EntryLine("a.bin", "alpha") + "\r\n" +
                                          test::EntryLine("b.bin", "bravo") + "\r\n" +
                                          test::EntryLine("gone.bin", "found") + "\r\n");
-    check(copy);
+    CheckAgain(copy);
     EXPECT_EQ(host.sfvRows, (SfvRows{{copy, "3", "3", "0", "0"}}));
-    EXPECT_EQ(check(original), Names{});
+    EXPECT_EQ(CheckAgain(original), Names{});
     EXPECT_EQ(FolderNames(StoreFolder()).size(), 1u);
 }
 
@@ -527,13 +521,6 @@ TEST_F(KnownGoodCheckTest, RecordOfASetInAFolderNamedInHangulVouchesForItsFiles)
     const std::string sfvText = "\xEF\xBB\xBF" + test::EntryLine("a.bin", "alpha") + "\r\n" +
                                 test::EntryLine("\xEA\xB0\x80.bin", "gamma") + "\r\n" +
                                 "bad.bin 12345678\r\n";
-    const auto check = [&](const std::string& sfv) {
-        host = test::RecordingHost();
-        FaultyFileSystem fs;
-        ScopedFileSystem installed(fs);
-        VerifySfvFile("ALL$" + sfv, ctx);
-        return fs.ReadOpens(".bin");
-    };
     for (const test::TempDir* root : {static_cast<const test::TempDir*>(&dir), &copyRoot}) {
         const std::string setFolder = *root / (folder + "\\");
         root->Write(folder + "\\set.sfv", sfvText);
@@ -541,10 +528,11 @@ TEST_F(KnownGoodCheckTest, RecordOfASetInAFolderNamedInHangulVouchesForItsFiles)
         root->Write(folder + "\\\xEA\xB0\x80.bin", "gamma");
         root->Write(folder + "\\bad.bin", "not it");
         const std::string sfv = setFolder + "set.sfv";
-        EXPECT_EQ(check(sfv),
+        EXPECT_EQ(CheckAgain(sfv),
                   (Names{setFolder + "a.bin", setFolder + "\xEA\xB0\x80.bin", setFolder + "bad.bin"}));
         EXPECT_EQ(host.sfvRows, (SfvRows{{sfv, "3", "2", "1", "0"}}));
-        EXPECT_EQ(check(sfv), Names{setFolder + "bad.bin"}) << "the record did not vouch for its own set";
+        EXPECT_EQ(CheckAgain(sfv), Names{setFolder + "bad.bin"})
+            << "the record did not vouch for its own set";
         EXPECT_EQ(host.Statuses(), (Names{kStatusGood, kStatusGood, kStatusBad, ""}));
     }
     const Names records = FolderNames(StoreFolder());
