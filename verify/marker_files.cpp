@@ -5,9 +5,14 @@
 namespace tarnel {
 
 bool SfvFileInUse(const std::string& path) {
+    // A pipe, socket or device cannot be opened as a file at all: it is not in use, its reading
+    // fails.
+    const uint32_t attributes = Fs().Attributes(path);
+    if (attributes == kInvalidAttributes || (attributes & kAttrDevice) != 0) return false;
     if (!FileExists(path)) return false;
     IoError error;
-    std::unique_ptr<OpenFile> file = Fs().Open(path, Access::Read, Share::None, Disposition::OpenExisting, &error);
+    std::unique_ptr<OpenFile> file =
+        Fs().Open(path, Access::Read, Share::None, Disposition::OpenExisting, &error);
     if (!file) return true;
     file->Close(&error);
     return false;
@@ -15,7 +20,8 @@ bool SfvFileInUse(const std::string& path) {
 
 bool CreateMarkerFile(const std::string& path) {
     IoError error;
-    std::unique_ptr<OpenFile> file = Fs().Open(path, Access::Write, Share::None, Disposition::CreateNew, &error);
+    std::unique_ptr<OpenFile> file =
+        Fs().Open(path, Access::Write, Share::None, Disposition::CreateNew, &error);
     if (!file) return Fs().Attributes(path) != kInvalidAttributes;
     return file->Close(&error);
 }

@@ -9,7 +9,8 @@ constexpr const char* kMissingSuffix = "_MISSING";
 constexpr const char* kBadSuffix = "_BAD_OR_INCOMPLETE";
 
 // True when the file exists and cannot be opened for reading with no sharing at all (another
-// process has it open, or access is denied). The exclusive handle is closed at once.
+// process has it open, or access is denied); false for a pipe, socket or device, which is no
+// file. The exclusive handle is closed at once.
 bool SfvFileInUse(const std::string& path);
 
 // Creates an empty marker file. A name that is taken already is left as it is (never truncated

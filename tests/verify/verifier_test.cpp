@@ -509,6 +509,23 @@ TEST_F(VerifierTest, ReadErrorInsideAFileMakesItBadAndTheRunGoesOn) {
     EXPECT_EQ(FolderNames(dir.path()), (Names{"big.bin", "next.bin", "set.sfv"}));  // not renamed
 }
 
+#ifndef _WIN32
+// An SFV path that names a pipe or a device (through a link to /dev/zero) is no file: it is not
+// in use, it cannot be read.
+TEST(VerifierInUseTest, AnSfvPathThatIsAPipeOrADeviceGivesTheReadingErrorRow) {
+    for (const bool pipe : {true, false}) {
+        SCOPED_TRACE(pipe ? "pipe" : "device");
+        CheckBench b;
+        std::string native = b.SfvPath().substr(2);
+        std::replace(native.begin(), native.end(), '\\', '/');
+        ASSERT_EQ(pipe ? mkfifo(native.c_str(), 0644) : symlink("/dev/zero", native.c_str()), 0);
+        b.Check();
+        EXPECT_EQ(b.host.sfvRows, (SfvRows{{b.SfvPath(), "Error", "While", "Reading", "File"}}));
+        EXPECT_TRUE(b.host.fileRows.empty());
+    }
+}
+#endif
+
 TEST(VerifierInUseTest, SfvFileOpenElsewhereGivesOnlyTheInUseRow) {
     // Any other open counts, a reader that lets everyone in as well as an exclusive one.
     for (const Share share : {Share::None, Share::ReadWrite}) {
