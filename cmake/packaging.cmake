@@ -20,8 +20,8 @@ else()
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_STRIP_FILES ON)
-    set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "check files against SFV lists and create SFV files\n\
- Reads SFV files, computes the CRC-32 of every file they name and reports each as good,\n\
- bad or missing; skips files an earlier check found good; creates SFV files.")
+    # The long description only: CPack puts the summary first and indents every line itself.
+    set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Reads SFV files, computes the CRC-32 of every file they name and reports\n\
+each as good, bad or missing; skips files an earlier check found good; creates SFV files.")
 endif()
 include(CPack)

@@ -41,7 +41,7 @@ check_deb() {
     home="$(mktemp -d)"
     status=0
     out="$(env -u XDG_CONFIG_HOME -u XDG_STATE_HOME HOME="$home" /usr/bin/tarnel --version)" || status=$?
-    man -w tarnel >/dev/null 2>&1 || [ -f /usr/share/man/man1/tarnel.1 ] || status=1
+    man -w tarnel >/dev/null 2>&1 || [ -f /usr/share/man/man1/tarnel.1.gz ] || status=1
     rmdir "$home"
     dpkg -r tarnel >/dev/null
     echo "$out"

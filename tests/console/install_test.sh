@@ -10,7 +10,7 @@ trap 'rm -rf "$prefix"' EXIT
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/tarnel"
-test -f "$prefix/share/man/man1/tarnel.1"
+test -f "$prefix/share/man/man1/tarnel.1.gz"
 test -f "$prefix/share/doc/tarnel/copyright"
 
 out="$(env -u XDG_CONFIG_HOME -u XDG_STATE_HOME HOME="$prefix/home" "$prefix/bin/tarnel" --version)"
@@ -25,7 +25,7 @@ fi
 test ! -e "$prefix/home" || { echo "--version made a folder" >&2; exit 1; }
 
 if command -v groff >/dev/null 2>&1; then
-    warnings="$(groff -man -Tutf8 -ww -z "$prefix/share/man/man1/tarnel.1" 2>&1)"
+    warnings="$(gzip -dc "$prefix/share/man/man1/tarnel.1.gz" | groff -man -Tutf8 -ww -z 2>&1)"
     if [ -n "$warnings" ]; then
         printf 'the manual page has troff warnings:\n%s\n' "$warnings" >&2
         exit 1
