@@ -101,7 +101,7 @@ public:
     // Attribute word of a path (GetFileAttributesA); kInvalidAttributes when it does not exist.
     virtual uint32_t Attributes(const std::string& path) = 0;
 
-    // Directory search for exactly this path (FindFirstFileA of the path): the entry that names
+    // Directory search for exactly this path (FindFirstFileW of the path): the entry that names
     // it, or nullopt when nothing matches.
     virtual std::optional<DirEntry> FindEntry(const std::string& path) = 0;
 
@@ -110,7 +110,7 @@ public:
     // one path answers from that look.
     virtual uint64_t ListedSize(const std::string& path);
 
-    // Lists a folder (FindFirstFileA of folder + "*.*") in listing order, "." and ".." included
+    // Lists a folder (FindFirstFileW of folder + "*.*") in listing order, "." and ".." included
     // where the platform reports them. False when the listing cannot be opened.
     virtual bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) = 0;
 

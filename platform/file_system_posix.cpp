@@ -289,7 +289,7 @@ public:
             SetErrno(error, errno);
             return nullptr;
         }
-        // A folder opened for reading succeeds on Linux but not with CreateFileA.
+        // A folder opened for reading succeeds on Linux but not with CreateFileW.
         if (S_ISDIR(st.st_mode)) {
             SetErrno(error, EISDIR);
             return nullptr;
@@ -335,7 +335,7 @@ public:
     std::optional<DirEntry> FindEntry(const std::string& path) override {
         const auto native = NativePath(path);
         if (!native) return std::nullopt;
-        // FindFirstFileA finds nothing for a path that ends in a separator or names a root.
+        // FindFirstFileW finds nothing for a path that ends in a separator or names a root.
         if (native->back() == '/') return std::nullopt;
         NativeInfo info;
         if (!StatEntryAt(AT_FDCWD, native->c_str(), &info)) return std::nullopt;
@@ -463,8 +463,6 @@ public:
         if (stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
         return EngineFolder(real);
     }
-
-    // UTF-8, the code page here, never uses a byte below 0x80 inside a character.
 
     // Linux file systems tell letter case apart ('a.bin' and 'A.bin' are two files).
     bool NamesIgnoreCase() override { return false; }

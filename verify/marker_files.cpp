@@ -5,11 +5,10 @@
 namespace tarnel {
 
 bool SfvFileInUse(const std::string& path) {
-    // A pipe, socket or device cannot be opened as a file at all: it is not in use, its reading
-    // fails.
+    // Only a file can be in use: nothing there, a folder, or a pipe, socket or device (which
+    // cannot be opened as a file at all; its reading fails) is not.
     const uint32_t attributes = Fs().Attributes(path);
-    if (attributes == kInvalidAttributes || (attributes & kAttrDevice) != 0) return false;
-    if (!FileExists(path)) return false;
+    if (attributes == kInvalidAttributes || (attributes & (kAttrDirectory | kAttrDevice)) != 0) return false;
     IoError error;
     std::unique_ptr<OpenFile> file =
         Fs().Open(path, Access::Read, Share::None, Disposition::OpenExisting, &error);

@@ -22,11 +22,10 @@
 
 namespace tarnel::win32 {
 
-const char* const kCreationWindowClass = "TSFVCreater";
+const wchar_t* const kCreationWindowClass = L"TSFVCreater";
 
 namespace {
 
-constexpr const wchar_t* kCreationClassWide = L"TSFVCreater";
 constexpr const char* kCaption = "正在创建 SFV 文件...";
 constexpr const char* kFolderLabel = "文件夹完成";
 constexpr const char* kFileLabel = "文件完成";
@@ -139,7 +138,7 @@ bool TSFVCreater::Create() {
         window.hInstance = GetModuleHandleW(nullptr);
         window.hCursor = LoadCursor(nullptr, IDC_ARROW);
         window.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        window.lpszClassName = kCreationClassWide;
+        window.lpszClassName = kCreationWindowClass;
         registered = RegisterClassW(&window) != 0;
         if (!registered) return false;
     }
@@ -157,7 +156,7 @@ bool TSFVCreater::Create() {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &desktop, 0);
     const int left = desktop.left + (desktop.right - desktop.left - width) / 2;
     const int top = desktop.top + (desktop.bottom - desktop.top - height) / 2;
-    window_ = CreateWindowEngine(exStyle, kCreationClassWide, kCaption, style, left, top, width, height,
+    window_ = CreateWindowEngine(exStyle, kCreationWindowClass, kCaption, style, left, top, width, height,
                                  nullptr, nullptr, this);
     if (window_ == nullptr) return false;
     SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(formFont_), FALSE);

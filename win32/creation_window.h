@@ -17,12 +17,12 @@
 namespace tarnel::win32 {
 
 // The window's class and its controls' ids, so that a test driver can find them.
-extern const char* const kCreationWindowClass;  // "TSFVCreater"
-constexpr int kLabel1Id = 1;                    // "文件夹完成"
-constexpr int kFolderProgressId = 2;            // folders done
-constexpr int kLabel2Id = 3;                    // "文件完成"
-constexpr int kFileProgressId = 4;              // files of the current folder done
-constexpr int kLabel3Id = 5;                    // the status line
+extern const wchar_t* const kCreationWindowClass;  // "TSFVCreater"
+constexpr int kLabel1Id = 1;                       // "文件夹完成"
+constexpr int kFolderProgressId = 2;               // folders done
+constexpr int kLabel2Id = 3;                       // "文件完成"
+constexpr int kFileProgressId = 4;                 // files of the current folder done
+constexpr int kLabel3Id = 5;                       // the status line
 
 struct CreationWindowArgs {
     std::vector<std::string> arguments;  // the option and the folder

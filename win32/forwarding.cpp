@@ -4,7 +4,7 @@
 
 namespace tarnel::win32 {
 
-HWND FindMainWindow() { return FindWindowA(kMainWindowClass, nullptr); }
+HWND FindMainWindow() { return FindWindowW(kMainWindowClass, nullptr); }
 
 void ForwardCheckRequest(HWND mainWindow, uint32_t code, const std::string& path) {
     std::string payload = ForwardPayload(path);
@@ -12,7 +12,7 @@ void ForwardCheckRequest(HWND mainWindow, uint32_t code, const std::string& path
     data.dwData = code;
     data.cbData = static_cast<DWORD>(payload.size());
     data.lpData = payload.data();
-    SendMessageA(mainWindow, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+    SendMessageW(mainWindow, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
 }
 
 std::optional<ForwardedRequest> ReadForwardedRequest(const COPYDATASTRUCT& data) {

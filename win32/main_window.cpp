@@ -75,7 +75,7 @@ bool MainWindow::Create(int showCommand) {
     if (wc.hIcon == nullptr) wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = backgroundBrush_;
-    wc.lpszClassName = kMainWindowClassWide;
+    wc.lpszClassName = kMainWindowClass;
     if (!RegisterClassW(&wc)) return false;
     if (!application_.Create(kApplicationTitle)) return false;
 
@@ -85,7 +85,7 @@ bool MainWindow::Create(int showCommand) {
     const int top = area.top + (area.bottom - area.top - kDesignHeight) / 2;
     menu_ = BuildMainMenu();
     window_ = CreateWindowExW(
-        0, kMainWindowClassWide, L" ",
+        0, kMainWindowClass, L" ",
         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN, left, top,
         kDesignWidth, kDesignHeight, application_.Handle(), menu_, GetModuleHandleW(nullptr), this);
     if (window_ == nullptr) return false;

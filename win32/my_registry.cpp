@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "win32/window_basics.h"
+#include "platform/wide_text_win32.h"
 
 namespace tarnel::win32 {
 
@@ -19,22 +19,22 @@ struct Location {
 Location Locate(RegistryRoot root, const std::string& path) {
     switch (root) {
         case RegistryRoot::ClassesRoot:
-            return {HKEY_CLASSES_ROOT, WideFromWtf8(path)};
+            return {HKEY_CLASSES_ROOT, WideFromEngine(path)};
         case RegistryRoot::UserClasses:
             return {HKEY_CURRENT_USER,
-                    WideFromWtf8(path.empty() ? "Software\\Classes" : "Software\\Classes\\" + path)};
+                    WideFromEngine(path.empty() ? "Software\\Classes" : "Software\\Classes\\" + path)};
         case RegistryRoot::CurrentUser:
-            return {HKEY_CURRENT_USER, WideFromWtf8(path)};
+            return {HKEY_CURRENT_USER, WideFromEngine(path)};
         case RegistryRoot::LocalMachine:
             break;
     }
-    return {HKEY_LOCAL_MACHINE, WideFromWtf8(path)};
+    return {HKEY_LOCAL_MACHINE, WideFromEngine(path)};
 }
 
 // A value name for the W calls; the empty name (the default value) is passed as null.
 class ValueName {
 public:
-    explicit ValueName(const std::string& name) : wide_(WideFromWtf8(name)) {}
+    explicit ValueName(const std::string& name) : wide_(WideFromEngine(name)) {}
     const wchar_t* get() const { return wide_.empty() ? nullptr : wide_.c_str(); }
 
 private:
@@ -99,13 +99,13 @@ RegistryValueKind MyRegistry::QueryValue(const std::string& name, std::string* d
     // The stored size counts the terminating zero when there is one; the text ends at the first.
     std::wstring_view text(buffer.data(), std::min<size_t>(size / sizeof(wchar_t), buffer.size() - 1));
     text = text.substr(0, text.find(L'\0'));
-    *data = Wtf8FromWide(text);
+    *data = EngineFromWide(text);
     return RegistryValueKind::String;
 }
 
 bool MyRegistry::SetStringValue(const std::string& name, const std::string& value) {
     if (!key_) return false;
-    const std::wstring wide = WideFromWtf8(value);
+    const std::wstring wide = WideFromEngine(value);
     return RegSetValueExW(key_, ValueName(name).get(), 0, REG_SZ, reinterpret_cast<const BYTE*>(wide.c_str()),
                           static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
 }

@@ -31,7 +31,7 @@ std::optional<ShellVerbItem> ShellVerbItemFor(int commandId) {
 
 std::optional<std::string> SyncShellVerbsNow(const Settings& settings) {
     MyRegistry registry;
-    return SyncShellVerbs(ShellVerbStatesOf(settings), ProgramPathUtf8(), registry);
+    return SyncShellVerbs(ShellVerbStatesOf(settings), ProgramPath(), registry);
 }
 
 std::optional<std::string> AssOnFolders1Click(Settings& settings, int commandId, bool* handled) {
@@ -39,7 +39,7 @@ std::optional<std::string> AssOnFolders1Click(Settings& settings, int commandId,
     if (handled) *handled = item.has_value();
     if (!item) return std::nullopt;
     MyRegistry registry;
-    return tarnel::AssOnFolders1Click(settings, *item, ProgramPathUtf8(), registry);
+    return tarnel::AssOnFolders1Click(settings, *item, ProgramPath(), registry);
 }
 
 void ChooseWave(HWND owner, std::string& wavePath, std::string& dialogFolder) {

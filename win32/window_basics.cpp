@@ -11,7 +11,6 @@
 #include "app/start_role.h"
 #include "core/text.h"
 #include "platform/wide_text_win32.h"
-#include "platform/wtf8.h"
 
 namespace tarnel::win32 {
 
@@ -27,44 +26,26 @@ HFONT SongTiFont(int height, int weight) {
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"宋体");
 }
 
-std::wstring ProgramPathWide() {
+std::string ProgramPath() {
     std::vector<wchar_t> path(MAX_PATH, L'\0');
     for (int attempt = 0; attempt < 8; ++attempt) {
         const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-        if (length == 0) return std::wstring();
-        if (length < path.size()) return std::wstring(path.data(), length);
+        if (length == 0) return std::string();
+        if (length < path.size()) return EngineFromWide(std::wstring_view(path.data(), length));
         path.assign(path.size() * 2, L'\0');  // cut short: try a larger buffer
     }
-    return std::wstring();
+    return std::string();
 }
-
-std::string ProgramPath() { return EngineFromWide(ProgramPathWide()); }
-
-std::string ProgramPathUtf8() { return Wtf8FromWide(ProgramPathWide()); }
 
 std::string ExecutableFolder() {
     const std::string path = ProgramPath();
     return path.empty() ? std::string() : FolderOf(path);
 }
 
-// wchar_t is the UTF-16 code unit on Windows.
-static_assert(sizeof(wchar_t) == sizeof(char16_t));
-
-std::string Wtf8FromWide(std::wstring_view wide) {
-    return Wtf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size()));
-}
-
-std::wstring WideFromWtf8(std::string_view text) {
-    const std::u16string utf16 = Utf16FromWtf8(text);
-    return std::wstring(reinterpret_cast<const wchar_t*>(utf16.data()), utf16.size());
-}
-
 std::vector<std::string> CommandLineArguments(std::wstring_view commandLine) {
-    // In the 8-bit form no byte of a character past ASCII is a blank or a quote, so the split
-    // finds the arguments the line itself holds; each then reaches the engine's text alone.
-    std::vector<std::string> args = SplitCommandLine(Wtf8FromWide(commandLine));
-    for (std::string& argument : args) argument = EngineFromWide(WideFromWtf8(argument));
-    return args;
+    // In the engine's text no byte of a character past ASCII is a blank or a quote, so the split
+    // finds the arguments the line itself holds.
+    return SplitCommandLine(EngineFromWide(commandLine));
 }
 
 bool PlatformIsNt() {

@@ -17,20 +17,12 @@ namespace tarnel::win32 {
 // The SimSun ("宋体") font in the GB2312 character set, `height` pixels high; the caller deletes it.
 HFONT SongTiFont(int height, int weight);
 
-// The executable's full path as the system gives it (empty when it cannot be found).
-std::wstring ProgramPathWide();
-// The same in the engine's text, and in the 8-bit form of platform/wtf8.h (UTF-8, which keeps
-// every character of it).
+// The executable's full path in the engine's text, which keeps every character of it (empty
+// when it cannot be found).
 std::string ProgramPath();
-std::string ProgramPathUtf8();
 // The folder of the running executable in the engine's text, ending in a backslash (empty when
 // it cannot be found).
 std::string ExecutableFolder();
-
-// UTF-16 to the 8-bit form of platform/wtf8.h (UTF-8; a lone surrogate in its three-byte form)
-// and back, with nothing lost either way.
-std::string Wtf8FromWide(std::wstring_view wide);
-std::wstring WideFromWtf8(std::string_view text);
 
 // The program's arguments (the program itself left out) from a wide command line, split as
 // SplitCommandLine splits, each in the engine's text.

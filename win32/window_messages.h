@@ -6,10 +6,8 @@
 
 namespace tarnel::win32 {
 
-// The main window's class name: a second start finds the running window by it (the window is
-// registered with the wide name; FindWindowA finds it by the same name in ANSI).
-inline constexpr const char* kMainWindowClass = "DIderive";
-inline constexpr const wchar_t* kMainWindowClassWide = L"DIderive";
+// The main window's class name: a second start finds the running window by it.
+inline constexpr const wchar_t* kMainWindowClass = L"DIderive";
 
 // lParam: a WindowCalls call to run now; the sender waits (SendMessage).
 constexpr UINT kMsgSyncCall = WM_APP + 1;

@@ -71,7 +71,7 @@ bool WaitFor(DWORD timeout, const std::function<bool()>& done) {
 
 HWND MainWindow(DWORD timeout = kDefaultTimeout) {
     HWND window = nullptr;
-    WaitFor(timeout, [&] { return (window = FindWindowA(kMainWindowClass, nullptr)) != nullptr; });
+    WaitFor(timeout, [&] { return (window = FindWindowW(kMainWindowClass, nullptr)) != nullptr; });
     if (window == nullptr) Fail("no main window");
     return window;
 }
@@ -305,7 +305,7 @@ int Run(int argc, char** argv) {
     }
     if (command == "gone") {  // gone [TIMEOUT]: waits until no main window runs
         if (!WaitFor(TimeoutArg(argc, argv, 2),
-                     [] { return FindWindowA(kMainWindowClass, nullptr) == nullptr; })) {
+                     [] { return FindWindowW(kMainWindowClass, nullptr) == nullptr; })) {
             Fail("the main window is still there");
         }
         return 0;

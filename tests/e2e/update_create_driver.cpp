@@ -118,7 +118,7 @@ void Click(HWND window) {
 }
 
 HWND CreationWindow() {
-    return WaitForWindow("creation window", [] { return FindWindowA(kCreationWindowClass, nullptr); });
+    return WaitForWindow("creation window", [] { return FindWindowW(kCreationWindowClass, nullptr); });
 }
 
 int CommandUpdateAnswer() {

@@ -29,15 +29,15 @@ namespace {
 // of `calls` the way the main window's does.
 class HostWindow {
 public:
-    explicit HostWindow(const char* className = "TarnelTestHost", WindowCalls* calls = nullptr)
+    explicit HostWindow(const wchar_t* className = L"TarnelTestHost", WindowCalls* calls = nullptr)
         : calls_(calls) {
-        WNDCLASSA wc{};
+        WNDCLASSW wc{};
         wc.lpfnWndProc = &HostWindow::Proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.hInstance = GetModuleHandleW(nullptr);
         wc.lpszClassName = className;
-        RegisterClassA(&wc);
-        window_ = CreateWindowExA(0, className, "host", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), this);
+        RegisterClassW(&wc);
+        window_ = CreateWindowExW(0, className, L"host", WS_OVERLAPPEDWINDOW, 0, 0, 600, 400, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), this);
     }
     ~HostWindow() { DestroyWindow(window_); }
     HWND Handle() const { return window_; }
@@ -47,11 +47,11 @@ public:
 private:
     static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_NCCREATE) {
-            SetWindowLongPtrA(
+            SetWindowLongPtrW(
                 window, GWLP_USERDATA,
-                reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams));
+                reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
         }
-        auto* self = reinterpret_cast<HostWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        auto* self = reinterpret_cast<HostWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (self != nullptr) {
             if (message == kMsgSyncCall && self->calls_) self->calls_->RunSent(lParam);
             if (message == kMsgPostedCall && self->calls_) self->calls_->RunPosted(lParam);
@@ -63,7 +63,7 @@ private:
                 return 0;
             }
         }
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     }
 
     HWND window_ = nullptr;
@@ -275,21 +275,21 @@ TEST(CommandLineTest, TheWideLineSplitsAsTheLineAlwaysDidAndEachArgumentReachesT
     for (const Case& c : cases) {
         std::vector<std::string> expected;
         for (const std::wstring& argument : c.args) expected.push_back(EngineFromWide(argument));
-        EXPECT_EQ(expected, CommandLineArguments(c.line)) << Wtf8FromWide(c.line);
+        EXPECT_EQ(expected, CommandLineArguments(c.line)) << EngineFromWide(c.line);
     }
 }
 
-TEST(CommandLineTest, TheEightBitFormKeepsEveryUnitOfAWideText) {
+TEST(CommandLineTest, TheEngineTextKeepsEveryUnitOfAWideText) {
     for (const std::wstring& text : {std::wstring(L"C:\\한국\\Tarnel.exe"), std::wstring(L"影片 \"x\""),
                                      std::wstring(1, wchar_t(0xD800)) + L"a", std::wstring()}) {
-        EXPECT_EQ(text, WideFromWtf8(Wtf8FromWide(text)));
+        EXPECT_EQ(text, WideFromEngine(EngineFromWide(text)));
     }
-    EXPECT_EQ(reinterpret_cast<const char*>(u8"C:\\한국"), Wtf8FromWide(L"C:\\한국"));
+    EXPECT_EQ(reinterpret_cast<const char*>(u8"C:\\한국"), EngineFromWide(L"C:\\한국"));
 }
 
 TEST(WindowCallsTest, SentCallsRunOnTheWindowThreadAndPostedOnesAfter) {
     WindowCalls calls;
-    HostWindow window("TarnelTestCalls", &calls);
+    HostWindow window(L"TarnelTestCalls", &calls);
     calls.Attach(window.Handle());
     const DWORD windowThread = GetCurrentThreadId();
     DWORD ranOn = 0;
@@ -318,7 +318,7 @@ TEST(WindowCallsTest, SentCallsRunOnTheWindowThreadAndPostedOnesAfter) {
 
 TEST(WindowCallsTest, AMessageThatCarriesNoCallOfOursIsIgnored) {
     WindowCalls calls;
-    HostWindow window("TarnelTestStray", &calls);
+    HostWindow window(L"TarnelTestStray", &calls);
     calls.Attach(window.Handle());
     int stray = 12345;
     SendMessageA(window.Handle(), kMsgSyncCall, 0, reinterpret_cast<LPARAM>(&stray));
