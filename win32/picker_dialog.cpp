@@ -13,11 +13,9 @@
 
 namespace tarnel::win32 {
 
-const char* const kPickerWindowClass = "TChkLBoxForm";
+const wchar_t* const kPickerWindowClass = L"TChkLBoxForm";
 
 namespace {
-
-constexpr const wchar_t* kPickerClassWide = L"TChkLBoxForm";
 
 constexpr int kButtonIds[kPickerButtonCount] = {kPickerButtonCsId, kPickerButtonUsId, kPickerButtonCaId,
                                                 kPickerButtonUaId, kPickerButtonOkId, kPickerButtonCcId};
@@ -78,7 +76,7 @@ void RegisterPickerClass(HINSTANCE instance) {
         windowClass.hInstance = instance;
         windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = kPickerClassWide;
+        windowClass.lpszClassName = kPickerWindowClass;
         return RegisterClassExW(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
     }();
     (void)registered;
@@ -96,7 +94,7 @@ std::vector<WORD> PickerTemplate() {
     header.cy = 160;
     std::copy_n(reinterpret_cast<const WORD*>(&header), words.size(), words.begin());
     words.push_back(0);  // no menu
-    for (const wchar_t* c = kPickerClassWide; *c != L'\0'; ++c) words.push_back(static_cast<WORD>(*c));
+    for (const wchar_t* c = kPickerWindowClass; *c != L'\0'; ++c) words.push_back(static_cast<WORD>(*c));
     words.push_back(0);
     words.push_back(0);  // no title: the caption is set at WM_INITDIALOG
     return words;
@@ -292,7 +290,7 @@ INT_PTR CALLBACK PickerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
 // EnumThreadWindows' visit: cancels a picker owned by the window in `owner`.
 BOOL CALLBACK CancelPickerOwnedBy(HWND window, LPARAM owner) {
     wchar_t name[32] = {};
-    if (GetClassNameW(window, name, 32) > 0 && std::wcscmp(name, kPickerClassWide) == 0 &&
+    if (GetClassNameW(window, name, 32) > 0 && std::wcscmp(name, kPickerWindowClass) == 0 &&
         GetWindow(window, GW_OWNER) == reinterpret_cast<HWND>(owner)) {
         SendMessageW(window, WM_COMMAND, IDCANCEL, 0);
     }

@@ -13,7 +13,7 @@
 namespace tarnel::win32 {
 
 // The window class, so that a test driver can find the open picker.
-extern const char* const kPickerWindowClass;  // "TChkLBoxForm"
+extern const wchar_t* const kPickerWindowClass;  // "TChkLBoxForm"
 
 // Control ids inside the picker.
 constexpr int kPickerListId = 1000;

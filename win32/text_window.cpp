@@ -104,7 +104,7 @@ void RegisterClasses(HINSTANCE instance) {
     window.hInstance = instance;
     window.hCursor = LoadCursor(nullptr, IDC_ARROW);
     window.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    window.lpszClassName = kTextWindowClassWide;
+    window.lpszClassName = kTextWindowClass;
     RegisterClassExW(&window);
 }
 
@@ -145,7 +145,7 @@ void ShowTextWindow(HWND owner, const std::string& text, const std::string& titl
     const int left = (GetSystemMetrics(SM_CXSCREEN) - layout.windowWidth) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - layout.windowHeight) / 2;
 
-    HWND window = CreateWindowEngine(WS_EX_DLGMODALFRAME, kTextWindowClassWide, title,
+    HWND window = CreateWindowEngine(WS_EX_DLGMODALFRAME, kTextWindowClass, title,
                                      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_DLGFRAME | WS_CLIPCHILDREN, left,
                                      top, layout.windowWidth, layout.windowHeight, owner, nullptr, &state);
     if (!window) {

@@ -20,8 +20,7 @@
 namespace tarnel::win32 {
 
 // The window's class name, and its label's control id (the button is IDOK), for tests.
-inline constexpr char kTextWindowClass[] = "TTextWindow";
-inline constexpr wchar_t kTextWindowClassWide[] = L"TTextWindow";
+inline constexpr wchar_t kTextWindowClass[] = L"TTextWindow";
 inline constexpr int kTextLabelId = 100;
 
 // Shows `text` (lines separated by CR LF) under `title`, owned by `owner` (the application's

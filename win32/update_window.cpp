@@ -17,14 +17,13 @@
 
 namespace tarnel::win32 {
 
-const char* const kUpdateWindowClass = "TDovelUpdateWindow";
+const wchar_t* const kUpdateWindowClass = L"TDovelUpdateWindow";
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr const wchar_t* kUpdateClassWide = L"TDovelUpdateWindow";
 constexpr const wchar_t* kPanelClass = L"TDovelUpdatePanel";
 constexpr int kClientWidth = 215;
 constexpr int kClientHeight = 76;
@@ -199,7 +198,7 @@ bool TDovelUpdate::BuildWindow() {
         window.hCursor = LoadCursor(nullptr, IDC_ARROW);
         window.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
         window.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        window.lpszClassName = kUpdateClassWide;
+        window.lpszClassName = kUpdateWindowClass;
         RegisterClassW(&window);
         WNDCLASSW panel{};
         panel.lpfnWndProc = PanelProc;
@@ -219,8 +218,8 @@ bool TDovelUpdate::BuildWindow() {
     const int height = frame.bottom - frame.top;
     const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    updateWindow_ = CreateWindowEngine(exStyle, kUpdateClassWide, kUpdateWindowTitle, style, left, top, width,
-                                       height, nullptr, nullptr, this);
+    updateWindow_ = CreateWindowEngine(exStyle, kUpdateWindowClass, kUpdateWindowTitle, style, left, top,
+                                       width, height, nullptr, nullptr, this);
     if (updateWindow_ == nullptr) return false;
 
     // "MS Sans Serif", 10 pixels. The character set is left to the system so that the Chinese

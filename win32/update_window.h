@@ -28,7 +28,7 @@
 namespace tarnel::win32 {
 
 // The update window's class, and its panels' control ids, so that a test driver can find them.
-extern const char* const kUpdateWindowClass;  // "TDovelUpdateWindow"
+extern const wchar_t* const kUpdateWindowClass;  // "TDovelUpdateWindow"
 constexpr int kStatusPanelId = 101;
 constexpr int kClosePanelId = 102;
 constexpr int kInfoAddressPanelId = 103;

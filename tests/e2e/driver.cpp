@@ -211,7 +211,7 @@ std::wstring DropList(int argc, char** argv, int first) {
 HWND Picker(DWORD timeout) {
     HWND picker = nullptr;
     WaitFor(timeout, [&] {
-        picker = FindWindowA(tarnel::win32::kPickerWindowClass, nullptr);
+        picker = FindWindowW(tarnel::win32::kPickerWindowClass, nullptr);
         return picker != nullptr && IsWindowVisible(picker);
     });
     if (picker == nullptr) Fail("no picker");

@@ -33,7 +33,7 @@ namespace {
 // The picker of this process, once it shows; null when it did not appear within a minute.
 HWND WaitForPicker() {
     for (int i = 0; i < 6000; ++i) {
-        HWND picker = FindWindowA(kPickerWindowClass, nullptr);
+        HWND picker = FindWindowW(kPickerWindowClass, nullptr);
         if (picker && IsWindowVisible(picker)) return picker;
         Sleep(10);
     }

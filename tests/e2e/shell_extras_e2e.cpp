@@ -304,7 +304,7 @@ int RunShow(const std::string& which, const std::string& infoPath) {
     std::thread checker([&] {
         HWND box = nullptr;
         for (int i = 0; i < 3000 && !box; ++i) {
-            HWND found = FindWindowA(kTextWindowClass, nullptr);
+            HWND found = FindWindowW(kTextWindowClass, nullptr);
             if (found && IsWindowVisible(found)) box = found;
             if (!box) Sleep(10);
         }
@@ -323,7 +323,7 @@ int RunShow(const std::string& which, const std::string& infoPath) {
     closed = true;
     checker.join();
     Check(shown, "the box showed");
-    Check(!IsWindow(FindWindowA(kTextWindowClass, nullptr)), "the box is gone");
+    Check(!IsWindow(FindWindowW(kTextWindowClass, nullptr)), "the box is gone");
     Check(IsWindowEnabled(main) && IsWindowEnabled(app), "the main window takes input again");
     DestroyWindow(main);
     DestroyWindow(app);

@@ -76,7 +76,7 @@ std::string TextOf(HWND window) {
 }
 
 HWND UpdateWindow() {
-    return WaitForWindow("update window", [] { return FindWindowA(kUpdateWindowClass, nullptr); });
+    return WaitForWindow("update window", [] { return FindWindowW(kUpdateWindowClass, nullptr); });
 }
 
 HWND Panel(HWND window, int id) {
@@ -243,7 +243,7 @@ int main() {
     }
     if (command == "picker" && args.size() == 2) {
         HWND picker = WaitForWindow("picker", []() -> HWND {
-            HWND window = FindWindowA(kPickerWindowClass, nullptr);
+            HWND window = FindWindowW(kPickerWindowClass, nullptr);
             return window != nullptr && IsWindowVisible(window) ? window : nullptr;
         });
         PressButton(picker, args[1] == "ok" ? kPickerButtonOkId : kPickerButtonCcId);
