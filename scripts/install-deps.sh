@@ -5,9 +5,11 @@ set -eu
 
 # clang and its run-time libraries build and run the fuzz targets (scripts/run-fuzz.sh);
 # dpkg-dev gives CPack the package's library dependencies, groff-base checks the manual page.
+# libssl-dev gives the digests of MD5 and SHA lists (OpenSSL's libcrypto); coreutils' md5sum and
+# sha*sum are the tests' oracles for them.
 # rhash reads back the SFV files the Windows program writes in its end-to-end tests.
 NATIVE="cmake g++ make googletest libgtest-dev locales python3 zlib1g-dev clang libclang-rt-14-dev \
-dpkg-dev groff-base"
+dpkg-dev groff-base libssl-dev coreutils"
 CROSS="g++-mingw-w64-i686 mingw-w64-i686-dev wine wine64 wine32:i386 xvfb xdotool imagemagick \
 fonts-wqy-microhei fonts-wine rhash"
 
