@@ -64,7 +64,8 @@ bool HoldsElementEndingColon(std::string_view name) {
 // decoder, so a file with a byte-order mark is split as UTF-8.
 class EntryCollector {
 public:
-    explicit EntryCollector(std::vector<std::string>& entries) : entries_(entries), first_(entries.size()) {}
+    EntryCollector(std::vector<std::string>& entries, const LineReader& reader)
+        : entries_(entries), first_(entries.size()), reader_(reader) {}
 
     void Feed(std::string_view block) {
         text_.clear();
@@ -81,6 +82,9 @@ public:
         ToEngineText(decoder_.form(), entries_, first_);
     }
 
+    // Non-empty lines that were neither an entry nor a comment.
+    size_t notEntries() const { return notEntries_; }
+
 private:
     void Split() {
         for (const char c : text_) {
@@ -93,12 +97,18 @@ private:
     }
 
     void Keep() {
-        if (!line_.empty() && line_[0] != ';' && IsSfvEntryLine(line_)) entries_.push_back(line_);
+        if (!line_.empty()) {
+            const LineKind kind = reader_(line_);
+            if (kind == LineKind::Entry) entries_.push_back(line_);
+            if (kind == LineKind::NotEntry) ++notEntries_;
+        }
         line_.clear();
     }
 
     std::vector<std::string>& entries_;
     const size_t first_;
+    const LineReader& reader_;
+    size_t notEntries_ = 0;
     TextDecoder decoder_;
     std::string text_;
     std::string line_;
@@ -123,11 +133,18 @@ bool IsSfvEntryLine(std::string_view line) {
 }
 
 std::string SfvEntryName(std::string_view line) {
-    return line.size() > 9 ? std::string(line.substr(0, line.size() - 9)) : std::string();
+    const size_t space = line.rfind(' ');
+    return space == std::string_view::npos ? std::string() : std::string(line.substr(0, space));
 }
 
 std::string_view SfvEntryChecksum(std::string_view line) {
-    return line.size() >= 8 ? line.substr(line.size() - 8) : line;
+    const size_t space = line.rfind(' ');
+    return space == std::string_view::npos ? line : line.substr(space + 1);
+}
+
+LineKind SfvLineKind(std::string& line) {
+    if (line[0] == ';') return LineKind::Comment;
+    return IsSfvEntryLine(line) ? LineKind::Entry : LineKind::NotEntry;
 }
 
 bool EntryNameLeavesFolder(std::string_view name) {
@@ -147,20 +164,26 @@ bool EntryNameLeavesFolder(std::string_view name) {
 uint64_t ListedFileSize(const std::string& path) { return Fs().ListedSize(path); }
 
 void ParseSfvText(std::string_view bytes, std::vector<std::string>& entries) {
-    EntryCollector collector(entries);
+    const LineReader reader = SfvLineKind;
+    EntryCollector collector(entries, reader);
     collector.Feed(bytes);
     collector.Finish();
 }
 
 SfvReadResult ReadSfvFile(const std::string& sfvPath, std::vector<std::string>& entries, RunState& run,
                           std::string* errorText) {
+    return ReadListFile(sfvPath, SfvLineKind, entries, run, errorText);
+}
+
+SfvReadResult ReadListFile(const std::string& sfvPath, const LineReader& reader, std::vector<std::string>& entries,
+                           RunState& run, std::string* errorText, size_t* notEntries) {
     IoError error;
     std::unique_ptr<OpenFile> file =
         Fs().Open(sfvPath, Access::Read, Share::ReadWrite, Disposition::OpenExisting, &error);
     if (!file) return SfvReadResult::NotOpened;
 
     const size_t first = entries.size();
-    EntryCollector collector(entries);
+    EntryCollector collector(entries, reader);
     std::unique_ptr<char[]> block(new char[kSfvBlockSize]);
     for (;;) {
         const std::optional<size_t> got = file->Read(block.get(), kSfvBlockSize, &error);
@@ -174,6 +197,7 @@ SfvReadResult ReadSfvFile(const std::string& sfvPath, std::vector<std::string>& 
     }
     file->Close(&error);
     collector.Finish();
+    if (notEntries) *notEntries = collector.notEntries();
 
     const std::string folder = FolderOf(sfvPath);
     SlowStart slowStart;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,10 +24,13 @@ namespace tarnel {
 bool IsSfvEntryLine(std::string_view line);
 
 // The name of an entry line: the line without its last nine characters (empty for a line of
-// eight characters).
+// eight characters). Entries of other checksum lists are held in the same form, the name, one
+// space and the checksum's digits (core/checksum_list.h): the name is the line up to its last
+// space, which for an SFV line is the same cut.
 std::string SfvEntryName(std::string_view line);
 
-// The checksum field: the last eight characters of an entry line.
+// The checksum field: the last eight characters of an SFV entry line, the digits after the last
+// space of another list's entry.
 std::string_view SfvEntryChecksum(std::string_view line);
 
 // True when an entry name reaches outside the SFV file's folder: a ".." element, a leading
@@ -42,6 +46,19 @@ bool EntryNameLeavesFolder(std::string_view name);
 uint64_t ListedFileSize(const std::string& path);
 
 enum class SfvReadResult { Read, NotOpened, ReadError };
+
+// What one line of a list is to its reader. An entry is turned, in place, into the entry line
+// the engine holds.
+enum class LineKind { Entry, Comment, NotEntry };
+using LineReader = std::function<LineKind(std::string& line)>;
+// The SFV file's own rule: ';' starts a comment, an entry passes IsSfvEntryLine.
+LineKind SfvLineKind(std::string& line);
+
+// Reads a list of any line form as ReadSfvFile reads an SFV file (the same blocks, text forms,
+// line ends and sizing), each non-empty line judged by `reader`. `notEntries` (when given) gets
+// the number of non-empty lines that were neither an entry nor a comment.
+SfvReadResult ReadListFile(const std::string& listPath, const LineReader& reader, std::vector<std::string>& entries,
+                           RunState& run, std::string* errorText = nullptr, size_t* notEntries = nullptr);
 
 // Appends the entry lines of the SFV file to `entries` and the sizes of the listed files to
 // `run.BytesTotal`. Read in 40,000-byte blocks; the result does not depend on the block size.
