@@ -56,4 +56,9 @@ FileCrcResult FileCrc32(const std::string& path, Progress progress, CrcVariant v
 std::optional<uint32_t> FileCrc32Ahead(const std::string& path, uint64_t size,
                                        const std::function<bool()>& goOn);
 
+// The reading of FileCrc32Ahead, each block handed to `consume`: true only when the file was
+// read to its end and held exactly `size` bytes.
+bool ReadWholeFileAhead(const std::string& path, uint64_t size, const std::function<bool()>& goOn,
+                        const std::function<void(const uint8_t* bytes, size_t count)>& consume);
+
 }  // namespace tarnel

@@ -63,6 +63,12 @@ public:
     virtual void SfvFinished() = 0;
     // Plays a sound to its end (the console has none).
     virtual void PlaySound(SoundEvent event) = 0;
+    // A digest list held `count` non-empty lines that were neither an entry nor a comment. Called
+    // before the list's rows; a host that has no place for the note ignores it.
+    virtual void LinesNotEntries(const std::string& listPath, size_t count) {
+        static_cast<void>(listPath);
+        static_cast<void>(count);
+    }
 };
 
 }  // namespace tarnel

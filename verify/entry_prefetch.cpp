@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/file_crc32.h"
+#include "core/file_digest.h"
 
 namespace tarnel {
 
@@ -24,18 +25,30 @@ KeptPrefetches& Kept() {
 }  // namespace
 
 EntryPrefetch::EntryPrefetch(size_t count, PathOf pathOf, WillRead willRead, const RunState& run,
-                             size_t first, int threads)
+                             size_t first, int threads, DigestOf digestOf)
     : pathOf_(std::move(pathOf)),
       willRead_(std::move(willRead)),
+      digestOf_(std::move(digestOf)),
       ahead_(
           count, [this](size_t index, const ReadAhead::Grant& grant) { Fetch(index, grant); }, run,
           {kItemsAhead, kBytesAhead, threads}, first) {}
 
-std::optional<uint32_t> EntryPrefetch::TakeCrc(size_t index, const DirEntry& found) {
+const EntryPrefetch::ReadFile* EntryPrefetch::ReadFor(size_t index, const DirEntry& found) const {
     const ReadFile& file = read_[index % read_.size()];
-    if (file.index != index || file.size != found.size || file.lastWrite != found.lastWrite)
-        return std::nullopt;
-    return file.crc;
+    if (file.index != index || file.size != found.size || file.lastWrite != found.lastWrite) return nullptr;
+    return &file;
+}
+
+std::optional<uint32_t> EntryPrefetch::TakeCrc(size_t index, const DirEntry& found) {
+    const ReadFile* file = ReadFor(index, found);
+    if (file == nullptr || !file->digest.empty()) return std::nullopt;
+    return file->crc;
+}
+
+std::optional<std::string> EntryPrefetch::TakeDigest(size_t index, const DirEntry& found) {
+    const ReadFile* file = ReadFor(index, found);
+    if (file == nullptr || file->digest.empty()) return std::nullopt;
+    return file->digest;
 }
 
 void EntryPrefetch::End(std::unique_ptr<EntryPrefetch> prefetch) {
@@ -57,10 +70,12 @@ void EntryPrefetch::End(std::unique_ptr<EntryPrefetch> prefetch) {
 
 void EntryPrefetch::Fetch(size_t index, const ReadAhead::Grant& grant) {
     std::string path;
+    std::optional<DigestKind> digestKind;
     {
         std::shared_lock<std::shared_mutex> lock(owner_);
         if (ownerGone_) return;
         path = pathOf_(index);
+        if (digestOf_) digestKind = digestOf_(index);
     }
     if (path.empty()) return;
     // The lookup alone is what a missing or known-good entry costs the check.
@@ -73,8 +88,15 @@ void EntryPrefetch::Fetch(size_t index, const ReadAhead::Grant& grant) {
     if (found->size > kLargestFileAhead) return;
     if (!grant(found->size)) return;
     if (found->size <= kLargestFileAnnounced) Fs().Prefetch(path, found->size);
-    const std::optional<uint32_t> crc = FileCrc32Ahead(path, found->size, [&] { return grant.GoOn(); });
-    if (crc) read_[index % read_.size()] = ReadFile{index, found->size, found->lastWrite, *crc};
+    const auto goOn = [&] { return grant.GoOn(); };
+    if (digestKind) {
+        if (!DigestAvailable(*digestKind)) return;
+        std::optional<std::string> digest = FileDigestAhead(path, found->size, *digestKind, goOn);
+        if (digest) read_[index % read_.size()] = ReadFile{index, found->size, found->lastWrite, 0, std::move(*digest)};
+        return;
+    }
+    const std::optional<uint32_t> crc = FileCrc32Ahead(path, found->size, goOn);
+    if (crc) read_[index % read_.size()] = ReadFile{index, found->size, found->lastWrite, *crc, {}};
 }
 
 }  // namespace tarnel

@@ -29,6 +29,7 @@
 
 #include "core/read_ahead.h"
 #include "core/run_state.h"
+#include "platform/digest.h"
 #include "platform/file_system.h"
 
 namespace tarnel {
@@ -48,11 +49,13 @@ public:
     using PathOf = std::function<std::string(size_t index)>;
     // Whether the check reads the file it found for entry i (not one it knows to be good).
     using WillRead = std::function<bool(size_t index, const DirEntry& found)>;
+    // The digest entry i expects; empty for CRC-32 (and when no function is given).
+    using DigestOf = std::function<std::optional<DigestKind>(size_t index)>;
 
-    // Both functions are called on the helper threads, for entries first + 1 to count - 1; the
+    // The functions are called on the helper threads, for entries first + 1 to count - 1; the
     // verifier is at entry `first`. `threads` helpers read ahead (none: only the bounds are kept).
     EntryPrefetch(size_t count, PathOf pathOf, WillRead willRead, const RunState& run, size_t first = 0,
-                  int threads = ReadAheadThreads());
+                  int threads = ReadAheadThreads(), DigestOf digestOf = {});
 
     // The verifier is about to check entry `index`.
     void Reach(size_t index) { ahead_.Reach(index); }
@@ -60,6 +63,8 @@ public:
     // After Reach(index): the checksum of entry `index`'s file when a helper read it whole and
     // `found` (the verifier's own lookup) still shows the file the helper read.
     std::optional<uint32_t> TakeCrc(size_t index, const DirEntry& found);
+    // The same for an entry that expects a digest: its lower-case digits.
+    std::optional<std::string> TakeDigest(size_t index, const DirEntry& found);
 
     // Ends reading ahead: the two functions are not called again, and the helpers end after the
     // step each is in. A prefetch whose helpers have not all ended within kHelperGrace is kept
@@ -77,12 +82,15 @@ private:
         uint64_t size = 0;
         FileTime lastWrite = 0;
         uint32_t crc = 0;
+        std::string digest;  // for an entry that expects one
     };
 
     void Fetch(size_t index, const ReadAhead::Grant& grant);
+    const ReadFile* ReadFor(size_t index, const DirEntry& found) const;
 
     const PathOf pathOf_;
     const WillRead willRead_;
+    const DigestOf digestOf_;
     // Held shared around each call of the two functions; End sets ownerGone_ under it.
     std::shared_mutex owner_;
     bool ownerGone_ = false;

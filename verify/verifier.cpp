@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/checksum_list.h"
+#include "core/file_digest.h"
 #include "core/sfv.h"
 #include "core/text.h"
 #include "platform/file_system.h"
@@ -67,6 +69,10 @@ private:
                           const DirEntry& entry);
     // The checksum of an entry's file: the one a helper computed ahead, or read now.
     FileCrcResult EntryCrc(size_t index, const std::string& path, const DirEntry& entry);
+    // The checksum of the entry's kind (CRC-32 or a digest) as hexadecimal digits.
+    FileDigestResult EntrySum(size_t index, const std::string& path, const DirEntry& entry);
+    FileDigestResult EntryDigest(size_t index, DigestKind kind, const std::string& path, const DirEntry& entry);
+    std::vector<std::string> PickedEntries();
     Verdict CheckUnreadable(const std::string& name, const std::string& path, const std::string& why);
     bool LiesInside(const std::string& name);
     void ActOnGood(const std::string& name, const std::string& path, const std::string& key);
@@ -128,7 +134,7 @@ void SfvCheck::CheckEntries() {
             prefetch_ = std::make_unique<EntryPrefetch>(
                 entries_.size(), [this](size_t index) { return LookupPath(index); },
                 [this](size_t index, const DirEntry& found) { return WillRead(index, found); }, run, next,
-                ctx_.runOptions.readAheadThreads);
+                ctx_.runOptions.readAheadThreads, [this](size_t index) { return EntryDigestKind(entries_[index]); });
         }
         if (prefetch_) prefetch_->Reach(next);
         CheckEntry(next);
@@ -153,13 +159,35 @@ bool SfvCheck::WillRead(size_t index, const DirEntry& found) const {
 }
 
 bool SfvCheck::ReadEntries(EntryChoice choice) {
-    if (ReadSfvFile(sfvPath_, entries_, ctx_.run) != SfvReadResult::Read) return false;
+    ListReading reading;
+    if (ReadChecksumList(sfvPath_, entries_, ctx_.run, &reading) != SfvReadResult::Read) return false;
+    if (reading.form == ListForm::Digests && reading.notEntries > 0)
+        ctx_.host.LinesNotEntries(sfvPath_, reading.notEntries);
     if (choice != EntryChoice::Picked) return true;
-    std::vector<std::string> picked =
-        SplitLines(ctx_.host.PickEntries(JoinLines(entries_), PickerItems::EntryNames));
+    std::vector<std::string> picked = PickedEntries();
     wholeSet_ = picked == entries_;
     entries_ = std::move(picked);
     return true;
+}
+
+// The picker takes one line per entry: an entry holding a line break (an escaped name of a digest
+// list) is shown escaped, as its list writes it, and the lines picked are matched back in order.
+std::vector<std::string> SfvCheck::PickedEntries() {
+    std::vector<std::string> shown;
+    shown.reserve(entries_.size());
+    for (const std::string& line : entries_) {
+        shown.push_back(line.find_first_of("\r\n") == std::string::npos ? line : EscapedListName(line));
+    }
+    const std::vector<std::string> picked =
+        SplitLines(ctx_.host.PickEntries(JoinLines(shown), PickerItems::EntryNames));
+    std::vector<std::string> entries;
+    size_t at = 0;
+    for (const std::string& line : picked) {
+        while (at < shown.size() && shown[at] != line) ++at;
+        if (at == shown.size()) break;
+        entries.push_back(entries_[at++]);
+    }
+    return entries;
 }
 
 void SfvCheck::CheckEntry(size_t index) {
@@ -226,7 +254,10 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& name, const std
         return {Outcome::Good, ""};
     }
 
-    const FileCrcResult crc = EntryCrc(index, path, entry);
+    const std::optional<DigestKind> digestKind = EntryDigestKind(line);
+    if (digestKind && !DigestAvailable(*digestKind))
+        return CheckUnreadable(name, path, std::string(DigestName(*digestKind)) + " is not available on this system");
+    const FileDigestResult crc = EntrySum(index, path, entry);
     switch (crc.outcome) {
         case CrcOutcome::Halted:
             return {Outcome::Unfinished, ""};
@@ -240,7 +271,7 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& name, const std
         case CrcOutcome::Complete:
             break;
     }
-    if (Hex8(crc.value) == AsciiUpper(SfvEntryChecksum(line))) {
+    if (AsciiUpper(crc.hex) == AsciiUpper(SfvEntryChecksum(line))) {
         ActOnGood(name, path, key);
         return {Outcome::Good, ""};
     }
@@ -257,6 +288,31 @@ FileCrcResult SfvCheck::EntryCrc(size_t index, const std::string& path, const Di
     FileCrcResult read;
     read.outcome = CrcOutcome::Complete;
     read.value = *ahead;
+    read.bytesRead = entry.size;
+    return read;
+}
+
+FileDigestResult SfvCheck::EntrySum(size_t index, const std::string& path, const DirEntry& entry) {
+    const std::optional<DigestKind> kind = EntryDigestKind(entries_[index]);
+    if (kind) return EntryDigest(index, *kind, path, entry);
+    const FileCrcResult crc = EntryCrc(index, path, entry);
+    FileDigestResult sum;
+    sum.outcome = crc.outcome;
+    sum.bytesRead = crc.bytesRead;
+    sum.errorText = crc.errorText;
+    if (crc.outcome == CrcOutcome::Complete) sum.hex = Hex8(crc.value);
+    return sum;
+}
+
+FileDigestResult SfvCheck::EntryDigest(size_t index, DigestKind kind, const std::string& path,
+                                       const DirEntry& entry) {
+    const bool mayTake = prefetch_ && !ctx_.run.HaltFlag && movedAway_.count(path) == 0;
+    std::optional<std::string> ahead = mayTake ? prefetch_->TakeDigest(index, entry) : std::nullopt;
+    if (!ahead) return FileDigest(path, kind, Progress::BytesDone, ctx_.run);
+    ctx_.run.BytesDone += entry.size;  // the file's progress, as the check takes it
+    FileDigestResult read;
+    read.outcome = CrcOutcome::Complete;
+    read.hex = std::move(*ahead);
     read.bytesRead = entry.size;
     return read;
 }

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/digest.h"
 #include "test_support/forwarding_file_system.h"
 #include "verify/check_bench.h"
 #include "verify/faulty_file_system.h"
@@ -230,6 +231,42 @@ TEST(EntryPrefetchTest, FilesReadAheadAreCheckedWithoutBeingReadAgain) {
     EXPECT_EQ(1u, byChecker.count(b.dir / Name(0)));
     EXPECT_EQ(1u, test::FolderNames(b.dir.path()).size() - kFiles - 1) << "bad.bin renamed";
     EXPECT_TRUE(FileExists(b.dir / "bad.bin_BAD_OR_INCOMPLETE"));
+}
+
+// Entries of a digest list are read ahead too, each by its own kind: the helpers' digests decide
+// the rows, and the check opens none of those files itself.
+TEST(EntryPrefetchTest, DigestEntriesReadAheadAreCheckedWithoutBeingReadAgain) {
+    if (ReadAheadThreads() == 0) GTEST_SKIP() << "this build does not read ahead";
+    constexpr size_t kFiles = 20;
+    CheckBench b;
+    b.ctx.runOptions.readAhead = SlowStart::Begin::AtOnce;
+    std::string list;
+    test::FileRows expected;
+    for (size_t i = 0; i < kFiles; ++i) {
+        const DigestKind kind = i % 2 == 0 ? DigestKind::Sha256 : DigestKind::Md5;
+        b.dir.Write(Name(i), Name(i));
+        // Every fifth lists the digest of other bytes.
+        list += HexDigestOf(kind, i % 5 == 4 ? "other" : Name(i)) + "  " + Name(i) + "\n";
+        expected.push_back(i % 5 == 4 ? b.Row(Name(i), kStatusBad, "9", test::kBadColour)
+                                      : b.Row(Name(i), kStatusGood, "9", test::kGoodColour));
+    }
+    expected.push_back(CheckBench::Separator());
+    b.dir.Write("SHA256SUMS", list);
+    HelperOpens fs(/*gated=*/false);
+    bool allReadAhead = false;
+    b.host.onFileRow = [&](const FileRow&) {
+        if (b.host.fileRows.size() == 1)
+            allReadAhead = Eventually([&] { return fs.HelperOpened().size() == kFiles - 1; });
+    };
+    {
+        ScopedFileSystem installed(fs);
+        VerifySfvFile("ALL$" + (b.dir / "SHA256SUMS"), b.ctx);
+    }
+    ASSERT_TRUE(allReadAhead);
+    EXPECT_EQ(b.host.fileRows, expected);
+    EXPECT_EQ(b.run.BytesDone.load(), b.run.BytesTotal.load());
+    const std::set<std::string> byChecker = fs.CheckerOpened();
+    for (const std::string& path : fs.HelperOpened()) EXPECT_EQ(0u, byChecker.count(path)) << path;
 }
 
 // With every helper inside an open, a flag comes: the helpers finish the file in hand and begin

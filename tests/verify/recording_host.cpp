@@ -56,6 +56,11 @@ void RecordingHost::PlaySound(SoundEvent event) {
     sounds.push_back(event);
 }
 
+void RecordingHost::LinesNotEntries(const std::string& listPath, size_t count) {
+    calls.push_back("not entries");
+    notEntryNotes.push_back(listPath + ": " + std::to_string(count));
+}
+
 std::vector<std::string> RecordingHost::Statuses() const {
     std::vector<std::string> statuses;
     for (const FileRow& row : fileRows) statuses.push_back(row.status);

@@ -35,6 +35,7 @@ public:
     void SfvStarted() override;
     void SfvFinished() override;
     void PlaySound(SoundEvent event) override;
+    void LinesNotEntries(const std::string& listPath, size_t count) override;
 
     // The status texts of the file rows, in order.
     std::vector<std::string> Statuses() const;
@@ -48,6 +49,8 @@ public:
     std::vector<SfvRow> sfvRows;
     std::vector<SoundEvent> sounds;
     std::vector<PickCall> pickCalls;
+    // The notes of lines that were no entries: "path: count".
+    std::vector<std::string> notEntryNotes;
     // Every call in order: "file", "sfv", "pick", "busy", "idle", "started", "finished", "sound".
     std::vector<std::string> calls;
 };
