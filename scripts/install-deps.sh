@@ -4,14 +4,19 @@
 set -eu
 
 # clang and its run-time libraries build and run the fuzz targets (scripts/run-fuzz.sh);
-# dpkg-dev gives CPack the package's library dependencies, groff-base checks the manual page.
+# dpkg-dev gives CPack the package's library dependencies and the build its hardening flags,
+# groff-base checks the manual page.
 # libssl-dev gives the digests of MD5 and SHA lists (OpenSSL's libcrypto); coreutils' md5sum and
 # sha*sum are the tests' oracles for them.
-# rhash reads back the SFV files the Windows program writes in its end-to-end tests.
+# The tests' own checkers (not needed by --native-only, the demo's build): lintian checks the
+# Debian package, mandoc the manual page, bash-completion and zsh the shell completion.
+# rhash reads back the SFV files the Windows program writes in its end-to-end tests; nsis builds
+# the installer, icoutils reads the program's icon and version resource back.
 NATIVE="cmake g++ make googletest libgtest-dev locales python3 zlib1g-dev clang libclang-rt-14-dev \
 dpkg-dev groff-base libssl-dev coreutils"
+CHECKERS="lintian mandoc bash-completion zsh"
 CROSS="g++-mingw-w64-i686 mingw-w64-i686-dev wine wine64 wine32:i386 xvfb xdotool imagemagick \
-fonts-wqy-microhei fonts-wine rhash"
+fonts-wqy-microhei fonts-wine rhash nsis icoutils"
 
 missing() {
     for p in "$@"; do dpkg -s "$p" >/dev/null 2>&1 || printf '%s ' "$p"; done
@@ -23,7 +28,7 @@ if [ "${1:-}" != "--native-only" ]; then
         dpkg --add-architecture i386
         need_update=1
     fi
-    want="$want$(missing $CROSS)"
+    want="$want$(missing $CHECKERS $CROSS)"
 fi
 
 if [ -n "$want" ]; then

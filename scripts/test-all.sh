@@ -23,14 +23,22 @@ run_preset() {
     ctest --preset "$1" --rerun-failed --output-on-failure
 }
 
-# The packages: the Debian package of the console program (built from the native tree) installs
-# with dpkg -i, its tarnel --version runs in installed use, and it is removed again; the ZIP of
-# the Windows program holds Tarnel.exe with its README.
+# The packages. The Debian package of the console program (built from the native tree) passes
+# lintian with no error or warning and its manual page mandoc's lint; it installs with dpkg -i,
+# its tarnel --version runs in installed use, bash-completion finds its completion, and it is
+# removed again.
 check_deb() {
     echo "=== Debian package"
     rm -rf build/native/packages
     (cd build/native && cpack -G DEB >/dev/null)
     deb="$(ls build/native/packages/tarnel_*.deb)"
+    lintian --fail-on error,warning -EviIL +pedantic "$deb"
+    dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/man/man1/tarnel.1.gz | gzip -dc >build/native/packages/tarnel.1
+    lint="$(mandoc -T lint build/native/packages/tarnel.1 2>&1)" || true
+    if [ -n "$lint" ]; then
+        echo "$lint"
+        return 1
+    fi
     # Another dpkg run on this machine holds its lock for a while at most.
     tries=0
     until dpkg -i "$deb"; do
@@ -42,22 +50,33 @@ check_deb() {
     status=0
     out="$(env -u XDG_CONFIG_HOME -u XDG_STATE_HOME HOME="$home" /usr/bin/tarnel --version)" || status=$?
     man -w tarnel >/dev/null 2>&1 || [ -f /usr/share/man/man1/tarnel.1.gz ] || status=1
+    bash -c '. /usr/share/bash-completion/bash_completion && __load_completion tarnel &&
+             complete -p tarnel' || status=1
     rmdir "$home"
     dpkg -r tarnel >/dev/null
     echo "$out"
     [ "$status" -eq 0 ] && echo "$out" | head -n 2 | tail -n 1 | grep -qx "installed use"
 }
 
+# The ZIP of the Windows program holds Tarnel.exe, stripped, and README.txt and LICENSE.txt in
+# CR LF lines.
 check_zip() {
     echo "=== Windows ZIP"
     rm -rf build/win32/packages
     (cd build/win32 && cpack -G ZIP >/dev/null)
     python3 - build/win32/packages/tarnel-*-win32.zip <<'PY'
 import sys, zipfile
-names = zipfile.ZipFile(sys.argv[1]).namelist()
-missing = {"Tarnel.exe", "README.md", "LICENSE"} - set(names)
-if missing:
-    sys.exit("%s lacks %s" % (sys.argv[1], sorted(missing)))
+archive = zipfile.ZipFile(sys.argv[1])
+names = sorted(archive.namelist())
+if names != ["LICENSE.txt", "README.txt", "Tarnel.exe"]:
+    sys.exit("%s holds %s" % (sys.argv[1], names))
+for name in ("LICENSE.txt", "README.txt"):
+    text = archive.read(name)
+    if text.count(b"\n") == 0 or text.count(b"\n") != text.count(b"\r\n"):
+        sys.exit("%s: %s has lines not ending in CR LF" % (sys.argv[1], name))
+exe = archive.read("Tarnel.exe")
+if b".debug_" in exe or b"/usr/share/mingw-w64" in exe:
+    sys.exit("%s: Tarnel.exe still has debug sections" % sys.argv[1])
 print(sys.argv[1], names)
 PY
 }

@@ -1,7 +1,8 @@
 #!/bin/sh
-# `cmake --install` of a build puts the console program and its manual page under the prefix;
-# the installed program runs in installed use (no settings file beside it) and the manual page
-# reads without a troff warning. Usage: install_test.sh BUILD_DIR VERSION
+# `cmake --install` of a build puts the console program, its manual page, its shell completion
+# and its Debian documents under the prefix; the installed program runs in installed use (no
+# settings file beside it), the zsh completion parses, and the manual page passes mandoc's lint
+# and reads without a troff warning. Usage: install_test.sh BUILD_DIR VERSION
 set -eu
 build="$1"
 version="$2"
@@ -12,6 +13,12 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/tarnel"
 test -f "$prefix/share/man/man1/tarnel.1.gz"
 test -f "$prefix/share/doc/tarnel/copyright"
+test -f "$prefix/share/doc/tarnel/changelog.gz"
+test -f "$prefix/share/bash-completion/completions/tarnel"
+test -f "$prefix/share/zsh/vendor-completions/_tarnel"
+if command -v zsh >/dev/null 2>&1; then
+    zsh -n "$prefix/share/zsh/vendor-completions/_tarnel"
+fi
 
 out="$(env -u XDG_CONFIG_HOME -u XDG_STATE_HOME HOME="$prefix/home" "$prefix/bin/tarnel" --version)"
 expected="tarnel $version
@@ -24,8 +31,15 @@ if [ "$out" != "$expected" ]; then
 fi
 test ! -e "$prefix/home" || { echo "--version made a folder" >&2; exit 1; }
 
+command -v mandoc >/dev/null 2>&1 || { echo "mandoc is missing (scripts/install-deps.sh)" >&2; exit 1; }
+# -T lint reports warnings and style notes alike; any line of it fails the page.
+lint="$(gzip -dc "$prefix/share/man/man1/tarnel.1.gz" | mandoc -T lint 2>&1)" || true
+if [ -n "$lint" ]; then
+    printf 'mandoc -T lint:\n%s\n' "$lint" >&2
+    exit 1
+fi
 if command -v groff >/dev/null 2>&1; then
-    warnings="$(gzip -dc "$prefix/share/man/man1/tarnel.1.gz" | groff -man -Tutf8 -ww -z 2>&1)"
+    warnings="$(gzip -dc "$prefix/share/man/man1/tarnel.1.gz" | groff -k -man -Tutf8 -ww -z 2>&1)"
     if [ -n "$warnings" ]; then
         printf 'the manual page has troff warnings:\n%s\n' "$warnings" >&2
         exit 1

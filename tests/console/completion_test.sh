@@ -1,0 +1,63 @@
+#!/bin/bash
+# Drives the bash completion of tarnel as bash-completion runs it: for each command line of the
+# table, the completion function's words, in a folder holding SFV files in both cases, another
+# file and a subfolder. Usage: completion_test.sh COMPLETION_FILE
+set -u
+completion="$1"
+if [ ! -r /usr/share/bash-completion/bash_completion ]; then
+    echo "bash-completion is not installed (scripts/install-deps.sh installs it)" >&2
+    exit 1
+fi
+# shellcheck disable=SC1091
+. /usr/share/bash-completion/bash_completion
+# shellcheck disable=SC1090
+. "$completion"
+
+work="$(mktemp -d "${TMPDIR:-/tmp}/tarnel-completion.XXXXXX")"
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+mkdir "sub dir" other
+: >a.sfv
+: >B.SFV
+: >notes.txt
+: >other/inner.sfv
+: >other/inner.txt
+
+# The words the completion offers for LINE (completed at its end), sorted, one line.
+complete_line() {
+    local line="$1"
+    COMP_LINE="$line"
+    COMP_POINT=${#line}
+    read -r -a COMP_WORDS <<<"$line"
+    [[ $line == *" " ]] && COMP_WORDS+=("")
+    COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+    COMPREPLY=()
+    _tarnel tarnel "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+    printf '%s\n' "${COMPREPLY[@]}" | LC_ALL=C sort | paste -sd ' ' -
+}
+
+failures=0
+while IFS='|' read -r line expected; do
+    [ -n "$line" ] || continue
+    got="$(complete_line "$line")"
+    if [ "$got" = "$expected" ]; then
+        echo "ok: '$line' -> $got"
+    else
+        echo "FAILED: '$line' gave '$got', expected '$expected'" >&2
+        failures=$((failures + 1))
+    fi
+done <<'TABLE'
+tarnel -Test|-TestFile -TestFileS -TestFolder -TestFolderS
+tarnel -C|-CreateSFVFile -CreateSFVFileS
+tarnel --|--help --settings --tsv --version
+tarnel -TestFile |B.SFV a.sfv other sub dir
+tarnel -TestFileS a.sfv |B.SFV a.sfv other sub dir
+tarnel --tsv -TestFile s|sub dir
+tarnel -TestFile other/|other/inner.sfv
+tarnel -TestFolder |other sub dir
+tarnel --settings x.ini -CreateSFVFileS o|other
+tarnel -TestFolderS a|
+tarnel --settings |B.SFV a.sfv notes.txt other sub dir
+tarnel --tsv --s|--settings
+TABLE
+[ "$failures" -eq 0 ]
