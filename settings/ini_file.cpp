@@ -2,6 +2,8 @@
 
 #include "core/text.h"
 #include "core/text_file_form.h"
+#include "core/unicode_text.h"
+#include "platform/text_encoding.h"
 #include "platform/fresh_file.h"
 
 namespace tarnel {
@@ -74,6 +76,19 @@ std::string OneLine(std::string_view value) {
     return out;
 }
 
+// A line (or its part before a value) of a marked file in the code page where it fits, else as it
+// is: only headers and key names are ever read of these, and ours are ASCII.
+std::string InCodePageWhereItFits(std::string_view text) {
+    return CodePageTextFromEngine(text).value_or(std::string(text));
+}
+
+// A value of a marked file in the form a value is written in: the code page where it fits, else
+// the value as it reads, after the UTF-8 mark.
+std::string ValueInFileForm(std::string_view raw) {
+    if (std::optional<std::string> inCodePage = CodePageTextFromEngine(raw)) return *inCodePage;
+    return std::string(kUtf8Mark) + std::string(CleanValue(raw));
+}
+
 }  // namespace
 
 std::optional<int32_t> ParseIntegerText(std::string_view text) {
@@ -129,6 +144,32 @@ IniFile::IniFile(IniFile&&) noexcept = default;
 IniFile& IniFile::operator=(IniFile&&) noexcept = default;
 
 void IniFile::Parse(std::string_view text) {
+    TextDecoder decoder;
+    std::string decoded;
+    decoder.Feed(text, decoded);
+    decoder.Finish(decoded);
+    ParseLines(decoded);
+    if (decoder.form() != TextForm::Unmarked) BringIntoFileForm();
+}
+
+void IniFile::BringIntoFileForm() {
+    for (const auto& section : sections_) {
+        section->header = InCodePageWhereItFits(section->header);
+        for (Line& line : section->body) {
+            if (line.valueStart == std::string::npos) {
+                line.text = InCodePageWhereItFits(line.text);
+                continue;
+            }
+            const std::string_view text(line.text);
+            std::string prefix = InCodePageWhereItFits(text.substr(0, line.valueStart));
+            const std::string value = ValueInFileForm(text.substr(line.valueStart));
+            line.valueStart = prefix.size();
+            line.text = prefix + value;
+        }
+    }
+}
+
+void IniFile::ParseLines(std::string_view text) {
     sections_.clear();
     sectionIndex_.clear();
     sections_.push_back(std::make_unique<Section>());

@@ -55,7 +55,10 @@ public:
     // gives an empty IniFile, false and the platform's error (or words saying it is too large).
     bool Load(const std::string& path, IoError* error = nullptr);
 
-    // Replaces the contents with `text` (lines ending in CR LF or LF).
+    // Replaces the contents with `text` (lines ending in CR LF or LF). Text that begins with a
+    // byte-order mark (UTF-8, as Notepad saves it, or UTF-16) is read as that Unicode text, and
+    // its lines are held as a file without the mark holds them (each value in the code page, or
+    // after its own UTF-8 mark when it needs one), so it is written back in the usual form.
     void Parse(std::string_view text);
 
     // The whole text as Save writes it: every line ends in CR LF.
@@ -89,6 +92,9 @@ private:
     struct Section;
     struct Line;
 
+    void ParseLines(std::string_view text);
+    // The lines of a marked file, read as engine text, in the form of an unmarked one.
+    void BringIntoFileForm();
     const Line* FindLine(std::string_view section, std::string_view key) const;
     Section* FindSection(std::string_view section);
     const Section* FindSectionConst(std::string_view section) const;

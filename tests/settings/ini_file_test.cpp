@@ -270,6 +270,40 @@ TEST(IniFileValues, PathsKeepTheirCodePageFormWhenTheyFitAndAMarkedUtf8FormOther
     EXPECT_EQ(reread.ReadString("Create", "Missing", chinese), chinese) << "a default is engine text already";
 }
 
+// A file saved with a byte-order mark (Notepad's UTF-8, or UTF-16) reads as Unicode text from its
+// first section on, and is written back as a file without the mark is: each value in the code
+// page where it fits, else after its own UTF-8 mark (on POSIX the code page is the bytes).
+TEST(IniFileValues, AMarkedFileReadsAsUnicodeAndIsWrittenBackInTheUsualForm) {
+    const std::string chinese = "Z:\\\xE4\xB8\xAD\xE6\x96\x87\\";  // Z:\中文\ in UTF-8
+    const std::string hangul = "Z:\\\xED\x95\x9C\\a.wav";
+    const std::string body = "[System]\r\nRenameRAR=1\r\nLastSfvPath = \"" + chinese +
+                             "\"\r\n; \xED\x95\x9C\r\n[Sound]\r\nWav_Bad=" + hangul + "\r\n";
+#if defined(_WIN32)
+    const std::string chineseInFile = "Z:\\\xD6\xD0\xCE\xC4\\";
+    const std::string hangulInFile = "\xEF\xBB\xBF" + hangul;
+    const std::string quoted = "\"" + chineseInFile + "\"";
+#else
+    const std::string hangulInFile = hangul;
+    const std::string quoted = "\"" + chinese + "\"";
+#endif
+    const std::string written = "[System]\r\nRenameRAR=1\r\nLastSfvPath = " + quoted + "\r\n; \xED\x95\x9C\r\n" +
+                                "[Sound]\r\nWav_Bad=" + hangulInFile + "\r\n";
+    std::u16string wide = u"[System]\r\nRenameRAR=1\r\nLastSfvPath = \"Z:\\\u4E2D\u6587\\\"\r\n; \uD55C\r\n"
+                          u"[Sound]\r\nWav_Bad=Z:\\\uD55C\\a.wav\r\n";
+    std::string utf16 = "\xFF\xFE";
+    for (const char16_t unit : wide) utf16 += std::string{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    for (const std::string& file : {"\xEF\xBB\xBF" + body, utf16}) {
+        IniFile ini = Parsed(file);
+        EXPECT_TRUE(ini.ReadBool("System", "RenameRAR", false));
+        EXPECT_EQ(ini.ReadString("System", "LastSfvPath", ""), chinese);
+        EXPECT_EQ(ini.ReadString("Sound", "Wav_Bad", ""), hangul);
+        EXPECT_EQ(ini.Text(), written);
+        ini.WriteString("Sound", "Wav_Bad", chinese);
+        EXPECT_EQ(Parsed(ini.Text()).ReadString("Sound", "Wav_Bad", ""), chinese);
+        EXPECT_EQ(Parsed(ini.Text()).ReadString("System", "LastSfvPath", ""), chinese);
+    }
+}
+
 TEST(IniFileScale, LargeFilesAndLongLinesStayLinear) {
     // About 10 MB in 200,000 keys of one section, then as many new keys: a look-up, insertion or
     // rewrite that walked the lines would take hours here, not a moment.
