@@ -60,8 +60,9 @@ bool HoldsElementEndingColon(std::string_view name) {
 
 // Collects the entry lines of SFV text fed in blocks: LF ends a line, every CR is dropped. This is
 // the SFV file's own rule, not SplitLines' (there a lone CR ends a line). Each finished line is
-// tested at once, so only the entries are ever held. The bytes first pass the
-// decoder, so a file with a byte-order mark is split as UTF-8.
+// tested at once, so only the entries are ever held; a line is dropped as soon as it grows past
+// the longest entry line. The bytes first pass the decoder, so a file with a byte-order mark is
+// split as UTF-8.
 class EntryCollector {
 public:
     EntryCollector(std::vector<std::string>& entries, const LineReader& reader)
@@ -78,7 +79,7 @@ public:
         text_.clear();
         decoder_.Finish(text_);
         Split();
-        if (!line_.empty()) Keep();
+        if (!line_.empty() || overlong_) Keep();
         ToEngineText(decoder_.form(), entries_, first_);
     }
 
@@ -90,19 +91,23 @@ private:
         for (const char c : text_) {
             if (c == '\n') {
                 Keep();
-            } else if (c != '\r') {
+            } else if (c != '\r' && !overlong_) {
                 line_.push_back(c);
+                overlong_ = line_.size() > kLongestEntryLine;
             }
         }
     }
 
     void Keep() {
-        if (!line_.empty()) {
+        if (overlong_) {
+            ++notEntries_;  // no entry of any list is this long
+        } else if (!line_.empty()) {
             const LineKind kind = reader_(line_);
             if (kind == LineKind::Entry) entries_.push_back(line_);
             if (kind == LineKind::NotEntry) ++notEntries_;
         }
         line_.clear();
+        overlong_ = false;
     }
 
     std::vector<std::string>& entries_;
@@ -112,6 +117,7 @@ private:
     TextDecoder decoder_;
     std::string text_;
     std::string line_;
+    bool overlong_ = false;  // the line so far is longer than any entry: the rest of it is skipped
 };
 
 }  // namespace

@@ -21,6 +21,15 @@
 
 namespace tarnel {
 
+// The longest line an entry of a list can be: a name as long as the longest Windows path (32,767
+// UTF-16 code units, each at most three bytes in UTF-8) twice over (a digest list's escaped form
+// doubles each backslash), and 256 bytes for the checksum and its syntax (a tag, 128 digits).
+// Lines are measured as the reader splits them (after a byte-order mark's decoding, without CRs,
+// before a code page's conversion, which never makes a name shorter). A longer line names no
+// file any system can open: the reader drops it as it reads (a line that is no entry), holding
+// no more of it than this.
+constexpr size_t kLongestEntryLine = 2 * 32767 * 3 + 256;
+
 bool IsSfvEntryLine(std::string_view line);
 
 // The name of an entry line: the line without its last nine characters (empty for a line of
@@ -62,11 +71,14 @@ SfvReadResult ReadListFile(const std::string& listPath, const LineReader& reader
 
 // Appends the entry lines of the SFV file to `entries` and the sizes of the listed files to
 // `run.BytesTotal`. Read in 40,000-byte blocks; the result does not depend on the block size.
+// Lines longer than kLongestEntryLine are dropped, so the memory the reading takes is the
+// entries kept and a few blocks, however long the file's lines.
 // On NotOpened nothing is changed; on ReadError `errorText` holds the platform's words.
 SfvReadResult ReadSfvFile(const std::string& sfvPath, std::vector<std::string>& entries, RunState& run,
                           std::string* errorText = nullptr);
 
-// Splits SFV bytes into lines (LF ends a line, CR dropped) and keeps the entry lines.
+// Splits SFV bytes into lines (LF ends a line, CR dropped) and keeps the entry lines of
+// kLongestEntryLine bytes at most.
 void ParseSfvText(std::string_view bytes, std::vector<std::string>& entries);
 
 }  // namespace tarnel

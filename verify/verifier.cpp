@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -56,6 +57,9 @@ public:
           store_(context.runOptions.programFolder, context.host) {}
 
     void Run(EntryChoice choice);
+    // After an allocation failed: frees what the check holds, gives the SFV file its error row
+    // and ends the notifications Run began.
+    void GiveUp();
 
 private:
     bool ReadEntries(EntryChoice choice);
@@ -90,6 +94,7 @@ private:
     mutable std::mutex knownGoodAdds_;  // an Add against the lookups of reading ahead
     bool wholeSet_ = true;              // every entry of the SFV file is checked (none left out by picking)
     Counts counts_;
+    bool started_ = false;  // SfvStarted was sent
     // Where the SFV file's folder really lies (empty: it could not be resolved), resolved at the
     // first entry in a subfolder, and the answer of LiesInside for each subfolder met.
     std::optional<std::string> realFolder_;
@@ -120,9 +125,21 @@ void SfvCheck::Run(EntryChoice choice) {
 
     ctx_.host.SetBusyCursor(true);
     counts_.total = static_cast<int32_t>(entries_.size());
+    started_ = true;
     ctx_.host.SfvStarted();
     CheckEntries();
     Finish();
+}
+
+void SfvCheck::GiveUp() {
+    EntryPrefetch::End(std::move(prefetch_));
+    std::vector<std::string>().swap(entries_);
+    knownGood_ = KnownGoodKeys();
+    snapshot_.reset();
+    ctx_.host.AddSfvRow({sfvPath_, "Error", "While", "Reading", "File"});
+    if (!started_) return;
+    ctx_.host.SetBusyCursor(false);
+    ctx_.host.SfvFinished();
 }
 
 void SfvCheck::CheckEntries() {
@@ -411,7 +428,12 @@ void VerifySfvFile(const std::string& checkJob, VerifyContext& context) {
     run.SkipSfvFlag = false;
     const std::string sfvPath = checkJob.size() > 4 ? checkJob.substr(4) : std::string();
     run.SetLastCheckedSfv(sfvPath);
-    SfvCheck(context, sfvPath).Run(ChoiceOfJob(checkJob));
+    SfvCheck check(context, sfvPath);
+    try {
+        check.Run(ChoiceOfJob(checkJob));
+    } catch (const std::bad_alloc&) {
+        check.GiveUp();
+    }
 }
 
 }  // namespace tarnel

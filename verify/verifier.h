@@ -56,7 +56,9 @@ extern const char* const kStatusGood;
 extern const char* const kStatusBad;
 extern const char* const kStatusMissing;
 
-// `checkJob` is "ALL$" or "SPE$" followed by the full path of the SFV file.
+// `checkJob` is "ALL$" or "SPE$" followed by the full path of the SFV file. When memory runs out
+// during the check, the SFV file gets its error row ("Error While Reading File") and the call
+// returns as after a finished check, so the jobs behind it still run.
 void VerifySfvFile(const std::string& checkJob, VerifyContext& context);
 
 }  // namespace tarnel

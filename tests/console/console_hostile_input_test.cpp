@@ -90,7 +90,9 @@ TEST_F(ConsoleHostileInputTest, SfvFileOfAHundredThousandEntries) {
     EXPECT_LT(result.maxRssKb, kMemoryBoundKb);
 }
 
-TEST_F(ConsoleHostileInputTest, LinesOf50MegabytesAreAnEntryWithAHugeNameOrDropped) {
+// A line longer than any entry (core/sfv.h) is dropped as it is read: the entries around it are
+// checked, and the memory the reading takes does not grow with the line.
+TEST_F(ConsoleHostileInputTest, LinesOf50MegabytesAreDropped) {
     constexpr size_t kLength = 50 * 1024 * 1024;
     set_.Write("a.bin", "alpha");
     set_.Write("c.bin", "gamma");
@@ -101,13 +103,60 @@ TEST_F(ConsoleHostileInputTest, LinesOf50MegabytesAreAnEntryWithAHugeNameOrDropp
     }
     const ConsoleResult result = program_.Check(set_ / "long.sfv");
     PrintFigures("two lines of 50 MB", result);
-    ASSERT_EQ(result.out.size(), 5u) << result.err;
+    ASSERT_EQ(result.out.size(), 4u) << result.err;
     EXPECT_EQ(result.out[0], FileRowLine(test::kGoodCaption, "a.bin", set_.path(), test::kGoodStatus, "5"));
-    EXPECT_EQ(result.out[1], FileRowLine(test::kMissingCaption, std::string(kLength, 'x'), set_.path(),
-                                         test::kMissingStatus, ""));
-    EXPECT_EQ(result.out[2], FileRowLine(test::kGoodCaption, "c.bin", set_.path(), test::kGoodStatus, "5"));
-    EXPECT_EQ(result.out[4], CountRow(set_ / "long.sfv", 3, 2, 0, 1));
+    EXPECT_EQ(result.out[1], FileRowLine(test::kGoodCaption, "c.bin", set_.path(), test::kGoodStatus, "5"));
+    EXPECT_EQ(result.out[3], CountRow(set_ / "long.sfv", 2, 2, 0, 0));
+    EXPECT_EQ(result.status, 0);
     EXPECT_LT(result.maxRssKb, kMemoryBoundKb);
+}
+
+// Under a limit of 256 MB of address space a folder holds an SFV file of one line of 1 GB (a
+// sparse file: its name is NUL bytes), one of five million entries (whose list needs more than
+// the limit) and a good one. The long line is dropped as it is read (no entries), the list that
+// does not fit gives its SFV file's error row, and the SFV file queued behind them is checked.
+TEST_F(ConsoleHostileInputTest, MemoryThatRunsOutEndsOnlyItsOwnSfvFile) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer reserves more address space than the limit";
+#else
+    {
+        const std::string path = NativeOf(set_ / "a-line.sfv");
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        ASSERT_EQ(ftruncate(fileno(file), 1L << 30), 0);
+        ASSERT_EQ(std::fseek(file, 0, SEEK_END), 0);
+        std::fputs(" 00000000\r\n", file);
+        ASSERT_EQ(std::fclose(file), 0);
+    }
+    {
+        std::string many;
+        many.reserve(5'000'000 * 12);
+        for (int i = 0; i < 5'000'000; ++i) many += "a 00000000\r\n";
+        set_.Write("b-many.sfv", many);
+    }
+    set_.Write("c.bin", "gamma");
+    set_.Write("c.sfv", Entry("c.bin", "gamma") + "\r\n");
+    const ConsoleResult result =
+        program_.Run("--tsv -TestFolder " + test::ShellQuote(NativeOf(set_.path())), "", "prlimit --as=268435456");
+    PrintFigures("a line of 1 GB, five million entries and one, in 256 MB of address space", result);
+    // The folder's SFV files come in the order of its listing.
+    Lines sfvRows;
+    for (const std::string& line : result.out) {
+        if (line.rfind("S\t", 0) == 0) sfvRows.push_back(line);
+    }
+    std::sort(sfvRows.begin(), sfvRows.end());
+    Lines expected = {
+        CountRow(set_ / "a-line.sfv", 0, 0, 0, 0),
+        CountRow(set_ / "c.sfv", 1, 1, 0, 0),
+        "S\t \t" + NativeOf(set_ / "b-many.sfv") + "\tError\tWhile\tReading\tFile",
+    };
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sfvRows, expected) << result.err;
+    const std::string goodRow = FileRowLine(test::kGoodCaption, "c.bin", set_.path(), test::kGoodStatus, "5");
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), goodRow), 1);
+    EXPECT_EQ(result.out.size(), 6u);  // and the separators of the two checks
+    EXPECT_EQ(result.status, 1);
+#endif
 }
 
 // Random bytes with entry-like lines strewn among them, whose names are random bytes too (some

@@ -268,6 +268,40 @@ TEST_F(SfvReadTest, UnmarkedUtf8BeyondTheCodePageReadsAsUtf8) {
     EXPECT_EQ(entries[0], "\u4E2D\u6587.rar 1A2B3C4D");
 }
 
+// An entry line of the longest length is kept, one byte more is dropped with the rest of its
+// line (CRs do not count, and a line may end the file); the lines around it read as ever, in
+// the code page and in the marked forms.
+TEST_F(SfvReadTest, LinesLongerThanAnyEntryAreDropped) {
+    const std::string longest = std::string(kLongestEntryLine - 9, 'n') + " 1A2B3C4D";
+    const std::string tooLong = "n" + longest;
+    const std::string crs = std::string(kLongestEntryLine - 9, '\r') + "a.rar 1A2B3C4D";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Lines entries;
+    };
+    const Case cases[] = {
+        {"longest kept", "a.rar 1A2B3C4D\n" + longest + "\nb.rar 5E6F7A8B\n",
+         {"a.rar 1A2B3C4D", longest, "b.rar 5E6F7A8B"}},
+        {"one byte more dropped", "a.rar 1A2B3C4D\n" + tooLong + "\nb.rar 5E6F7A8B\n",
+         {"a.rar 1A2B3C4D", "b.rar 5E6F7A8B"}},
+        {"dropped at the end of the file", "a.rar 1A2B3C4D\n" + tooLong, {"a.rar 1A2B3C4D"}},
+        {"many blocks long", std::string(300000, 'x') + " 1A2B3C4D\r\nb.rar 5E6F7A8B", {"b.rar 5E6F7A8B"}},
+        {"CRs do not count", crs + "\n", {"a.rar 1A2B3C4D"}},
+        {"UTF-8 mark", "\xEF\xBB\xBF" + tooLong + "\nb.rar 5E6F7A8B", {"b.rar 5E6F7A8B"}},
+    };
+    for (const Case& c : cases) {
+        Lines entries;
+        EXPECT_EQ(Read(c.bytes, entries), SfvReadResult::Read) << c.what;
+        EXPECT_EQ(entries, c.entries) << c.what;
+    }
+    // UTF-16: the bound holds for the line as decoded to UTF-8 (here three bytes a character).
+    std::u16string wide(kLongestEntryLine / 3, u'\u6587');
+    Lines entries;
+    ASSERT_EQ(Read(Utf16File(wide + u" 1A2B3C4D\r\nplain 00000000", false), entries), SfvReadResult::Read);
+    EXPECT_EQ(entries, Lines{"plain 00000000"});
+}
+
 // The reader takes 40,000-byte blocks; lines that straddle a block boundary read as any other.
 TEST_F(SfvReadTest, ResultDoesNotDependOnBlockBoundaries) {
     constexpr size_t kBlock = 40000;

@@ -5,9 +5,11 @@
 // the worker's end handler has run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <new>
 #include <future>
 #include <stdexcept>
 #include <string>
@@ -348,6 +350,46 @@ TEST_F(WorkerTest, AFailingHandOffEndsTheRunCleanly) {
     EXPECT_EQ(1u, host.fileRows.size());
     EXPECT_TRUE(session.CheckQueue.Empty());
     EXPECT_EQ(nullptr, session.CurrentWorker());
+}
+
+// Memory that runs out in one job, while its SFV file is read or while an entry is checked,
+// gives that SFV file its error row (and, once its check had begun, the end of its
+// notifications); the jobs queued behind it still run.
+TEST_F(WorkerTest, AnAllocationFailureEndsOnlyItsOwnJob) {
+    const std::string a = Sfv("a.sfv", {"1.bin", "2.bin"});
+    const std::string b = Sfv("b.sfv", {"b.bin"});
+    struct Case {
+        const char* what;
+        const char* failingFile;
+        size_t fileRowsOfA;
+    };
+    const Case cases[] = {{"reading the SFV file", "a.sfv", 0}, {"checking its second entry", "2.bin", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host = WindowHost();
+        FaultyFileSystem fs;
+        fs.BeforeRead(c.failingFile, [](uint64_t) -> bool { throw std::bad_alloc(); });
+        ScopedFileSystem installed(fs);
+        host.onStarted = [&](int started) {
+            if (started == 1 && c.fileRowsOfA > 0) session.AppendRequest("ALL$" + b);
+        };
+        ASSERT_TRUE(session.StartCheckRun(a, CheckTarget::SfvFile, EntryChoice::All));
+        if (c.fileRowsOfA == 0) {
+            EXPECT_TRUE(session.AppendRequest("ALL$" + b));
+        }
+        RunToEnd();
+        ASSERT_EQ(2u, host.sfvRows.size());
+        EXPECT_EQ((SfvRow{a, "Error", "While", "Reading", "File"}), host.sfvRows[0]);
+        EXPECT_EQ((SfvRow{b, "1", "1", "0", "0"}), host.sfvRows[1]);
+        const auto count = [&](const char* call) { return std::count(host.calls.begin(), host.calls.end(), call); };
+        EXPECT_EQ(2 - (c.fileRowsOfA == 0), count("started"));
+        EXPECT_EQ(count("started"), count("finished"));
+        EXPECT_EQ(count("busy"), count("idle"));
+        // a's rows before the failure, b's row and its separator
+        EXPECT_EQ(c.fileRowsOfA + 2, host.fileRows.size());
+        EXPECT_EQ(2, session.Run.JobsTaken);
+        EXPECT_TRUE(session.CheckQueue.Empty());
+    }
 }
 
 // The worker pauses inside a checksum read; over two seconds of pause the process uses next to
