@@ -45,6 +45,13 @@ public:
         return entry;
     }
 
+    // A file's stamp: its path's place in the map stands for its identity.
+    std::optional<FoundEntry> LookUp(const std::string& path) override {
+        const std::optional<DirEntry> entry = FindEntry(path);
+        if (!entry) return std::nullopt;
+        return FoundEntry{*entry, StampOf(path, *entry)};
+    }
+
     bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
         for (const auto& [path, bytes] : files) {
             if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
@@ -111,6 +118,14 @@ private:
             return true;
         }
         bool Close(IoError*) override { return true; }
+        std::optional<FileStamp> Stamp(IoError* error) override {
+            const std::optional<DirEntry> entry = fs_.FindEntry(path_);
+            if (!entry) {
+                Fail(error, 2);
+                return std::nullopt;
+            }
+            return fs_.StampOf(path_, *entry);
+        }
 
     private:
         MemoryFileSystem& fs_;
@@ -118,6 +133,14 @@ private:
         Access access_;
         size_t at_ = 0;
     };
+
+    FileStamp StampOf(const std::string& path, const DirEntry& entry) const {
+        FileStamp stamp;
+        stamp.identity.index = static_cast<uint64_t>(std::distance(files.begin(), files.find(path)));
+        stamp.size = entry.size;
+        stamp.lastWrite = entry.lastWrite;
+        return stamp;
+    }
 
     bool IsFolder(const std::string& path) const {
         if (path.empty() || path.back() != '\\') return false;

@@ -67,6 +67,28 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// What one look at a file shows of it: which file it is and the state of its contents. A write
+// moves a file's last-write time and, on POSIX, its change time, which no program can set back
+// (a replacement brings another identity), so two equal stamps of one path taken at two times
+// name the same file, not written in between as far as the file system tells (a write within
+// one tick of its clock does not show).
+struct FileStamp {
+    FileIdentity identity;
+    uint64_t size = 0;  // 0 for a folder
+    FileTime lastWrite = 0;
+    // The status change time (st_ctime) on POSIX; 0 on Windows, where the volume, file index,
+    // size and last-write time tell a file apart.
+    FileTime change = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// A file or folder as one look at its path found it: what a directory search would list for it,
+// and its stamp, both from that one look.
+struct FoundEntry {
+    DirEntry entry;
+    FileStamp stamp;
+};
+
 // A failure: the platform's words for it, and its code (GetLastError / errno).
 struct IoError {
     uint32_t code = 0;
@@ -89,6 +111,10 @@ public:
     virtual bool Write(const void* buffer, size_t size, IoError* error) = 0;
     // Closes the handle; later calls do nothing. The destructor closes too, ignoring failure.
     virtual bool Close(IoError* error) = 0;
+    // The stamp of the file this handle has open (fstat; GetFileInformationByHandle): equal to
+    // the one FileSystem::LookUp gives of the file while it is unchanged. nullopt once closed or
+    // when the system cannot tell.
+    virtual std::optional<FileStamp> Stamp(IoError* error) = 0;
 };
 
 class FileSystem {
@@ -104,6 +130,13 @@ public:
     // Directory search for exactly this path (FindFirstFileW of the path): the entry that names
     // it, or nullopt when nothing matches.
     virtual std::optional<DirEntry> FindEntry(const std::string& path) = 0;
+
+    // One look at exactly this path, links followed: the entry (its name the path's last element
+    // as given, its attributes and times those of the file or folder reached; a link that leads
+    // nowhere is found as itself) and the stamp of what was found. nullopt when nothing is
+    // there, for a path ending in a separator, and where FindEntry finds nothing (wildcards).
+    // A check judges each file by this look, taken when it reaches the file.
+    virtual std::optional<FoundEntry> LookUp(const std::string& path) = 0;
 
     // The size of the file that FindEntry finds for `path`; 0 when it finds a folder or nothing.
     // By default FindEntry answers; a platform whose directory search costs more than a look at
@@ -159,6 +192,11 @@ bool ParallelReadsPay();
 // sized. 0 where they do not pay.
 int ReadAheadThreads();
 int LookAheadThreads();
+
+// True where a file's name may end in blanks or dots and a path naming it so finds it (POSIX).
+// False on Windows, which drops them from the last element of a classic path (and one dot from
+// each other element) before it looks the path up.
+bool NamesKeepTrailingBlanks();
 
 // Installs `fs` for the lifetime of the object (tests only; not thread-safe to swap mid-run).
 class ScopedFileSystem {

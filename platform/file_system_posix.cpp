@@ -11,6 +11,7 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -105,12 +106,16 @@ struct NativeInfo {
     uint64_t size = 0;
     FileTime lastWrite = 0;
     FileTime creation = 0;
+    FileTime change = 0;
+    uint64_t device = 0;
+    uint64_t inode = 0;
     bool folderLink = false;  // a symbolic link to a folder; the fields above are the folder's
 };
 
-// stat/lstat of `name` relative to `dir_fd`, with the birth time where the kernel reports it.
-bool StatAt(int dir_fd, const char* name, bool follow, NativeInfo* info) {
-    const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
+// stat of `name` relative to `dir_fd` with fstatat's `flags` (AT_SYMLINK_NOFOLLOW, AT_EMPTY_PATH
+// for the descriptor itself), with the birth time where the kernel reports it. Every look goes
+// through here, so that the stamps of a lookup and of an open file compare field for field.
+bool StatAt(int dir_fd, const char* name, int flags, NativeInfo* info) {
 #ifdef STATX_BTIME
     struct statx sx;
     if (statx(dir_fd, name, flags, STATX_BASIC_STATS | STATX_BTIME, &sx) == 0) {
@@ -119,6 +124,9 @@ bool StatAt(int dir_fd, const char* name, bool follow, NativeInfo* info) {
         info->lastWrite = ToFileTime(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
         info->creation = (sx.stx_mask & STATX_BTIME) ? ToFileTime(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec)
                                                      : info->lastWrite;
+        info->change = ToFileTime(sx.stx_ctime.tv_sec, sx.stx_ctime.tv_nsec);
+        info->device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+        info->inode = sx.stx_ino;
         return true;
     }
     if (errno != ENOSYS) return false;
@@ -129,7 +137,19 @@ bool StatAt(int dir_fd, const char* name, bool follow, NativeInfo* info) {
     info->size = static_cast<uint64_t>(st.st_size);
     info->lastWrite = ToFileTime(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
     info->creation = info->lastWrite;
+    info->change = ToFileTime(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+    info->device = static_cast<uint64_t>(st.st_dev);
+    info->inode = static_cast<uint64_t>(st.st_ino);
     return true;
+}
+
+FileStamp StampOf(const NativeInfo& info) {
+    FileStamp stamp;
+    stamp.identity = FileIdentity{info.device, info.inode};
+    stamp.size = S_ISDIR(info.mode) ? 0 : info.size;
+    stamp.lastWrite = info.lastWrite;
+    stamp.change = info.change;
+    return stamp;
 }
 
 bool IsSymbolicLinkAt(int dir_fd, const char* name) {
@@ -140,7 +160,7 @@ bool IsSymbolicLinkAt(int dir_fd, const char* name) {
 // stat, and lstat for a dangling symbolic link, so such a link still shows up as an entry. A
 // folder is looked at once more to tell a link to it, which Windows lists as a reparse point.
 bool StatEntryAt(int dir_fd, const char* name, NativeInfo* info) {
-    if (!StatAt(dir_fd, name, true, info)) return StatAt(dir_fd, name, false, info);
+    if (!StatAt(dir_fd, name, 0, info)) return StatAt(dir_fd, name, AT_SYMLINK_NOFOLLOW, info);
     info->folderLink = S_ISDIR(info->mode) && IsSymbolicLinkAt(dir_fd, name);
     return true;
 }
@@ -199,6 +219,13 @@ public:
             }
         }
         return true;
+    }
+
+    std::optional<FileStamp> Stamp(IoError* error) override {
+        NativeInfo info;
+        if (fd_ >= 0 && StatAt(fd_, "", AT_EMPTY_PATH, &info)) return StampOf(info);
+        SetErrno(error, fd_ >= 0 ? errno : EBADF);
+        return std::nullopt;
     }
 
     bool Close(IoError* error) override {
@@ -328,7 +355,7 @@ public:
     uint32_t Attributes(const std::string& path) override {
         const auto native = NativePath(path);
         NativeInfo info;
-        if (!native || !StatAt(AT_FDCWD, native->c_str(), true, &info)) return kInvalidAttributes;
+        if (!native || !StatAt(AT_FDCWD, native->c_str(), 0, &info)) return kInvalidAttributes;
         return AttributesOf(info.mode, LastElement(*native));
     }
 
@@ -340,6 +367,14 @@ public:
         NativeInfo info;
         if (!StatEntryAt(AT_FDCWD, native->c_str(), &info)) return std::nullopt;
         return EntryOf(LastElement(*native), info);
+    }
+
+    std::optional<FoundEntry> LookUp(const std::string& path) override {
+        const auto native = NativePath(path);
+        if (!native || native->back() == '/') return std::nullopt;
+        NativeInfo info;
+        if (!StatEntryAt(AT_FDCWD, native->c_str(), &info)) return std::nullopt;
+        return FoundEntry{EntryOf(LastElement(*native), info), StampOf(info)};
     }
 
     bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
@@ -432,7 +467,7 @@ public:
     void Prefetch(const std::string& path, uint64_t length) override {
         const auto native = NativePath(path);
         NativeInfo info;
-        if (!native || length == 0 || !StatAt(AT_FDCWD, native->c_str(), true, &info) || !S_ISREG(info.mode))
+        if (!native || length == 0 || !StatAt(AT_FDCWD, native->c_str(), 0, &info) || !S_ISREG(info.mode))
             return;
         const int fd = ::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) return;
@@ -482,5 +517,7 @@ bool ParallelReadsPay() { return true; }
 // Sixteen requests in flight keep solid-state disks and network shares busy.
 int ReadAheadThreads() { return 16; }
 int LookAheadThreads() { return 16; }
+
+bool NamesKeepTrailingBlanks() { return true; }
 
 }  // namespace tarnel

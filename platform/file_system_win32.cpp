@@ -70,8 +70,51 @@ bool RefusedNul(const std::string& path, IoError* error) {
     return true;
 }
 
+// The last element of a path in the engine's syntax (after its last backslash, slash or colon).
+std::string LastElementOf(const std::string& path) {
+    const size_t cut = path.find_last_of("\\/:");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
 bool EndsWithSeparator(const std::string& path) {
     return !path.empty() && (path.back() == '\\' || path.back() == '/');
+}
+
+uint64_t FileIndexOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    return (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+}
+
+// The stamp of an open handle's file: its volume and index, size and last-write time (Windows
+// keeps no change time that the engine compares).
+std::optional<FileStamp> StampOfHandle(HANDLE handle, BY_HANDLE_FILE_INFORMATION* info) {
+    if (!GetFileInformationByHandle(handle, info)) return std::nullopt;
+    FileStamp stamp;
+    stamp.identity = FileIdentity{info->dwVolumeSerialNumber, FileIndexOf(*info)};
+    const bool folder = (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    stamp.size = folder ? 0 : (static_cast<uint64_t>(info->nFileSizeHigh) << 32) | info->nFileSizeLow;
+    stamp.lastWrite = ToFileTime(info->ftLastWriteTime);
+    return stamp;
+}
+
+// What a path's attributes alone show of the file: no identity.
+FoundEntry FoundByAttributes(std::string name, const WIN32_FILE_ATTRIBUTE_DATA& data) {
+    FoundEntry found;
+    found.entry.name = std::move(name);
+    found.entry.attributes = data.dwFileAttributes;
+    const bool folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    found.entry.size = folder ? 0 : (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    found.entry.lastWrite = ToFileTime(data.ftLastWriteTime);
+    found.entry.creation = ToFileTime(data.ftCreationTime);
+    found.stamp.size = found.entry.size;
+    found.stamp.lastWrite = found.entry.lastWrite;
+    return found;
+}
+
+// Opens a file or folder for no access at all (nothing is read, and no other opener is kept
+// out), links followed; backup semantics let a folder open too.
+HANDLE OpenForNoAccess(const std::wstring& path) {
+    return CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 class Win32OpenFile final : public OpenFile {
@@ -141,6 +184,14 @@ public:
             done += put;
         }
         return true;
+    }
+
+    std::optional<FileStamp> Stamp(IoError* error) override {
+        BY_HANDLE_FILE_INFORMATION info;
+        const std::optional<FileStamp> stamp =
+            handle_ != INVALID_HANDLE_VALUE ? StampOfHandle(handle_, &info) : std::nullopt;
+        if (!stamp) SetError(error, handle_ != INVALID_HANDLE_VALUE ? GetLastError() : ERROR_INVALID_HANDLE);
+        return stamp;
     }
 
     bool Close(IoError* error) override {
@@ -239,6 +290,34 @@ public:
         return EntryOf(data);
     }
 
+    // The attributes first, which tell a missing file at a fraction of an open's cost under Wine;
+    // then the file's own handle answers everything from one look at the file it reached. A file
+    // that cannot be opened even so (a link that leads nowhere) is found by its attributes, with
+    // no identity.
+    std::optional<FoundEntry> LookUp(const std::string& path) override {
+        if (path.find_first_of("*?<>\"") != std::string::npos || HoldsNul(path) || EndsWithSeparator(path)) {
+            return std::nullopt;
+        }
+        const std::wstring wide = WidePath(path);
+        WIN32_FILE_ATTRIBUTE_DATA attributes;
+        if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &attributes)) return std::nullopt;
+        const HANDLE handle = OpenForNoAccess(wide);
+        if (handle == INVALID_HANDLE_VALUE) return FoundByAttributes(LastElementOf(path), attributes);
+        BY_HANDLE_FILE_INFORMATION info;
+        const std::optional<FileStamp> stamp = StampOfHandle(handle, &info);
+        const bool device = GetFileType(handle) != FILE_TYPE_DISK;
+        CloseHandle(handle);
+        if (!stamp) return FoundByAttributes(LastElementOf(path), attributes);
+        FoundEntry found;
+        found.entry.name = LastElementOf(path);
+        found.entry.attributes = (info.dwFileAttributes & ~kAttrReparsePoint) | (device ? kAttrDevice : 0);
+        found.entry.size = stamp->size;
+        found.entry.lastWrite = stamp->lastWrite;
+        found.entry.creation = ToFileTime(info.ftCreationTime);
+        found.stamp = *stamp;
+        return found;
+    }
+
     uint64_t ListedSize(const std::string& path) override {
         // The attributes of the path name the file a directory search for it finds (nothing for
         // a wildcard or a trailing separator either), with its size, and cost far less: under
@@ -296,16 +375,13 @@ public:
         // Opened for no access at all, and with backup semantics so that a folder opens too;
         // junctions and symbolic links are followed.
         if (HoldsNul(path)) return std::nullopt;
-        const HANDLE handle =
-            CreateFileW(WidePath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        const HANDLE handle = OpenForNoAccess(WidePath(path));
         if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
         BY_HANDLE_FILE_INFORMATION info;
         const bool known = GetFileInformationByHandle(handle, &info) != FALSE;
         CloseHandle(handle);
         if (!known) return std::nullopt;
-        return FileIdentity{info.dwVolumeSerialNumber,
-                            (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+        return FileIdentity{info.dwVolumeSerialNumber, FileIndexOf(info)};
     }
 
     std::string ShortPathName(const std::string& path) override {
@@ -368,5 +444,7 @@ bool ParallelReadsPay() { return false; }
 // Under Wine lookups from several threads are served one at a time.
 int ReadAheadThreads() { return 0; }
 int LookAheadThreads() { return 0; }
+
+bool NamesKeepTrailingBlanks() { return false; }
 
 }  // namespace tarnel

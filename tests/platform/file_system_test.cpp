@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ constexpr uint32_t kErrOpenFolder = ERROR_ACCESS_DENIED;
 constexpr uint32_t kErrInUse = ERROR_SHARING_VIOLATION;
 // Windows lists a link to a file as a reparse point; the POSIX layer lists the file it leads to.
 constexpr uint32_t kFileLinkReparseBit = kAttrReparsePoint;
+// Whether a stamp carries the time of a file's last change of any kind.
+constexpr bool kStampsChangeTime = false;
 #else
 constexpr uint32_t kErrNotFound = ENOENT;
 constexpr uint32_t kErrPathNotFound = ENOENT;
@@ -52,6 +55,7 @@ constexpr uint32_t kErrAlreadyExists = EEXIST;
 constexpr uint32_t kErrOpenFolder = EISDIR;
 constexpr uint32_t kErrInUse = EBUSY;
 constexpr uint32_t kFileLinkReparseBit = 0;
+constexpr bool kStampsChangeTime = true;
 #endif
 
 #ifndef _WIN32
@@ -75,6 +79,27 @@ bool SetFileSize(const std::string& path, uint64_t size) {
     return ok;
 #else
     return truncate(Native(path).c_str(), static_cast<off_t>(size)) == 0;
+#endif
+}
+
+// Sets a file's last-write time to exactly `time`.
+bool SetLastWriteTime(const std::string& path, FileTime time) {
+#ifdef _WIN32
+    const HANDLE file =
+        CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    FILETIME when;
+    when.dwLowDateTime = static_cast<DWORD>(time);
+    when.dwHighDateTime = static_cast<DWORD>(time >> 32);
+    const bool set = SetFileTime(file, nullptr, nullptr, &when);
+    CloseHandle(file);
+    return set;
+#else
+    const int64_t ticks = static_cast<int64_t>(time) - 116444736000000000LL;
+    const int64_t seconds = ticks >= 0 ? ticks / 10000000 : -((-ticks + 9999999) / 10000000);
+    const long nanoseconds = static_cast<long>((ticks - seconds * 10000000) * 100);
+    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), nanoseconds}};
+    return utimensat(AT_FDCWD, Native(path).c_str(), times, 0) == 0;
 #endif
 }
 
@@ -551,15 +576,7 @@ TEST_F(FileSystemTest, LastWriteTimeIsExactFileTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
 #ifdef _WIN32
-        const HANDLE file = CreateFileA((dir / "t.txt").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
-                                        OPEN_EXISTING, 0, nullptr);
-        ASSERT_NE(file, INVALID_HANDLE_VALUE);
-        FILETIME time;
-        time.dwLowDateTime = static_cast<DWORD>(c.expected);
-        time.dwHighDateTime = static_cast<DWORD>(c.expected >> 32);
-        const bool set = SetFileTime(file, nullptr, nullptr, &time);
-        CloseHandle(file);
-        ASSERT_TRUE(set);
+        ASSERT_TRUE(SetLastWriteTime(dir / "t.txt", c.expected));
 #else
         const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(c.seconds), c.nanoseconds}};
         ASSERT_EQ(utimensat(AT_FDCWD, Native(dir / "t.txt").c_str(), times, 0), 0);
@@ -663,6 +680,108 @@ TEST_F(FileSystemTest, PathsLongerThan260CharactersWorkThroughout) {
     EXPECT_TRUE(fs.FindEntry(fs.ShortPathName(folder + "b.bin")));
     ASSERT_TRUE(fs.DeleteFile(folder + "b.bin", &error)) << error.text;
     EXPECT_FALSE(FileExists(folder + "b.bin"));
+}
+
+// One lookup gives the entry a search would list and the stamp of the file it reached, and an open
+// handle of the file stamps it alike. Every way of putting other contents under the name moves
+// the stamp: a write that keeps the size and the last-write time shows in the change time on
+// POSIX (Windows compares no change time), a file moved in over it in its identity, and a
+// truncation in its size; a folder or nothing in its place is found as that.
+TEST_F(FileSystemTest, LookUpStampsTheFileFoundAndEveryChangeMovesIt) {
+    constexpr FileTime kKeptTime = 133444736000000000ull;
+    const auto stampNow = [&](const std::string& name) {
+        const std::optional<FoundEntry> found = fs.LookUp(dir / name);
+        EXPECT_TRUE(found) << name;
+        return found ? found->stamp : FileStamp{};
+    };
+    dir.Write("a.bin", "12345");
+    ASSERT_TRUE(SetLastWriteTime(dir / "a.bin", kKeptTime));
+    const std::optional<FoundEntry> found = fs.LookUp(dir / "a.bin");
+    ASSERT_TRUE(found);
+    const std::optional<DirEntry> listed = fs.FindEntry(dir / "a.bin");
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(found->entry.name, "a.bin");
+    EXPECT_EQ(found->entry.attributes, listed->attributes);
+    EXPECT_EQ(found->entry.size, 5u);
+    EXPECT_EQ(found->entry.lastWrite, kKeptTime);
+    EXPECT_EQ(found->entry.creation, listed->creation);
+    EXPECT_EQ(found->stamp.size, 5u);
+    EXPECT_EQ(found->stamp.lastWrite, kKeptTime);
+    EXPECT_EQ(std::optional<FileIdentity>(found->stamp.identity), fs.Identify(dir / "a.bin"));
+    EXPECT_EQ(stampNow("a.bin"), found->stamp) << "a second look at the same file";
+    {
+        const std::unique_ptr<OpenFile> file = OpenToRead("a.bin");
+        ASSERT_TRUE(file);
+        IoError error;
+        EXPECT_EQ(file->Stamp(&error), found->stamp) << error.text;
+        file->Close(&error);
+        EXPECT_FALSE(file->Stamp(&error)) << "a closed handle";
+    }
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        bool shows;  // whether the stamp tells it
+    };
+    const Change changes[] = {
+        {"rewritten in place, size and time kept",
+         [&] {
+             const std::unique_ptr<OpenFile> file = Open("a.bin", Access::Write, Share::Read, Disposition::OpenExisting);
+             IoError error;
+             ASSERT_TRUE(file && file->Write("54321", 5, &error)) << error.text;
+             file->Close(&error);
+             ASSERT_TRUE(SetLastWriteTime(dir / "a.bin", kKeptTime));
+         },
+         kStampsChangeTime},
+        {"replaced by a copy moved in over it",
+         [&] {
+             dir.Write("copy.bin", "12345");
+             ASSERT_TRUE(SetLastWriteTime(dir / "copy.bin", kKeptTime));
+             IoError error;
+             ASSERT_TRUE(fs.ReplaceFile(dir / "copy.bin", dir / "a.bin", &error)) << error.text;
+         },
+         true},
+        {"truncated, time kept",
+         [&] {
+             ASSERT_TRUE(SetFileSize(dir / "a.bin", 2));
+             ASSERT_TRUE(SetLastWriteTime(dir / "a.bin", kKeptTime));
+         },
+         true},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const FileStamp before = stampNow("a.bin");
+        // The change time comes from a clock that ticks every few milliseconds: a change within
+        // the tick of the last one would not show, as the stamp's comment says.
+        while (kStampsChangeTime) {
+            dir.Write("tick", "t");
+            if (stampNow("tick").change > before.change) break;
+        }
+        change.make();
+        EXPECT_EQ(stampNow("a.bin") != before, change.shows);
+    }
+
+    dir.MakeFolder("folder");
+    const std::optional<FoundEntry> folder = fs.LookUp(dir / "folder");
+    ASSERT_TRUE(folder);
+    EXPECT_NE(folder->entry.attributes & kAttrDirectory, 0u);
+    EXPECT_EQ(folder->stamp.size, 0u);
+    EXPECT_EQ(std::optional<FileIdentity>(folder->stamp.identity), fs.Identify(dir / "folder"));
+    ASSERT_TRUE(fs.DeleteFile(dir / "a.bin", nullptr));
+    for (const char* nothing : {"a.bin", "none\\x.bin", "folder\\", "fol?er", "*.bin"}) {
+        EXPECT_FALSE(fs.LookUp(dir / nothing)) << nothing;
+    }
+}
+
+// Where names keep their trailing blanks and dots, a path naming a file so finds only a file of
+// that very name; elsewhere the system drops them and finds the file without them.
+TEST_F(FileSystemTest, TrailingBlanksAndDotsFindTheFileOnlyWhereNamesDropThem) {
+    dir.Write("t.bin", "t");
+    for (const char* name : {"t.bin  ", "t.bin.", "t.bin . "}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fs.LookUp(dir / name).has_value(), !NamesKeepTrailingBlanks());
+        EXPECT_EQ(FileExists(dir / name), !NamesKeepTrailingBlanks());
+    }
 }
 
 #ifdef _WIN32

@@ -21,6 +21,7 @@ public:
     }
     uint32_t Attributes(const std::string& path) override { return inner_.Attributes(path); }
     std::optional<DirEntry> FindEntry(const std::string& path) override { return inner_.FindEntry(path); }
+    std::optional<FoundEntry> LookUp(const std::string& path) override { return inner_.LookUp(path); }
     bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
         return inner_.ListFolder(folder, entries);
     }

@@ -197,6 +197,11 @@ public:
         if (Faulted(FsOp::Find, path, nullptr)) return std::nullopt;
         return Inner().FindEntry(path);
     }
+    // A lookup is a find to the rules: a file they hide from FindEntry is hidden from it too.
+    std::optional<FoundEntry> LookUp(const std::string& path) override {
+        if (Faulted(FsOp::Find, path, nullptr)) return std::nullopt;
+        return Inner().LookUp(path);
+    }
     bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
         if (Faulted(FsOp::List, folder, nullptr)) return false;
         return Inner().ListFolder(folder, entries);
@@ -292,6 +297,7 @@ public:
         return false;
     }
     bool Close(IoError* error) override { return inner_->Close(error); }
+    std::optional<FileStamp> Stamp(IoError* error) override { return inner_->Stamp(error); }
 
 private:
     template <class InnerRead>
