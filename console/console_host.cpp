@@ -82,6 +82,13 @@ void ConsoleHost::AddFileRow(const FileRow& row) {
     if (style_.flushRows) std::fflush(out_);
 }
 
+void ConsoleHost::LinesNotEntries(const std::string& listPath, size_t count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ClearProgressLocked();
+    std::fprintf(stderr, "tarnel: %s: %zu line%s no entr%s\n", SafeText(ToNativePath(listPath)).c_str(), count,
+                 count == 1 ? " is" : "s are", count == 1 ? "y" : "ies");
+}
+
 void ConsoleHost::AddSfvRow(const SfvRow& row) {
     std::lock_guard<std::mutex> lock(mutex_);
     ClearProgressLocked();

@@ -28,6 +28,8 @@ public:
     void SfvStarted() override;
     void SfvFinished() override;
     void PlaySound(SoundEvent) override {}
+    // Warns on standard error: "tarnel: PATH: N lines are no entries".
+    void LinesNotEntries(const std::string& listPath, size_t count) override;
 
     // What the check command does for the picker and the two progress notifications; unset,
     // the picker keeps every line and the notifications do nothing.

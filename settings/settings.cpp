@@ -63,6 +63,8 @@ void VisitKeys(S& s, Visitor& v) {
     v.Boolean(kSystem, "RClickOnFileCheck", s.CheckSFVFile1, onFiles);
     v.Boolean(kSystem, "RClickOnFileCheckSpe", s.CheckSpecifikFiles1, false);
     v.Boolean(kSystem, "ShowETASpeed", s.ShowETASpeed1, false);
+    v.Boolean(kSystem, "TestOtherLists", s.TestOtherLists, false);
+    v.Boolean(kSystem, "ReportUnlisted", s.ReportUnlisted, false);
 
     v.Integer(kWindowSizes, "WinPosX", s.MainWindow.top, -1);
     v.Integer(kWindowSizes, "WinPosY", s.MainWindow.left, -1);
@@ -97,6 +99,7 @@ void VisitKeys(S& s, Visitor& v) {
     v.Text(kCreate, "ExcludeTypes", s.ExcludeTypes, kDefaultExcludeTypes);
     v.Text(kCreate, "DefaultFileName", s.DefaultFileName, "");
     v.Boolean(kCreate, "ListFilesCreated", s.ListFilesCreated1, false);
+    v.Text(kCreate, "ListType", s.ListType, "sfv");
 }
 
 class KeyReader {
@@ -232,6 +235,7 @@ void ApplyToSession(const Settings& settings, CheckSession& session) {
     session.Options.RenameBadRars1 = settings.RenameBadRars1;
     session.Options.MakeDummyofBadRars1 = settings.MakeDummyofBadRars1;
     session.Options.TestSubfolders1 = settings.TestSubfolders1;
+    session.Options.TestOtherLists = settings.TestOtherLists;
     session.NextRun.sounds = settings.SoundsOn;
     session.NextRun.skipKnownGood = settings.SkipKnownGoodFiles1;
     session.NextRun.colors = settings.ListColors;

@@ -62,6 +62,8 @@ struct Settings {
     bool CheckSFVFile1 = false;               // "RClickOnFileCheck"
     bool CheckSpecifikFiles1 = false;         // "RClickOnFileCheckSpe"
     bool ShowETASpeed1 = false;               // "ShowETASpeed"
+    bool TestOtherLists = false;              // "TestOtherLists": folder scans also take digest lists
+    bool ReportUnlisted = false;              // "ReportUnlisted": files no list names get rows of their own
 
     // "WindowSizes"
     MainWindowBounds MainWindow;
@@ -84,6 +86,7 @@ struct Settings {
     std::string ExcludeTypes = kDefaultExcludeTypes;  // "ExcludeTypes"
     std::string DefaultFileName;                      // "DefaultFileName"
     bool ListFilesCreated1 = false;                   // "ListFilesCreated"
+    std::string ListType = "sfv";                     // "ListType": sfv, md5, sha1, sha256 or sha512
 };
 
 // The priority level the main window starts with before its settings are read. A

@@ -3,6 +3,7 @@
 #include <deque>
 #include <vector>
 
+#include "core/checksum_list.h"
 #include "core/text.h"
 #include "platform/file_system.h"
 #include "verify/folder_walk.h"
@@ -15,6 +16,10 @@ bool IsSfvJobName(const std::string& name) {
     const size_t dot = upper.rfind('.');
     return dot != std::string::npos && upper.compare(dot, std::string::npos, ".SFV") == 0 &&
            upper.find("..SFV") == std::string::npos;
+}
+
+bool IsListJobName(const std::string& name, bool otherLists) {
+    return IsSfvJobName(name) || (otherLists && ListNameOf(name).form == ListForm::Digests);
 }
 
 FileRow LeftOutRow(const LeftOutEntry& entry, const ListColors& colors) {
@@ -45,7 +50,7 @@ void QueueFolderSfvs(const std::string& path, EntryChoice choice, CheckQueue& qu
         for (const DirEntry& entry : entries) {
             switch (ClassifyEntry(listed, entry.attributes, entry.name)) {
                 case EntryKind::File:
-                    if (!IsSfvJobName(entry.name)) break;
+                    if (!IsListJobName(entry.name, options.TestOtherLists)) break;
                     if (!IsWritableName(entry.name)) {
                         report({*folder, entry.name, LeftOutReason::UnwritableName});
                         break;

@@ -31,8 +31,13 @@ struct FolderScanCalls {
 // folder in the folder column, in the colour of missing files.
 FileRow LeftOutRow(const LeftOutEntry& entry, const ListColors& colors);
 
+// True for a file name a scan queues: an SFV file's, and a digest list's (core/checksum_list.h)
+// with `otherLists`.
+bool IsListJobName(const std::string& name, bool otherLists);
+
 // Appends prefix + folder + name to `queue` (no duplicate test, each counted in
-// `run.JobsTotal`) for every SFV file of `path` and, while `options.TestSubfolders1` is set
+// `run.JobsTotal`) for every SFV file of `path` (and digest list, while
+// `options.TestOtherLists` is set) and, while `options.TestSubfolders1` is set
 // (read at each folder), of its subfolders, in the order of a FolderWalk: breadth-first, all
 // files of one folder before any of its subfolders, folders level by level in listing order,
 // folders reached through a link after the others and only when they lead to a folder not yet

@@ -27,6 +27,8 @@ struct LiveOptions {
     std::atomic<bool> RenameBadRars1{false};
     std::atomic<bool> MakeDummyofBadRars1{false};
     std::atomic<bool> TestSubfolders1{true};
+    // Folder scans also queue the digest lists (".md5", ".sha256", "SHA256SUMS", ...).
+    std::atomic<bool> TestOtherLists{false};
 };
 
 // Options fixed for a whole run: the session's values when its worker was made.

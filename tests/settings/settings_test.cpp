@@ -40,6 +40,8 @@ const char* const kDefaultFile =
     "RClickOnFileCheck=0\r\n"
     "RClickOnFileCheckSpe=0\r\n"
     "ShowETASpeed=0\r\n"
+    "TestOtherLists=0\r\n"
+    "ReportUnlisted=0\r\n"
     "[WindowSizes]\r\n"
     "WinPosX=-1\r\n"
     "WinPosY=-1\r\n"
@@ -72,7 +74,8 @@ const char* const kDefaultFile =
     "IncludeFile=\r\n"
     "ExcludeTypes=#?.DIZ#?.NFO#?.JPG#?.TXT\r\n"
     "DefaultFileName=\r\n"
-    "ListFilesCreated=0\r\n";
+    "ListFilesCreated=0\r\n"
+    "ListType=sfv\r\n";
 
 std::string Str(bool value) { return value ? "1" : "0"; }
 std::string Str(int32_t value) { return std::to_string(value); }
@@ -202,6 +205,8 @@ const KeyCase kKeyCases[] = {
     {"System", "RClickOnFileCheckSpe", "1", [](const Settings& s) { return Str(s.CheckSpecifikFiles1); }, "1",
      "1"},
     {"System", "ShowETASpeed", "1", [](const Settings& s) { return Str(s.ShowETASpeed1); }, "1", "1"},
+    {"System", "TestOtherLists", "1", [](const Settings& s) { return Str(s.TestOtherLists); }, "1", "1"},
+    {"System", "ReportUnlisted", "1", [](const Settings& s) { return Str(s.ReportUnlisted); }, "1", "1"},
 
     // "WinPosX" is the top edge, "WinPosY" the left edge.
     {"WindowSizes", "WinPosX", "10", [](const Settings& s) { return Str(s.MainWindow.top); }, "10", "10"},
@@ -262,6 +267,7 @@ const KeyCase kKeyCases[] = {
     {"Create", "DefaultFileName", "release.sfv", [](const Settings& s) { return s.DefaultFileName; },
      "release.sfv", "release.sfv"},
     {"Create", "ListFilesCreated", "1", [](const Settings& s) { return Str(s.ListFilesCreated1); }, "1", "1"},
+    {"Create", "ListType", "sha256", [](const Settings& s) { return s.ListType; }, "sha256", "sha256"},
 };
 
 TEST_F(SettingsFileTest, EachKeyLoadsIntoItsHomeAndSavesBackWhileTheOthersKeepTheirDefaults) {

@@ -95,6 +95,20 @@ TEST_F(FolderScanTest, WholeTreeBreadthFirstWithOnlySfvFilesAsJobs) {
     EXPECT_EQ(6, run.JobsTotal);
 }
 
+// Digest lists are jobs only when the option asks for them.
+TEST_F(FolderScanTest, DigestListsOnlyWithTheOption) {
+    for (const char* name : {"r.md5", "one\\SHA256SUMS", "one\\s.sha512", "plain.txt"}) dir.Write(name, "");
+    const std::string all = "ALL$" + dir.path();
+    const Jobs sfvOnly{all + "a.sfv", all + "b.SFV", all + "one\\deep\\y.sfv", all + "one\\x.sfv",
+                       all + "three\\deeper\\deepest\\w.sfv", all + "two\\z.sfv"};
+    EXPECT_EQ(Sorted(Scan(dir.path())), sfvOnly);
+    queue.Clear();
+    options.TestOtherLists = true;
+    Jobs withLists = sfvOnly;
+    for (const char* name : {"one\\SHA256SUMS", "one\\s.sha512", "r.md5"}) withLists.push_back(all + name);
+    EXPECT_EQ(Sorted(Scan(dir.path())), Sorted(withLists));
+}
+
 TEST_F(FolderScanTest, SubfoldersOffScansTheTopFolderOnly) {
     options.TestSubfolders1 = false;
     Jobs jobs = Scan(dir.path(), EntryChoice::Picked);
