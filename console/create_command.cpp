@@ -10,6 +10,7 @@
 #include "console/native_path.h"
 #include "console/safe_text.h"
 #include "create/creation_run.h"
+#include "create/digest_list_text.h"
 
 namespace tarnel::console {
 
@@ -36,6 +37,19 @@ bool RunWentThrough(const std::string& folder, CreationOutcome outcome, const Cr
     return state.emptySfvFiles.empty() && state.unreadFiles.empty();
 }
 
+// The creation settings, with the list type "ListType" names: SFV files unless it names a digest
+// kind; a word that names none is reported and SFV files are written.
+CreateSettings ConsoleCreationSettings(const ConsoleSettings& settings) {
+    CreateSettings create = CreationSettingsOf(settings.values);
+    bool known = false;
+    create.listKind = ListTypeKind(settings.values.ListType, &known);
+    if (!known) {
+        std::fprintf(stderr, "tarnel: ListType '%s' names no list type (sfv, md5, sha1, sha224, sha256, sha384, "
+                     "sha512); SFV files are written\n", SafeText(settings.values.ListType).c_str());
+    }
+    return create;
+}
+
 // A run that did not go through to its end stops the command.
 bool EndsCommand(CreationOutcome outcome, const CreationState& state) {
     return outcome != CreationOutcome::Done || state.abortRequested;
@@ -51,8 +65,8 @@ int RunCreateCommand(const Arguments& args, const ConsoleSettings& settings) {
 
     bool complete = true;
     for (const std::string& folder : args.paths) {
-        CreationRun run(ui, MakeCreationStart({args.option, ToEnginePath(folder)},
-                                              CreationSettingsOf(settings.values), true));
+        CreationRun run(ui, MakeCreationStart({args.option, ToEnginePath(folder)}, ConsoleCreationSettings(settings),
+                                              true));
         const CreationOutcome outcome = run.FormActivate();
         complete = RunWentThrough(folder, outcome, run.State()) && complete;
         if (EndsCommand(outcome, run.State())) break;

@@ -14,7 +14,8 @@ constexpr size_t kDigestBlock = 256 * 1024;
 
 }  // namespace
 
-FileDigestResult FileDigest(const std::string& path, DigestKind kind, Progress progress, RunState& run) {
+FileDigestResult FileDigest(const std::string& path, DigestKind kind, Progress progress, RunState& run,
+                            const BlockHook& betweenBlocks) {
     FileDigestResult result;
     IoError error;
     std::unique_ptr<OpenFile> file =
@@ -35,6 +36,7 @@ FileDigestResult FileDigest(const std::string& path, DigestKind kind, Progress p
         digest.Update(buffer.get(), *got);
         result.bytesRead += *got;
         if (progress == Progress::BytesDone) run.BytesDone += *got;
+        if (betweenBlocks) betweenBlocks();
         run.WaitWhilePaused();
         if (*got == 0) break;
         if (run.HaltFlag.load()) {

@@ -21,7 +21,8 @@ struct FileDigestResult {
     std::string errorText;  // the platform's words for NotOpened and ReadError
 };
 
-FileDigestResult FileDigest(const std::string& path, DigestKind kind, Progress progress, RunState& run);
+FileDigestResult FileDigest(const std::string& path, DigestKind kind, Progress progress, RunState& run,
+                            const BlockHook& betweenBlocks = {});
 
 // The digest of a file read ahead of a check, as FileCrc32Ahead reads it: only when the file was
 // read to its end and held exactly `size` bytes.

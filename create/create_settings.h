@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/digest.h"
 
 namespace tarnel {
 
@@ -24,6 +27,9 @@ struct CreateSettings {
     bool includeNfo = false;        // "IncludeNFO", and only while "IncludeFile" names an existing file
     bool listFilesCreated = false;  // "ListFilesCreated"
     std::string excludeList;        // built from excludeTypes (BuildExcludeList)
+    // The digest list written instead of an SFV file (create/digest_list_text.h); empty: SFV.
+    // The console sets it ("ListType", --type); the window's creation writes SFV files.
+    std::optional<DigestKind> listKind;
 };
 
 }  // namespace tarnel

@@ -5,7 +5,10 @@
 #include <optional>
 #include <string>
 
+#include "core/checksum_list.h"
+#include "core/file_digest.h"
 #include "core/text.h"
+#include "create/digest_list_text.h"
 #include "create/sfv_text.h"
 #include "platform/date_time.h"
 #include "platform/file_system.h"
@@ -43,12 +46,15 @@ struct SfvName {
 std::optional<SfvName> SettleName(const std::string& folder, const std::vector<std::string>& sorted,
                                   SfvWriterContext& context) {
     CreateSettings& settings = context.state.settings;
+    const auto withExtension = [&settings](const std::string& base) {
+        return settings.listKind ? WithListExtension(base, *settings.listKind) : WithSfvExtension(base);
+    };
     std::string name;
     if (!settings.defaultFileName.empty() && IsPlainFileName(settings.defaultFileName)) {
-        settings.defaultFileName = WithSfvExtension(settings.defaultFileName);
+        settings.defaultFileName = withExtension(settings.defaultFileName);
         name = settings.defaultFileName;
     } else {
-        name = SfvNameFromFiles(sorted, folder);
+        name = withExtension(SfvNameFromFiles(sorted, folder));
     }
     if (!FileExists(folder + name)) return SfvName{name, false};
     if (context.ui.Ask({"", name + " 已经存在.. 是否覆盖？", false})) return SfvName{name, true};
@@ -132,9 +138,10 @@ std::optional<std::string> ReadIncludedText(const std::string& path, IoError& er
 // end breaks the line in two (its second part could list another file); a first ";" makes the
 // line a comment; a backslash (POSIX names may hold one) reads as a separator, so the entry would
 // name another file and list it with this file's checksum.
-const char* UnlistableReason(const std::string& name) {
-    if (name.find_first_of("\r\n") != std::string::npos) return kUnlistableNameReason;
-    if (!name.empty() && name[0] == ';') return kCommentNameReason;
+// A digest list escapes line ends and knows no ';' comments.
+const char* UnlistableReason(const std::string& name, bool digestList) {
+    if (!digestList && name.find_first_of("\r\n") != std::string::npos) return kUnlistableNameReason;
+    if (!digestList && !name.empty() && name[0] == ';') return kCommentNameReason;
     if (!IsWritableName(name)) return kBackslashNameReason;
     if (!UnicodeTextCarries(name)) return kLoneSurrogateReason;
     return nullptr;
@@ -144,12 +151,34 @@ const char* UnlistableReason(const std::string& name) {
 // be read.
 void LeaveOutUnlistableNames(const std::string& folder, std::vector<std::string>& names,
                              CreationState& state) {
+    const bool digestList = state.settings.listKind.has_value();
     for (const std::string& name : names) {
-        if (const char* reason = UnlistableReason(name)) state.unreadFiles.push_back({folder, name, reason});
+        if (const char* reason = UnlistableReason(name, digestList))
+            state.unreadFiles.push_back({folder, name, reason});
     }
     names.erase(std::remove_if(names.begin(), names.end(),
-                               [](const std::string& name) { return UnlistableReason(name) != nullptr; }),
+                               [digestList](const std::string& name) {
+                                   return UnlistableReason(name, digestList) != nullptr;
+                               }),
                 names.end());
+}
+
+// A file's line of the list being written, when its checksum could be computed.
+struct ListedLine {
+    CrcOutcome outcome = CrcOutcome::NotOpened;
+    std::string line;
+    std::string errorText;
+};
+
+ListedLine LineOfFile(const std::string& folder, const std::string& entry, SfvWriterContext& context) {
+    CreationState& state = context.state;
+    if (state.settings.listKind) {
+        const FileDigestResult digest =
+            FileDigest(folder + entry, *state.settings.listKind, Progress::NotCounted, state.run, context.yield);
+        return {digest.outcome, DigestListLine(entry, digest.hex), digest.errorText};
+    }
+    const FileCrcResult crc = FileCrc32(folder + entry, Progress::NotCounted, state.variant, state.run, context.yield);
+    return {crc.outcome, EntryLine(entry, crc.value), crc.errorText};
 }
 
 // Builds the text of the SFV file `path` into `pending` and gives it its name.
@@ -162,13 +191,18 @@ WriteOutcome WriteSfvText(const std::string& folder, const std::vector<std::stri
 
     // The banner lines, the included file's bytes as read, and the rest (information and entry
     // lines): the file's form is chosen at the end, when all its names are known.
+    // A digest list holds its entries alone, each line ending in LF as coreutils writes them.
+    const bool digestList = state.settings.listKind.has_value();
+    const char* const lineEnd = digestList ? "\n" : kLineEnd;
     std::string head;
-    AddLine(head, FirstHeadLine(state.banner1, LocalNow()));
-    AddLine(head, "; " + state.banner2);
-    AddLine(head, ";");
+    if (!digestList) {
+        AddLine(head, FirstHeadLine(state.banner1, LocalNow()));
+        AddLine(head, "; " + state.banner2);
+        AddLine(head, ";");
+    }
 
     std::optional<std::string> included;
-    if (state.settings.includeNfo) {
+    if (state.settings.includeNfo && !digestList) {
         IoError nfoError;
         bool readFailed = false;
         included = ReadIncludedText(state.settings.includeFile, nfoError, readFailed);
@@ -180,7 +214,7 @@ WriteOutcome WriteSfvText(const std::string& folder, const std::vector<std::stri
 
     std::string text;
 
-    if (state.settings.includeFileInfo) {
+    if (state.settings.includeFileInfo && !digestList) {
         for (const std::string& entry : names) {
             const std::string info = FileInfoLine(folder + entry);
             if (!info.empty()) AddLine(text, "; " + info);
@@ -193,11 +227,10 @@ WriteOutcome WriteSfvText(const std::string& folder, const std::vector<std::stri
     for (const std::string& entry : names) {
         if (ui.Terminating() || state.abortRequested) break;
         ui.SetStatus(entry);
-        const FileCrcResult crc =
-            FileCrc32(folder + entry, Progress::NotCounted, state.variant, state.run, context.yield);
+        const ListedLine crc = LineOfFile(folder, entry, context);
         switch (crc.outcome) {
             case CrcOutcome::Complete:
-                AddLine(text, EntryLine(entry, crc.value));
+                text += crc.line + lineEnd;
                 anyEntry = true;
                 break;
             case CrcOutcome::NotOpened:
@@ -212,7 +245,8 @@ WriteOutcome WriteSfvText(const std::string& folder, const std::vector<std::stri
     }
 
     if (ui.Interrupted()) return WriteOutcome::Interrupted;  // the temporary file goes with `pending`
-    if (!pending.Finish(SfvFileBytes(head, included, text), path, replace, error)) {
+    const std::string bytes = digestList ? text : SfvFileBytes(head, included, text);
+    if (!pending.Finish(bytes, path, replace, error)) {
         ui.ShowIoError(path, error.text);
         return WriteOutcome::Failed;
     }
@@ -228,6 +262,10 @@ WriteOutcome WriteSfvFile(const std::string& folder, std::vector<std::string> na
                           SfvWriterContext& context) {
     CreationUi& ui = context.ui;
     CreationState& state = context.state;
+    // A digest list leaves out the other digest lists, as an SFV file leaves out SFV files.
+    if (state.settings.listKind) {
+        std::erase_if(names, [](const std::string& name) { return ListNameOf(name).form == ListForm::Digests; });
+    }
     LeaveOutUnlistableNames(folder, names, state);
     SortIgnoreCaseByLocale(names);
     if (names.empty()) return WriteOutcome::NothingToWrite;

@@ -18,6 +18,10 @@
 // form there, otherwise as UTF-8 with its byte-order mark (create/sfv_text.h, SfvFileBytes). When the SFV
 // file cannot be written whole or renamed, the error is shown for the SFV file's path, the temporary file is
 // removed and the SFV file is as it was.
+//
+// With `CreateSettings::listKind` set the list written is a digest list of that kind instead
+// (create/digest_list_text.h): named with its extension, no head, information or included lines,
+// names holding a line break escaped, and the folder's other digest lists left out.
 #pragma once
 
 #include <functional>

@@ -303,3 +303,54 @@ TEST_F(ConsoleCreateTest, WithoutTsvOnlyTheStatusIsPrinted) {
 
 }  // namespace
 }  // namespace tarnel
+
+namespace tarnel {
+namespace {
+
+// Runs a shell command in `folder` (an engine path): its exit status.
+int ShellIn(const std::string& folder, const std::string& command) {
+    return std::system(("cd " + ShellQuote(NativeOf(folder)) + " && (" + command + ") >/dev/null 2>&1").c_str());
+}
+
+// With "ListType" naming a digest, the creation run writes the list coreutils' own tool checks
+// with "-c" (names holding a line feed escaped as it escapes them), and which the console checks
+// good; "sfv" and no key keep the SFV file.
+TEST_F(ConsoleCreateTest, ListTypeWritesDigestListsThatCoreutilsReadsBack) {
+    Files({"a.rar", "b file.bin"});
+    ASSERT_EQ(ShellIn(set_.path(), "printf 'x' > \"$(printf 'new\\nline.bin')\""), 0);
+    struct Case {
+        const char* type;
+        const char* tool;
+    };
+    for (const Case& c : {Case{"md5", "md5sum"}, Case{"sha1", "sha1sum"}, Case{"sha256", "sha256sum"},
+                          Case{"SHA512", "sha512sum"}}) {
+        SCOPED_TRACE(c.type);
+        Settings(std::string("[Create]\r\nDefaultFileName=list\r\nListType=") + c.type + "\r\n");
+        const std::string list = "list." + AsciiLower(c.type);
+        const ConsoleResult made = Create("");
+        EXPECT_EQ(made.status, 0) << made.err;
+        EXPECT_EQ(made.out, (Lines{Written(list), "Done!"}));
+        const std::string text = test::ReadAll(set_ / list);
+        EXPECT_EQ(Occurrences(text, "\n"), 3u) << text;
+        EXPECT_EQ(text.find(';'), std::string::npos) << "no head lines";
+        EXPECT_NE(text.find("\n\\"), std::string::npos) << "the escaped name's line begins with a backslash";
+        EXPECT_NE(text.find("  new\\nline.bin\n"), std::string::npos) << text;
+        EXPECT_EQ(ShellIn(set_.path(), std::string(c.tool) + " --strict -c " + list), 0) << text;
+        const ConsoleResult checked = program_.Check(NativeOf(set_ / list));
+        EXPECT_EQ(checked.status, 0) << checked.err;
+        EXPECT_EQ(checked.out.back(), "S\t\t" + NativeOf(set_ / list) + "\t3\t3\t0\t0");
+        // The tool finds a changed file bad in the same list.
+        set_.Write("a.rar", "changed");
+        EXPECT_NE(ShellIn(set_.path(), std::string(c.tool) + " -c " + list), 0);
+        set_.Write("a.rar", "a.rar");
+    }
+    Settings("[Create]\r\nDefaultFileName=plain\r\nListType=sfv\r\n");
+    EXPECT_EQ(Create("").out, (Lines{Written("plain.sfv"), "Done!"}));
+    Settings("[Create]\r\nDefaultFileName=odd\r\nListType=crc64\r\n");
+    const ConsoleResult odd = Create("");
+    EXPECT_EQ(odd.out, (Lines{Written("odd.sfv"), "Done!"}));
+    EXPECT_NE(odd.err.find("ListType 'crc64' names no list type"), std::string::npos) << odd.err;
+}
+
+}  // namespace
+}  // namespace tarnel
