@@ -238,6 +238,7 @@ void ApplyToSession(const Settings& settings, CheckSession& session) {
     session.Options.TestOtherLists = settings.TestOtherLists;
     session.NextRun.sounds = settings.SoundsOn;
     session.NextRun.skipKnownGood = settings.SkipKnownGoodFiles1;
+    session.NextRun.reportUnlisted = settings.ReportUnlisted;
     session.NextRun.colors = settings.ListColors;
     if (session.ThreadPriority() != settings.ThreadPriority)
         session.SetThreadPriority(settings.ThreadPriority);

@@ -22,12 +22,14 @@
 #include "verify/known_good.h"
 #include "verify/known_good_keys.h"
 #include "verify/marker_files.h"
+#include "verify/unlisted_files.h"
 
 namespace tarnel {
 
 const char* const kStatusGood = " - 好 -";
 const char* const kStatusBad = " -!坏!-";
 const char* const kStatusMissing = "  缺少";
+const char* const kStatusUnlisted = " 未列出";
 
 namespace {
 
@@ -83,6 +85,7 @@ private:
     void ActOnBad(const std::string& name, const std::string& path, bool mayRename);
     void ActOnMissing(const std::string& name, const std::string& path, bool mayMark);
     void MessageRow(const char* folderText);
+    void ReportUnlisted();
     void Finish();
 
     VerifyContext& ctx_;
@@ -104,6 +107,7 @@ private:
     // Files this check deleted or renamed: a later entry naming one is read, never taken from
     // reading ahead, which may have read the file before it went.
     std::set<std::string> movedAway_;
+    RunState scratchRun_;  // for reading the list again, whose sizes are not wanted
     // Reading ahead, while the entries are checked; last, since its helpers use the members above.
     std::unique_ptr<EntryPrefetch> prefetch_;
 };
@@ -402,7 +406,23 @@ void SfvCheck::MessageRow(const char* folderText) {
     ctx_.host.AddFileRow({"用户放弃..", folderText, "", "", ctx_.runOptions.colors.bad});
 }
 
+// After the entries' rows, before the separator: the files no list of the tree names.
+void SfvCheck::ReportUnlisted() {
+    RunState& run = ctx_.run;
+    if (!ctx_.runOptions.reportUnlisted || run.StopFlag || run.HaltFlag || run.SkipSfvFlag) return;
+    // A pick checks some entries, but the list still names all of them.
+    std::vector<std::string> named;
+    if (!wholeSet_) ReadChecksumList(sfvPath_, named, scratchRun_);
+    const std::vector<UnlistedFile> unlisted =
+        UnlistedFiles(folder_, sfvPath_, wholeSet_ ? entries_ : named, ctx_.runOptions.programFolder, run);
+    for (const UnlistedFile& file : unlisted) {
+        ctx_.host.AddFileRow({file.name, folder_, kStatusUnlisted, FormatThousands(file.size),
+                              ctx_.runOptions.colors.missing});
+    }
+}
+
 void SfvCheck::Finish() {
+    ReportUnlisted();
     ctx_.host.AddFileRow({"", "", "", "", ctx_.runOptions.colors.good});
     ctx_.host.AddSfvRow({sfvPath_, std::to_string(counts_.total), std::to_string(counts_.good),
                          std::to_string(counts_.bad), std::to_string(counts_.missing)});

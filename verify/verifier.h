@@ -35,6 +35,7 @@ struct LiveOptions {
 struct RunOptions {
     bool sounds = false;         // bad and missing entries, and the end of the run, are heard
     bool skipKnownGood = false;  // entries in the known-good record are not read again
+    bool reportUnlisted = false;  // files of the folder tree no list names get rows (verify/unlisted_files.h)
     ListColors colors;
     CrcVariant variant = CrcVariant::Blocks65535;
     std::string programFolder;  // ends in a backslash; the store folder lives here
@@ -57,6 +58,8 @@ struct VerifyContext {
 extern const char* const kStatusGood;
 extern const char* const kStatusBad;
 extern const char* const kStatusMissing;
+// The status of a file that no list of the folder tree names; its row never counts.
+extern const char* const kStatusUnlisted;
 
 // `checkJob` is "ALL$" or "SPE$" followed by the full path of the SFV file. When memory runs out
 // during the check, the SFV file gets its error row ("Error While Reading File") and the call
