@@ -735,5 +735,28 @@ else
     cat "$work/outside.diff"
 fi
 
+# ---- 13. An SFV file of one line of 200 MB ---------------------------------------------------------
+
+# The line (a sparse file: its name is NUL bytes) is longer than any entry, so it is dropped as it
+# is read and the file checks as one without entries; the two SFV files forwarded while it is read
+# are checked after it, and the program's peak memory stays far below the line's size.
+echo "== an SFV file of one line of 200 MB"
+mkdir -p "$work/huge-line"
+truncate -s 200M "$work/huge-line/line.sfv"
+printf ' 00000000\r\n' >>"$work/huge-line/line.sfv"
+huge_sfv=$(winpath "$work/huge-line/line.sfv")
+rm -f "$prog/Dovel.dat"
+start_tarnel -TestFile "$huge_sfv"
+drv_ok copydata 64 "$clean"
+drv_ok copydata 64 "$demo"
+drv_ok wait-rows status 3 60000 || die "the SFV files forwarded behind the long line were not checked"
+expect_eq "the long line dropped: no entries" "$(printf '\t%s\t0\t0\t0\t0' "$huge_sfv")" "$(row status 1)"
+expect_eq "the first SFV file forwarded behind it" "$(printf '\t%s\t2\t2\t0\t0' "$clean")" "$(row status 2)"
+expect_eq "the second SFV file forwarded behind it" "$demo" "$(cell status 3 2)"
+peak_kb=$(awk '/^VmHWM/ { print $2 }' "/proc/$tarnel_pid/status" 2>/dev/null || echo 0)
+echo "[ figures  ] Tarnel.exe over an SFV file of one line of 200 MB: peak memory $((peak_kb / 1024)) MB"
+[ "${peak_kb:-0}" -lt 204800 ] && pass "peak memory below the line's size" || fail "peak memory ${peak_kb} kB"
+close_tarnel "after the SFV file of one long line"
+
 echo "== $failures failure(s)"
 [ "$failures" -eq 0 ]
