@@ -175,9 +175,16 @@ void CheckCommand::Tick(Clock::time_point now) {
 }
 
 bool CheckCommand::CheckPath(const std::string& nativePath) {
+    std::string reason;
+    const std::optional<std::string> enginePath = ToEnginePath(nativePath, &reason);
+    if (!enginePath) {  // the current folder went after the command line was read
+        std::fprintf(stderr, "tarnel: %s: %s\n", SafeText(nativePath).c_str(), SafeText(reason).c_str());
+        nothingChecked_ = true;
+        return true;
+    }
     {
         const ConsoleEvents::SignalsStayHere signalsStayHere;
-        session_.StartCheckRun(ToEnginePath(nativePath), mode_.target, mode_.choice);
+        session_.StartCheckRun(*enginePath, mode_.target, mode_.choice);
     }
     while (session_.CheckRunning) {
         WaitForEvents();

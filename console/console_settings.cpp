@@ -12,7 +12,7 @@ ConsoleSettings LoadConsoleSettings(const std::string& settingsPath) {
     }
     for (const std::string& message : report.messages) settings.problems.push_back(message);
     std::string& includeFile = settings.values.IncludeFile;
-    if (!includeFile.empty() && includeFile[0] == '/') includeFile = ToEnginePath(includeFile);
+    if (!includeFile.empty() && includeFile[0] == '/') includeFile = ToEnginePath(includeFile).value_or(includeFile);
     return settings;
 }
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "app/creation_start.h"
@@ -65,8 +66,14 @@ int RunCreateCommand(const Arguments& args, const ConsoleSettings& settings) {
 
     bool complete = true;
     for (const std::string& folder : args.paths) {
-        CreationRun run(ui, MakeCreationStart({args.option, ToEnginePath(folder)}, ConsoleCreationSettings(settings),
-                                              true));
+        std::string reason;
+        const std::optional<std::string> enginePath = ToEnginePath(folder, &reason);
+        if (!enginePath) {  // the current folder went after the command line was read
+            std::fprintf(stderr, "tarnel: %s: %s\n", SafeText(folder).c_str(), SafeText(reason).c_str());
+            complete = false;
+            continue;
+        }
+        CreationRun run(ui, MakeCreationStart({args.option, *enginePath}, ConsoleCreationSettings(settings), true));
         const CreationOutcome outcome = run.FormActivate();
         complete = RunWentThrough(folder, outcome, run.State()) && complete;
         if (EndsCommand(outcome, run.State())) break;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "console/check_command.h"
@@ -41,6 +42,12 @@ void PrintVersion(const ProgramFolders& folders) {
     std::printf("records:  %sProgress/\n", SafeText(ToNativePath(folders.recordsParent)).c_str());
 }
 
+// A request that cannot run at all: the reason on standard error, and the usage error's status.
+int Refuse(const std::string& reason) {
+    std::fprintf(stderr, "tarnel: %s\n", SafeText(reason).c_str());
+    return kExitUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,10 +62,18 @@ int main(int argc, char** argv) {
         std::fputs(UsageText(), stdout);
         return 0;
     }
-    const ProgramFolders folders = FindProgramFolders(ProgramFolder(), args.settingsFile);
+    const std::optional<ProgramFolders> found = FindProgramFolders(ProgramFolder(), args.settingsFile, &problem);
+    if (!found) return Refuse(problem);
+    const ProgramFolders& folders = *found;
     if (args.action == Action::Version) {
         PrintVersion(folders);
         return 0;
+    }
+    // A path is refused before anything runs when it cannot be made absolute: it would name
+    // nothing, never the current folder's place nor the root.
+    for (const std::string& path : args.paths) {
+        std::string reason;
+        if (!ToEnginePath(path, &reason)) return Refuse(path + ": " + reason);
     }
     MakeProgramFolders(folders);
     const ConsoleSettings settings = LoadConsoleSettings(folders.settingsFile);

@@ -54,16 +54,16 @@ bool StartsWithMappedDrive(std::string_view path) {
 bool HoldsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
 // Maps "Z:\a\b" (either case of the drive letter) to "/a/b". Any other drive, a path without a
-// drive, a drive-relative path such as "Z:a" and a path holding a NUL byte (the system would
-// read it cut short) have no native counterpart.
+// drive, a drive-relative path such as "Z:a" or a bare "Z:" (what a path that could not be made
+// absolute becomes: never the root) and a path holding a NUL byte (the system would read it cut
+// short) have no native counterpart.
 std::optional<std::string> NativePath(const std::string& path) {
     if (!StartsWithMappedDrive(path) || HoldsNul(path)) return std::nullopt;
     std::string native = path.substr(2);
     for (char& c : native) {
         if (c == '\\') c = '/';
     }
-    if (native.empty()) return std::string("/");
-    if (native[0] != '/') return std::nullopt;
+    if (native.empty() || native[0] != '/') return std::nullopt;
     return native;
 }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -258,6 +259,81 @@ TEST_F(NothingLostTest, CreationWritesOnlyItsSfvFilesAndTheyCheckGood) {
     after = Snapshot(tree_.path());
     EXPECT_EQ(after.count("victim.rar"), 1u);
     EXPECT_EQ(after.count("victim.rar_BAD_OR_INCOMPLETE"), 0u);
+}
+
+// A working folder that was deleted has no name, so a relative path (".", an SFV file's name, the
+// --settings file) cannot be made absolute: each is refused with its reason and status 2 before
+// anything runs, and nothing is checked, created, marked or renamed anywhere (it used to become
+// the root: the whole file system was checked or given SFV files). An absolute path is checked
+// as ever. The first run has renaming and markers off and a time limit, so that a build that
+// still took the root only reads; the others run only once it was refused.
+TEST_F(NothingLostTest, ADeletedWorkingFolderRefusesEveryRelativePath) {
+    TempDir tree;
+    tree.Write("set\\a.bin", "alpha");
+    tree.Write("set\\a.sfv", Entry("a.bin", "alpha") + "\r\n");
+    tree.Write("set\\bad.rar", "damaged");
+    tree.Write("set\\bad.sfv", Entry("bad.rar", "intact") + "\r\n" + Entry("gone.rar", "x") + "\r\n");
+    const Files treeBefore = Snapshot(tree.path());
+    const std::string gone = tree / "gone\\";
+    // The shell enters the folder, removes it and starts the program there.
+    const std::string inDeletedFolder =
+        "sh -c " + test::ShellQuote("cd \"$0\" && rmdir \"$PWD\" && exec \"$@\"") + " " + test::ShellQuote(NativeOf(gone));
+    const auto run = [&](const std::string& arguments) {
+        EXPECT_EQ(mkdir(NativeOf(gone).c_str(), 0700), 0);
+        const int pid = program_.Start(arguments, "</dev/null", inDeletedFolder);
+        return program_.Finish(pid, 30);
+    };
+    struct Case {
+        std::string arguments;
+        std::string refused;
+    };
+    const std::string cannot = ": cannot be made absolute: the current folder has no name (No such file or directory)";
+    program_.Settings("[System]\r\nRenameRAR=0\r\nMakeDummyRAR=0\r\nSkipKnownGoodFiles=0\r\n");
+    {
+        const ConsoleResult first = run("--tsv -TestFolder .");
+        ASSERT_EQ(first.status, 2) << "a build that takes the root is not run with renaming on";
+        EXPECT_EQ(first.err, "tarnel: ." + cannot + "\n");
+        EXPECT_TRUE(first.out.empty());
+    }
+    program_.Settings("[System]\r\nRenameRAR=1\r\nMakeDummyRAR=1\r\n");
+    const Lines programBefore = test::FolderNames(program_.Folder());  // no records made
+    const Case cases[] = {
+        {"--tsv -TestFolderS .", "."},
+        {"--tsv -TestFile a.sfv", "a.sfv"},
+        {"--tsv -TestFile " + test::ShellQuote(NativeOf(tree / "set\\bad.sfv")) + " ../set/a.sfv", "../set/a.sfv"},
+        {"--tsv -CreateSFVFile .", "."},
+        {"--tsv -CreateSFVFileS sub", "sub"},
+        {"--settings own.dat --version", "own.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ConsoleResult result = run(c.arguments);
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.err, "tarnel: " + c.refused + cannot + "\n");
+        EXPECT_TRUE(result.out.empty());
+    }
+    EXPECT_EQ(Snapshot(tree.path()), treeBefore);
+    EXPECT_EQ(test::FolderNames(program_.Folder()), programBefore);
+
+    // An absolute path needs no working folder.
+    const ConsoleResult absolute = run("--tsv -TestFile " + test::ShellQuote(NativeOf(tree / "set\\a.sfv")));
+    EXPECT_EQ(absolute.status, 0) << absolute.err;
+    EXPECT_EQ(absolute.out.back(), CountRow(tree / "set\\a.sfv", 1, 1, 0, 0));
+
+    // A working folder whose path is longer than PATH_MAX has a name all the same: the check is
+    // of that folder (which the system cannot reach by its path), never of the root.
+    TempDir deep;
+    const std::string element(200, 'd');
+    const std::string enterDeep =
+        "sh -c " + test::ShellQuote("cd \"$0\" && for i in $(seq 25); do mkdir " + element + " && cd " + element +
+                                    "; done && exec \"$@\"") +
+        " " + test::ShellQuote(NativeOf(deep.path()));
+    const ConsoleResult deepRun = program_.Finish(program_.Start("--tsv -TestFolder .", "</dev/null", enterDeep), 30);
+    // rm walks a tree of any depth, which the folder's own clean-up cannot.
+    EXPECT_EQ(std::system(("rm -rf " + test::ShellQuote(NativeOf(deep / element))).c_str()), 0);
+    EXPECT_EQ(deepRun.status, 1) << deepRun.err;
+    for (const std::string& line : deepRun.out) EXPECT_NE(line.find(NativeOf(deep.path())), std::string::npos) << line;
+    EXPECT_EQ(Snapshot(tree.path()), treeBefore);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the signals (with a read that never returns), and the folders of installed use.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -404,6 +405,57 @@ TEST_F(ConsoleToolTest, InstalledUseKeepsSettingsAndRecordsInTheXdgFolders) {
     EXPECT_EQ(namedVersion.out, (Lines{std::string("tarnel ") + TARNEL_VERSION, "installed use",
                                        "settings: " + NativeOf(set_ / "other.dat"),
                                        "records:  " + NativeOf(state) + "tarnel/Progress/"}));
+}
+
+// The home folder of installed use is $HOME when it is absolute, else the password database's
+// (unset or empty, the files went to the root's /.config; relative, into whatever folder the
+// program ran in). Relative XDG folders are ignored as ever. A user with no home at all is told
+// so, and nothing runs.
+TEST_F(ConsoleToolTest, InstalledUseFindsTheHomeFolderInThePasswordDatabase) {
+    std::remove(NativeOf(program_.Folder() + "Dovel.dat").c_str());
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    ASSERT_EQ(user->pw_dir[0], '/');
+    const std::string own = user->pw_dir;
+    TempDir home;
+    const std::string absolute = NativeOf(home.path()) + "h";
+    struct Case {
+        std::string environment;
+        std::string home;
+    };
+    const Case cases[] = {
+        {"-u HOME", own},
+        {"HOME=", own},
+        {"HOME=relative/home", own},
+        {"HOME=" + Q(absolute), absolute},
+        {"HOME=" + Q(absolute) + " XDG_CONFIG_HOME=rel/config XDG_STATE_HOME=rel/state", absolute},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment);
+        const ConsoleResult version =
+            program_.Run("--version", "", "env -u XDG_CONFIG_HOME -u XDG_STATE_HOME " + c.environment);
+        EXPECT_EQ(version.status, 0) << version.err;
+        EXPECT_EQ(version.out, (Lines{std::string("tarnel ") + TARNEL_VERSION, "installed use",
+                                      "settings: " + c.home + "/.config/tarnel/Dovel.dat",
+                                      "records:  " + c.home + "/.local/state/tarnel/Progress/"}));
+    }
+    EXPECT_TRUE(test::FolderNames(home.path()).empty()) << "--version makes nothing";
+
+    // A user the password database does not know, without HOME.
+    constexpr uid_t kUnknownUser = 54321;
+    if (test::AsNobodyPrefix().empty() || getpwuid(kUnknownUser) != nullptr) {
+        GTEST_SKIP() << "cannot run as a user the password database does not know";
+    }
+    program_.OpenToEveryone();
+    const ConsoleResult homeless = program_.Run(
+        "-TestFile " + Q(set_ / "a.sfv"), "",
+        "setpriv --reuid=" + std::to_string(kUnknownUser) + " --regid=" + std::to_string(kUnknownUser) +
+            " --clear-groups env -u HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME");
+    EXPECT_EQ(homeless.status, 2);
+    EXPECT_EQ(homeless.err,
+              "tarnel: no home folder: HOME is unset, empty or relative, and the password database names none "
+              "(set HOME, or XDG_CONFIG_HOME and XDG_STATE_HOME, to an absolute path)\n");
+    EXPECT_TRUE(homeless.out.empty());
 }
 
 TEST_F(ConsoleToolTest, EveryColourThatCannotBeReadIsReported) {

@@ -851,6 +851,7 @@ TEST_F(FileSystemTest, DriveZIsTheRoot) {
         {"Z:" + back, true}, {"z:" + back, true}, {"Z:" + native, true},          {"C:" + back, false},
         {back, false},       {native, false},     {"Z:" + back.substr(1), false},  // relative to the drive's
                                                                                    // current folder
+        {"Z:", false},  // the drive's current folder, or a path that could not be made absolute: never the root
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -865,7 +866,7 @@ TEST_F(FileSystemTest, DriveZIsTheRoot) {
         }
     }
     EXPECT_TRUE(PathIsFolder("Z:\\"));
-    EXPECT_TRUE(PathIsFolder("Z:"));
+    EXPECT_FALSE(PathIsFolder("Z:"));
     EXPECT_FALSE(PathIsFolder("C:\\"));
     IoError error;
     EXPECT_FALSE(fs.CreateFolder("C:" + back + ".d", &error));
