@@ -15,6 +15,7 @@
 #include "platform/wide_text_win32.h"
 #include "settings/settings.h"
 #include "win32/centred_box.h"
+#include "win32/data_folder.h"
 #include "win32/input_box.h"
 #include "win32/picker_dialog.h"
 #include "win32/window_basics.h"
@@ -322,7 +323,7 @@ int RunCreationWindow(const CreationWindowArgs& args) {
 int RunCreationStart(std::vector<std::string> arguments, int showCommand) {
     CreationWindowArgs args;
     args.arguments = std::move(arguments);
-    args.settingsPath = ExecutableFolder() + kSettingsFileName;
+    args.settingsPath = FindDataFolder().folder + kSettingsFileName;
     args.showCommand = showCommand;
     return RunCreationWindow(args);
 }

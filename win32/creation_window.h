@@ -36,7 +36,7 @@ struct CreationWindowArgs {
 int RunCreationWindow(const CreationWindowArgs& args);
 
 // Program entry's call for a creation start: `arguments` as split from the command line (the
-// program itself left out), the settings file "Dovel.dat" beside the executable.
+// program itself left out), the settings file "Dovel.dat" of the data folder (win32/data_folder.h).
 int RunCreationStart(std::vector<std::string> arguments, int showCommand);
 
 }  // namespace tarnel::win32

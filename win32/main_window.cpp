@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "platform/wide_text_win32.h"
 #include "win32/centred_box.h"
+#include "win32/data_folder.h"
 #include "win32/main_menu.h"
 #include "win32/picker_dialog.h"
 #include "win32/shell_extras.h"
@@ -184,9 +185,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void MainWindow::FormCreate() {
     application_.SetTitle(kApplicationTitle);
     firstActivationDone_ = false;
-    programFolder_ = ExecutableFolder();
-    settingsPath_ = programFolder_ + kSettingsFileName;
-    session_.NextRun.programFolder = programFolder_;
+    // The settings file and the records: beside the program, or in the user's own folder.
+    dataFolder_ = FindDataFolder().folder;
+    settingsPath_ = dataFolder_ + kSettingsFileName;
+    session_.NextRun.programFolder = dataFolder_;
     session_.CheckQueue.Clear();
 
     CreateChildren();

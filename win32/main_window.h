@@ -145,7 +145,7 @@ private:
     ResultListView statusList_;
     int archiveHeight_ = 0;
 
-    std::string programFolder_;
+    std::string dataFolder_;  // the settings file and the records (win32/data_folder.h)
     std::string settingsPath_;
     Settings settings_;
     bool firstActivationDone_ = false;
