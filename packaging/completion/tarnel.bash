@@ -1,5 +1,15 @@
-# bash completion for tarnel(1): its options, then SFV files after the file options and folders
-# after the folder and creation options.
+# bash completion for tarnel(1): its options, then SFV files and MD5 and SHA lists after the file
+# options and folders after the folder and creation options.
+
+# The lists whose names say what they are (by their ending, in either case, or MD5SUMS and its
+# kin) and folders.
+_tarnel_lists()
+{
+    _filedir '@(sfv|md5|sha1|sha224|sha256|sha384|sha512)?(sum|sums)'
+    local IFS=$'\n'
+    COMPREPLY+=($(compgen -f -X '!?(*/)@(MD5|SHA1|SHA224|SHA256|SHA384|SHA512)SUMS?(.txt)' -- "$cur"))
+}
+
 _tarnel()
 {
     local cur prev words cword
@@ -17,7 +27,7 @@ _tarnel()
 
     case $option in
         -TestFile | -TestFileS)
-            _filedir sfv
+            _tarnel_lists
             return
             ;;
         -TestFolder | -TestFolderS | -CreateSFVFile | -CreateSFVFileS)

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Drives the bash completion of tarnel as bash-completion runs it: for each command line of the
 # table, the completion function's words, in a folder holding SFV files in both cases, another
-# file and a subfolder. Usage: completion_test.sh COMPLETION_FILE
+# file and a subfolder, and MD5 and SHA lists named as such. Usage: completion_test.sh COMPLETION_FILE
 set -u
 completion="$1"
 if [ ! -r /usr/share/bash-completion/bash_completion ]; then
@@ -20,6 +20,11 @@ mkdir "sub dir" other
 : >a.sfv
 : >B.SFV
 : >notes.txt
+: >x.sha256
+: >y.MD5SUMS
+: >SHA256SUMS
+: >SHA256SUMS.txt
+: >z.md5sum
 : >other/inner.sfv
 : >other/inner.txt
 
@@ -50,14 +55,15 @@ done <<'TABLE'
 tarnel -Test|-TestFile -TestFileS -TestFolder -TestFolderS
 tarnel -C|-CreateSFVFile -CreateSFVFileS
 tarnel --|--help --settings --tsv --version
-tarnel -TestFile |B.SFV a.sfv other sub dir
-tarnel -TestFileS a.sfv |B.SFV a.sfv other sub dir
+tarnel -TestFile |B.SFV SHA256SUMS SHA256SUMS.txt a.sfv other sub dir x.sha256 y.MD5SUMS z.md5sum
+tarnel -TestFileS a.sfv |B.SFV SHA256SUMS SHA256SUMS.txt a.sfv other sub dir x.sha256 y.MD5SUMS z.md5sum
 tarnel --tsv -TestFile s|sub dir
+tarnel -TestFile S|SHA256SUMS SHA256SUMS.txt
 tarnel -TestFile other/|other/inner.sfv
 tarnel -TestFolder |other sub dir
 tarnel --settings x.ini -CreateSFVFileS o|other
 tarnel -TestFolderS a|
-tarnel --settings |B.SFV a.sfv notes.txt other sub dir
+tarnel --settings |B.SFV SHA256SUMS SHA256SUMS.txt a.sfv notes.txt other sub dir x.sha256 y.MD5SUMS z.md5sum
 tarnel --tsv --s|--settings
 TABLE
 [ "$failures" -eq 0 ]
