@@ -216,6 +216,10 @@ private:
 // character of a name.
 bool ColonEndsElement(std::string_view path, size_t at);
 
+// True when `name`, one element of a path, is within the file system's limit of a name: 255
+// bytes on POSIX, 255 UTF-16 code units on Windows.
+bool NameFitsFileSystem(std::string_view name);
+
 // Convenience tests built on Attributes().
 bool FileExists(const std::string& path);    // exists and is not a folder
 bool PathIsFolder(const std::string& path);  // exists and is a folder

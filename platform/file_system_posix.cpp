@@ -8,6 +8,7 @@
 // kept out. The finer Windows rules (a Share::Read holder refusing a writer) are not modelled.
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -506,6 +507,8 @@ public:
 }  // namespace
 
 bool ColonEndsElement(std::string_view path, size_t at) { return at == 1 && StartsWithMappedDrive(path); }
+
+bool NameFitsFileSystem(std::string_view name) { return name.size() <= NAME_MAX; }
 
 FileSystem& PlatformFileSystem() {
     static PosixFileSystem instance;

@@ -434,6 +434,9 @@ public:
 
 bool ColonEndsElement(std::string_view /*path*/, size_t /*at*/) { return true; }
 
+// NTFS and FAT hold names of up to 255 UTF-16 code units.
+bool NameFitsFileSystem(std::string_view name) { return WideFromEngine(name).size() <= 255; }
+
 FileSystem& PlatformFileSystem() {
     static Win32FileSystem instance;
     return instance;

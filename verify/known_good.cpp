@@ -131,7 +131,15 @@ bool WriteWhole(const std::string& path, const std::string& text, IoError* error
 
 }  // namespace
 
-std::string KnownGoodFileName(const std::string& sfvPath) {
+namespace {
+
+// Room a record's name keeps for what may follow it: the second name's "~" and eight digits, and
+// a temporary file's ".new" with a number of its series ("-100").
+constexpr size_t kRecordNameRoom = 9 + 8;
+
+// The name a record takes as the program has always named it: the folder name, "_" and the SFV
+// file's name, in lower case.
+std::string PlainRecordName(const std::string& sfvPath) {
     std::string name = AsciiLower(sfvPath);
     const size_t last = LastSeparator(name);
     if (last != std::string::npos) name[last] = '_';
@@ -139,12 +147,37 @@ std::string KnownGoodFileName(const std::string& sfvPath) {
     return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
-std::string SecondKnownGoodFileName(const std::string& sfvPath) {
+bool FitsWithRoom(const std::string& name) {
+    return NameFitsFileSystem(name + std::string(kRecordNameRoom, '~'));
+}
+
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string KnownGoodPathChecksum(const std::string& sfvPath) {
     // The checksum of the path in the code page where it has a form there, so that a record of a
     // build that held its text in the code page keeps its name.
     const std::string folded = FileNameComparisonForm(sfvPath);
     const std::string path = CodePageTextFromEngine(folded).value_or(folded);
-    return KnownGoodFileName(sfvPath) + "~" + AsciiLower(Hex8(Crc32Of(path.data(), path.size())));
+    return "~" + AsciiLower(Hex8(Crc32Of(path.data(), path.size())));
+}
+
+std::string KnownGoodFileName(const std::string& sfvPath) {
+    std::string name = PlainRecordName(sfvPath);
+    if (FitsWithRoom(name)) return name;
+    // Shortened to fit, never inside a UTF-8 sequence, and told apart by the full path's checksum.
+    const std::string checksum = KnownGoodPathChecksum(sfvPath);
+    while (!name.empty() && !FitsWithRoom(name + checksum)) {
+        size_t keep = name.size() - 1;  // the last character goes whole
+        while (keep > 0 && IsUtf8Continuation(name[keep])) --keep;
+        name.resize(keep);
+    }
+    return name + checksum;
+}
+
+std::string SecondKnownGoodFileName(const std::string& sfvPath) {
+    return KnownGoodFileName(sfvPath) + KnownGoodPathChecksum(sfvPath);
 }
 
 KnownGoodStore::KnownGoodStore(std::string programFolder, CheckHost& host)

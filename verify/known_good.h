@@ -10,7 +10,8 @@
 // The record's name is the folder name, "_" and the SFV file's name in lower case. When a record
 // of that name belongs to another SFV file (a copy of the set, say, in a folder of the same name
 // elsewhere), this one's record takes the name followed by "~" and eight hexadecimal digits of
-// the CRC-32 of its full path, so both sets keep working records. Records are written whole to
+// the CRC-32 of its full path, so both sets keep working records. A name too long for the file
+// system is cut short and takes that checksum in place of its end. Records are written whole to
 // a temporary file and renamed over the old one, in the form of the program's text files
 // (core/text_file_form.h): in the code page when every character has a form there, so a build
 // that held its text in the code page reads it, else as UTF-8 after a byte-order mark.
@@ -23,11 +24,17 @@
 
 namespace tarnel {
 
-// 'C:\Downloads\Movie\CD1.SFV' gives 'movie_cd1.sfv'.
+// 'C:\Downloads\Movie\CD1.SFV' gives 'movie_cd1.sfv'. A name that would not fit the file system
+// (NameFitsFileSystem, with room for the second name's and a temporary file's endings) is cut
+// short, never inside a UTF-8 sequence, and ends in KnownGoodPathChecksum instead: a folder and an
+// SFV file of 250 bytes each give the name's first 229 bytes, "~" and eight digits (on POSIX).
 std::string KnownGoodFileName(const std::string& sfvPath);
 // The name of the record when a record of KnownGoodFileName belongs to another SFV file:
 // 'movie_cd1.sfv~' and eight lower-case hexadecimal digits.
 std::string SecondKnownGoodFileName(const std::string& sfvPath);
+// "~" and the CRC-32 of the SFV file's full path (as the file system compares paths, in the code
+// page where it fits) in eight lower-case hexadecimal digits.
+std::string KnownGoodPathChecksum(const std::string& sfvPath);
 
 class KnownGoodStore {
 public:

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/unicode_text.h"
+#include "platform/file_system.h"
 #include "platform/text_encoding.h"
 #include "verify/check_bench.h"
 #include "verify/entry_text.h"
@@ -83,6 +85,40 @@ TEST(KnownGoodFileNameTest, SecondNameAddsAHashOfTheFullPath) {
         EXPECT_EQ(SecondKnownGoodFileName(AsciiUpper(original)) == SecondKnownGoodFileName(original),
                   ignoreCase);
     }
+}
+
+// A name past the file system's limit is cut short and ends in the checksum of the full path, so
+// two sets of equal long names get two names; the second name and a temporary file's ending
+// still fit. A name of characters beyond ASCII is never cut inside one; on Windows, whose limit
+// counts UTF-16 code units, a name that fits there keeps its plain form.
+TEST(KnownGoodFileNameTest, NamesPastTheFileSystemsLimitTakeTheChecksumForm) {
+    const std::string folder(250, 'f');
+    const std::string sfv = std::string(246, 's') + ".sfv";
+    const std::string original = "Z:\\a\\" + folder + "\\" + sfv;
+    const std::string copy = "Z:\\b\\" + folder + "\\" + sfv;
+    for (const std::string& path : {original, copy}) {
+        const std::string name = KnownGoodFileName(path);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(NameFitsFileSystem(name + ".new-100"));
+        EXPECT_TRUE(NameFitsFileSystem(SecondKnownGoodFileName(path) + ".new-100"));
+        EXPECT_EQ(name.substr(name.size() - 9), KnownGoodPathChecksum(path));
+        EXPECT_EQ(name.substr(0, 100), folder.substr(0, 100));
+    }
+    EXPECT_NE(KnownGoodFileName(original), KnownGoodFileName(copy));
+    EXPECT_NE(KnownGoodFileName(original), SecondKnownGoodFileName(original));
+    EXPECT_EQ(KnownGoodFileName("Z:\\" + std::string(100, 'f') + "\\x.sfv"), std::string(100, 'f') + "_x.sfv");
+
+    std::string hangul;
+    for (int i = 0; i < 100; ++i) hangul += "\xED\x95\x9C";  // 한: three bytes, one UTF-16 unit
+    const std::string wide = "Z:\\" + hangul + "\\" + hangul + ".sfv";
+    const std::string name = KnownGoodFileName(wide);
+    EXPECT_TRUE(IsValidUtf8(name)) << name;
+    EXPECT_TRUE(NameFitsFileSystem(name + "~12345678.new-100"));
+#ifdef _WIN32
+    EXPECT_EQ(name, hangul + "_" + hangul + ".sfv");
+#else
+    EXPECT_EQ(name.substr(name.size() - 9), KnownGoodPathChecksum(wide));
+#endif
 }
 
 TEST(KnownGoodKeyTest, TimeSizeAndExpectedChecksumBeforeTheName) {
@@ -402,6 +438,23 @@ TEST_F(KnownGoodCheckTest, CopyOfASetWithTheTimesKeptIsCheckedOnItsOwn) {
     EXPECT_EQ(host.sfvRows, (SfvRows{{copy, "3", "3", "0", "0"}}));
     EXPECT_EQ(CheckAgain(original), Names{});
     EXPECT_EQ(FolderNames(StoreFolder()).size(), 1u);
+}
+
+// A set in a folder of 250 bytes with an SFV file of 250 bytes gets a working record (its name
+// too long for the file system, it took "File name too long" on every check before): the
+// second check reads only the file that was not good.
+TEST_F(KnownGoodCheckTest, SetWithLongFolderAndSfvNamesKeepsAWorkingRecord) {
+    const std::string folder = std::string(250, 'f') + "\\";
+    const std::string sfv = dir / (folder + std::string(246, 's') + ".sfv");
+    dir.Write(folder + "a.bin", "alpha");
+    dir.Write(folder + "b.bin", "brav0");
+    dir.Write(folder + std::string(246, 's') + ".sfv",
+              test::EntryLine("a.bin", "alpha") + "\r\n" + test::EntryLine("b.bin", "bravo") + "\r\n");
+    EXPECT_EQ(CheckAgain(sfv).size(), 2u);
+    EXPECT_EQ(host.sfvRows, (SfvRows{{sfv, "2", "1", "1", "0"}}));
+    EXPECT_EQ(FolderNames(StoreFolder()), Names{KnownGoodFileName(sfv)});
+    EXPECT_EQ(CheckAgain(sfv), Names{dir / (folder + "b.bin")});
+    EXPECT_EQ(host.sfvRows, (SfvRows{{sfv, "2", "1", "1", "0"}}));
 }
 
 // The record vouches for a file only as the entry line expects it: a second line of the same name
