@@ -45,7 +45,7 @@ if(TARNEL_MAKENSIS)
     add_custom_command(
         OUTPUT ${TARNEL_INSTALLER}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packages
-        COMMAND ${TARNEL_MAKENSIS} -V2 -NOCD ${win_out}/tarnel.nsi
+        COMMAND ${TARNEL_MAKENSIS} -V2 -WX -NOCD ${win_out}/tarnel.nsi
         DEPENDS Tarnel ${win_out}/tarnel.nsi ${TARNEL_EXE} ${windows_text_outputs} ${TARNEL_ICON}
         WORKING_DIRECTORY ${win_out}
         COMMENT "Building the installer with makensis")

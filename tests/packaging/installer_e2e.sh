@@ -5,7 +5,7 @@
 # Apps & Features), where the installed program keeps its settings and records (beside itself while
 # its folder can be written; in %APPDATA%\Tarnel when it cannot), the Explorer verbs it registers,
 # and what the uninstaller takes away (the program, its verbs, its entry, giving the .sfv files back
-# to the program they had) and leaves (the user's settings and records).
+# to the program they had) and leaves (the user's settings and records, unless /REMOVESETTINGS).
 # Usage: installer_e2e.sh SETUP_EXE DRIVER_EXE VERSION
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -137,6 +137,16 @@ if [ -f "$user_data/Dovel.dat" ] && [ "$(ls "$user_data/Progress" | wc -l)" = 1 
     pass "uninstalled: the user's settings and records stay"
 else
     fail "uninstalled: the user's settings or records are gone"
+fi
+
+# Asked to (/REMOVESETTINGS), the uninstaller also removes the user's settings and records.
+wine "$setup" /S </dev/null >/dev/null 2>&1
+if [ -f "$program/Uninstall.exe" ]; then pass "installed again"; else fail "not installed again"; fi
+wine "$program/Uninstall.exe" /S /REMOVESETTINGS </dev/null >/dev/null 2>&1
+if wait_gone "$program" && wait_gone "$user_data"; then
+    pass "uninstalled with /REMOVESETTINGS: the program and the user's settings and records are gone"
+else
+    fail "uninstalled with /REMOVESETTINGS: left $(ls "$program" "$user_data" 2>&1 | tr '\n' ' ')"
 fi
 
 [ "$failures" -eq 0 ]
