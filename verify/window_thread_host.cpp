@@ -79,4 +79,8 @@ void WindowThreadHost::SfvFinished() {
 
 void WindowThreadHost::PlaySound(SoundEvent event) { target_.PlaySound(event); }
 
+void WindowThreadHost::LinesNotEntries(const std::string& listPath, size_t count) {
+    SendAfterRows([&] { target_.LinesNotEntries(listPath, count); });
+}
+
 }  // namespace tarnel

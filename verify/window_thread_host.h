@@ -42,6 +42,7 @@ public:
     void SfvStarted() override;
     void SfvFinished() override;
     void PlaySound(SoundEvent event) override;
+    void LinesNotEntries(const std::string& listPath, size_t count) override;
 
 private:
     // The worker waits when this many rows are queued and the window thread has not come to

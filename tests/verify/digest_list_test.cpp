@@ -154,6 +154,22 @@ TEST_F(DigestListTest, PickerShowsEscapedNamesAndChecksThePick) {
     EXPECT_EQ(host.fileRows, (FileRows{Row("line\nbreak", kStatusMissing, "", kMissingColour), Separator()}));
 }
 
+// SHA-224 (the published digest of "abc") where the platform's library has it; where it has not
+// (CNG), the entry is bad with the reason, and its file is never renamed.
+TEST_F(DigestListTest, Sha224WhereTheLibraryHasItAndTheReasonWhereNot) {
+    options.RenameBadRars1 = true;
+    dir.Write("abc.txt", "abc");
+    dir.Write("list.sha224", "23097d223405d8228642a477bda255b32aadbce4bda0b3f7e36c9da7  abc.txt\n");
+    CheckList("list.sha224");
+    if (DigestAvailable(DigestKind::Sha224)) {
+        EXPECT_EQ(host.fileRows.front(), Row("abc.txt", kStatusGood, "3", kGoodColour));
+    } else {
+        EXPECT_EQ(host.fileRows.front(),
+                  Row("abc.txt", kStatusBad, "3", kBadColour, "SHA-224 is not available on this system"));
+        EXPECT_TRUE(FileExists(dir / "abc.txt"));
+    }
+}
+
 #ifndef _WIN32
 // Runs a shell command in the folder; false when it fails.
 bool RunIn(const std::string& folder, const std::string& command) {
