@@ -5,7 +5,8 @@
 # Apps & Features), where the installed program keeps its settings and records (beside itself while
 # its folder can be written; in %APPDATA%\Tarnel when it cannot), the Explorer verbs it registers,
 # and what the uninstaller takes away (the program, its verbs, its entry, giving the .sfv files back
-# to the program they had) and leaves (the user's settings and records, unless /REMOVESETTINGS).
+# to the program they had) and leaves (the user's settings and records, unless /REMOVESETTINGS);
+# installed with /NOVERBS, the program registers no verbs.
 # Usage: installer_e2e.sh SETUP_EXE DRIVER_EXE VERSION
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -148,5 +149,20 @@ if wait_gone "$program" && wait_gone "$user_data"; then
 else
     fail "uninstalled with /REMOVESETTINGS: left $(ls "$program" "$user_data" 2>&1 | tr '\n' ' ')"
 fi
+
+# Without the verbs (/NOVERBS), the settings of the user who installs start with them off, and the
+# program registers none.
+wine "$setup" /S /NOVERBS </dev/null >/dev/null 2>&1
+if tr -d '\0' <"$user_data/Dovel.dat" 2>/dev/null | grep -q '^RClickOnFolders=0'; then
+    pass "/NOVERBS: the folder verbs are off in the user's settings"
+else
+    fail "/NOVERBS: no RClickOnFolders=0 in %APPDATA%\\Tarnel\\Dovel.dat"
+fi
+chmod a-w "$program"
+run_program
+chmod u+w "$program"
+expect_eq "/NOVERBS: no folder verb registered" "(none)" "$(reg_value "$classes\\Directory\\Shell\\SFVTest\\Command")"
+wine "$program/Uninstall.exe" /S /REMOVESETTINGS </dev/null >/dev/null 2>&1
+wait_gone "$program" || fail "/NOVERBS: the program was not uninstalled"
 
 [ "$failures" -eq 0 ]
