@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -15,10 +16,12 @@
 #include "app/run_control.h"
 #include "app/start_role.h"
 #include "app/stored_texts.h"
+#include "console/colour_rule.h"
 #include "console/console_host.h"
 #include "console/console_picker.h"
 #include "console/native_path.h"
 #include "console/safe_text.h"
+#include "console/standard_input_list.h"
 #include "console/terminal_keys.h"
 #include "verify/check_session.h"
 #include "verify/sync_call.h"
@@ -70,7 +73,9 @@ private:
 OutputStyle StyleOf(const Arguments& args) {
     OutputStyle style;
     style.tsv = args.tsv;
-    style.colour = !args.tsv && isatty(STDOUT_FILENO);
+    style.palette = PaletteFor(args, STDOUT_FILENO);
+    style.quiet = args.quiet;
+    style.silent = args.silent;
     return style;
 }
 
@@ -182,10 +187,15 @@ bool CheckCommand::CheckPath(const std::string& nativePath) {
         nothingChecked_ = true;
         return true;
     }
+    // A list read from standard input has no record of its own: its path names no file.
+    const bool fromInput = mode_.target == CheckTarget::SfvFile && NamesStandardInput(nativePath);
+    const bool skipKnownGood = session_.NextRun.skipKnownGood;
+    if (fromInput) session_.NextRun.skipKnownGood = false;
     {
         const ConsoleEvents::SignalsStayHere signalsStayHere;
         session_.StartCheckRun(*enginePath, mode_.target, mode_.choice);
     }
+    session_.NextRun.skipKnownGood = skipKnownGood;
     while (session_.CheckRunning) {
         WaitForEvents();
         calls_.RunPending();
@@ -205,6 +215,22 @@ int CheckCommand::Run() {
     // The picker waits for a line with a poll, which sees only what the stream has not read
     // ahead: standard input is read unbuffered.
     std::setvbuf(stdin, nullptr, _IONBF, 0);
+    std::optional<StandardInputList> inputList;
+    std::optional<ScopedFileSystem> inputListInstalled;
+    if (mode_.target == CheckTarget::SfvFile &&
+        std::any_of(args_.paths.begin(), args_.paths.end(), NamesStandardInput)) {
+        std::string error;
+        std::optional<std::string> text = ReadStandardInput(error);
+        if (!text) {
+            std::fprintf(stderr, "tarnel: -: %s\n", SafeText(error).c_str());
+            return kExitIncomplete;
+        }
+        // A current folder that cannot be resolved is named when the path's turn comes.
+        if (const std::optional<std::string> listPath = ToEnginePath("-")) {
+            inputList.emplace(*listPath, std::move(*text));
+            inputListInstalled.emplace(*inputList);
+        }
+    }
     for (const std::string& path : args_.paths) {
         if (!CheckPath(path)) break;
     }

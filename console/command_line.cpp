@@ -1,19 +1,278 @@
 #include "console/command_line.h"
 
+#include <getopt.h>
+
+#include <algorithm>
+#include <cstring>
 #include <string_view>
+
+#include "core/text.h"
 
 namespace tarnel::console {
 
 namespace {
 
-const char* const kOptions[] = {"-TestFile",    "-TestFileS",     "-TestFolder",
-                                "-TestFolderS", "-CreateSFVFile", "-CreateSFVFileS"};
+enum class Takes { Nothing, Value, OptionalValue };
 
-bool IsOption(const std::string& word) {
-    for (const char* option : kOptions) {
-        if (word == option) return true;
+// One option: its names, its value, its help line and what it sets.
+struct OptionRow {
+    const char* longName;
+    char shortName;         // 0: none
+    Takes takes;
+    const char* valueName;  // the value's name in the help ("KEY=VALUE")
+    const char* help;
+    // Sets what the option means; false with `problem` set for a value it does not accept.
+    bool (*apply)(Arguments& args, const char* value, std::string& problem);
+    bool standsAlone;       // --help, --version, --settings: not part of a run's request
+};
+
+bool SetCommand(Arguments& args, Command command, std::string& problem) {
+    if (args.command != Command::None && args.command != command) {
+        problem = "only one of -c, -r and --create (or of the -TestFile forms) can be given";
+        return false;
     }
-    return false;
+    args.command = command;
+    return true;
+}
+
+bool SetColour(Arguments& args, const char* value, std::string& problem) {
+    const std::string_view when = value ? value : "always";
+    if (when == "auto") {
+        args.colour = ColourChoice::Auto;
+    } else if (when == "always") {
+        args.colour = ColourChoice::Always;
+    } else if (when == "never") {
+        args.colour = ColourChoice::Never;
+    } else if (when == "settings") {
+        args.colour = ColourChoice::Settings;
+    } else {
+        problem = "--color takes auto, always, never or settings, not '" + std::string(when) + "'";
+        return false;
+    }
+    return true;
+}
+
+bool AddOverride(Arguments& args, const char* value, std::string& problem) {
+    const std::string_view text = value;
+    const size_t equals = text.find('=');
+    if (equals == 0 || equals == std::string_view::npos) {
+        problem = "--set takes KEY=VALUE, not '" + std::string(text) + "'";
+        return false;
+    }
+    SettingOverride override{std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))};
+    problem = SettingOverrideProblem(override);
+    if (!problem.empty()) return false;
+    args.overrides.push_back(std::move(override));
+    return true;
+}
+
+bool SetSettingsFile(Arguments& args, const char* value, std::string& problem) {
+    if (*value == '\0') {
+        problem = "--settings needs a file";
+        return false;
+    }
+    args.settingsFile = value;
+    return true;
+}
+
+const OptionRow kOptionTable[] = {
+    {"check", 'c', Takes::Nothing, nullptr, "check each SFV FILE (- reads one from standard input)",
+     [](Arguments& a, const char*, std::string& p) { return SetCommand(a, Command::CheckFiles, p); }, false},
+    {"recursive", 'r', Takes::Nothing, nullptr, "check every SFV file in each DIR and its subfolders",
+     [](Arguments& a, const char*, std::string& p) { return SetCommand(a, Command::CheckFolders, p); }, false},
+    {"create", 0, Takes::Nothing, nullptr, "create SFV files for each DIR and its subfolders",
+     [](Arguments& a, const char*, std::string& p) { return SetCommand(a, Command::Create, p); }, false},
+    {"pick", 0, Takes::Nothing, nullptr, "pick the entries to check (or files to list) by number",
+     [](Arguments& a, const char*, std::string&) { return a.pick = true; }, false},
+    {"quiet", 'q', Takes::Nothing, nullptr, "print only files not good and counts not complete",
+     [](Arguments& a, const char*, std::string&) { return a.quiet = true; }, false},
+    {"status", 0, Takes::Nothing, nullptr, "print nothing on standard output, only exit",
+     [](Arguments& a, const char*, std::string&) { return a.silent = true; }, false},
+    {"set", 'o', Takes::Value, "KEY=VALUE", "use VALUE for the settings key KEY, this run only",
+     AddOverride, false},
+    {"color", 0, Takes::OptionalValue, "WHEN", "colour rows: auto, always, never or settings",
+     SetColour, false},
+    {"tsv", 0, Takes::Nothing, nullptr, "print one tab-separated line per result row",
+     [](Arguments& a, const char*, std::string&) { return a.tsv = true; }, false},
+    {"settings", 0, Takes::Value, "FILE", "read the settings from FILE", SetSettingsFile, true},
+    {"help", 'h', Takes::Nothing, nullptr, "print this text",
+     [](Arguments& a, const char*, std::string&) {
+         a.action = Action::Help;
+         return true;
+     },
+     true},
+    {"version", 0, Takes::Nothing, nullptr, "print the version and the folders of settings and records",
+     [](Arguments& a, const char*, std::string&) {
+         a.action = Action::Version;
+         return true;
+     },
+     true},
+};
+
+constexpr int kLongOnlyBase = 256;  // getopt_long's value of a long-only option: this + its row
+
+// The forms the Windows program shares; compared exactly, letter case included.
+struct SharedForm {
+    const char* word;
+    Command command;
+    bool pick;
+    const char* help;
+};
+
+const SharedForm kSharedForms[] = {
+    {"-TestFile", Command::CheckFiles, false, "check every entry of each SFV file"},
+    {"-TestFileS", Command::CheckFiles, true, "check the entries of each SFV file that you pick"},
+    {"-TestFolder", Command::CheckFolders, false, "check every SFV file in each DIR (and its subfolders)"},
+    {"-TestFolderS", Command::CheckFolders, true, "the same, picking the entries of each SFV file"},
+    {"-CreateSFVFile", Command::Create, false, "create SFV files for each DIR (and its subfolders)"},
+    {"-CreateSFVFileS", Command::Create, true, "the same, picking the files of each SFV file"},
+};
+
+const SharedForm* SharedFormOf(std::string_view word) {
+    for (const SharedForm& form : kSharedForms) {
+        if (word == form.word) return &form;
+    }
+    return nullptr;
+}
+
+// A word that is one of the shared forms but for letter case ("-testfile").
+const SharedForm* MistypedSharedForm(std::string_view word) {
+    for (const SharedForm& form : kSharedForms) {
+        if (AsciiLower(std::string(word)) == AsciiLower(form.word)) return &form;
+    }
+    return nullptr;
+}
+
+std::string EngineOption(Command command, bool pick) {
+    for (const SharedForm& form : kSharedForms) {
+        if (form.command == command && form.pick == pick) return form.word;
+    }
+    return {};
+}
+
+std::string ShortOptions() {
+    // "-": every path comes back in order as value 1, whatever POSIXLY_CORRECT says; ":" tells a
+    // missing value from an unknown option.
+    std::string text = "-:";
+    for (const OptionRow& row : kOptionTable) {
+        if (row.shortName == 0) continue;
+        text += row.shortName;
+        if (row.takes == Takes::Value) text += ":";
+        if (row.takes == Takes::OptionalValue) text += "::";
+    }
+    return text;
+}
+
+std::vector<option> LongOptions() {
+    std::vector<option> options;
+    for (size_t i = 0; i < std::size(kOptionTable); ++i) {
+        const OptionRow& row = kOptionTable[i];
+        const int hasArg = row.takes == Takes::Nothing         ? no_argument
+                           : row.takes == Takes::Value         ? required_argument
+                                                               : optional_argument;
+        const int value = row.shortName != 0 ? row.shortName : kLongOnlyBase + static_cast<int>(i);
+        options.push_back({row.longName, hasArg, nullptr, value});
+    }
+    options.push_back({nullptr, 0, nullptr, 0});
+    return options;
+}
+
+const OptionRow* RowOf(int value) {
+    if (value >= kLongOnlyBase && value < kLongOnlyBase + static_cast<int>(std::size(kOptionTable))) {
+        return &kOptionTable[value - kLongOnlyBase];
+    }
+    for (const OptionRow& row : kOptionTable) {
+        if (row.shortName != 0 && row.shortName == value) return &row;
+    }
+    return nullptr;
+}
+
+std::string HelpLine(const OptionRow& row) {
+    std::string names = row.shortName != 0 ? std::string("  -") + row.shortName + ", --" : "      --";
+    names += row.longName;
+    if (row.takes == Takes::Value) names += std::string(" ") + row.valueName;
+    if (row.takes == Takes::OptionalValue) names += std::string("[=") + row.valueName + "]";
+    const size_t column = 24;
+    names += names.size() < column ? std::string(column - names.size(), ' ') : "  ";
+    return names + row.help + "\n";
+}
+
+// The command line without the shared forms, which getopt_long would read as bundled letters;
+// they set the command here. Nothing after "--" is looked at.
+bool TakeSharedForms(int argc, const char* const* argv, Arguments& args, std::vector<char*>& rest,
+                     int& requestWords, std::string& problem) {
+    rest.push_back(const_cast<char*>(argv[0]));
+    bool optionsEnded = false;
+    for (int at = 1; at < argc; ++at) {
+        const std::string_view word = argv[at];
+        if (word == "--") optionsEnded = true;
+        const SharedForm* form = optionsEnded ? nullptr : SharedFormOf(word);
+        if (form == nullptr) {
+            if (!optionsEnded && word.size() > 2 && word[0] == '-' && word[1] != '-' && MistypedSharedForm(word)) {
+                problem = "unknown option '" + std::string(word) + "' (did you mean '" +
+                          MistypedSharedForm(word)->word + "'?)";
+                return false;
+            }
+            rest.push_back(const_cast<char*>(argv[at]));
+            continue;
+        }
+        if (!SetCommand(args, form->command, problem)) return false;
+        args.pick = args.pick || form->pick;
+        args.option = form->word;
+        ++requestWords;
+    }
+    return true;
+}
+
+std::string UnknownOptionProblem(const char* word, int shortName) {
+    if (shortName != 0 && !(std::strlen(word) > 1 && word[1] == '-')) {
+        return std::string("unknown option '-") + static_cast<char>(shortName) + "'";
+    }
+    return "unknown option '" + std::string(word) + "'";
+}
+
+bool ParseOptions(std::vector<char*>& words, Arguments& args, int& requestWords, std::string& problem) {
+    const std::string shortOptions = ShortOptions();
+    const std::vector<option> longOptions = LongOptions();
+    optind = 0;  // a fresh scan (glibc), also when parsing again in one process
+    opterr = 0;
+    const int count = static_cast<int>(words.size());
+    words.push_back(nullptr);
+    for (;;) {
+        const int value = getopt_long(count, words.data(), shortOptions.c_str(), longOptions.data(), nullptr);
+        if (value == -1) break;
+        const char* word = words[optind - 1];
+        if (value == 1) {
+            if (*optarg == '\0') {
+                problem = "a path is empty";
+                return false;
+            }
+            args.paths.emplace_back(optarg);
+            ++requestWords;
+            continue;
+        }
+        if (value == '?') {
+            problem = UnknownOptionProblem(word, optopt);
+            return false;
+        }
+        const OptionRow* row = value == ':' ? RowOf(optopt) : RowOf(value);
+        if (value == ':' || row == nullptr) {
+            problem = "option '" + (row ? "--" + std::string(row->longName) : std::string(word)) + "' needs a value";
+            return false;
+        }
+        if (!row->apply(args, optarg, problem)) return false;
+        if (!row->standsAlone) ++requestWords;
+    }
+    // Whatever follows "--" is a path.
+    for (int at = optind; at < count; ++at) {
+        if (*words[at] == '\0') {
+            problem = "a path is empty";
+            return false;
+        }
+        args.paths.emplace_back(words[at]);
+        ++requestWords;
+    }
+    return true;
 }
 
 }  // namespace
@@ -22,74 +281,56 @@ bool IsCreateOption(const std::string& option) {
     return option == "-CreateSFVFile" || option == "-CreateSFVFileS";
 }
 
-const char* UsageText() {
-    return "usage: tarnel [--tsv] [--settings FILE] OPTION PATH...\n"
-           "       tarnel --help | [--settings FILE] --version\n"
-           "  -TestFile PATH...     check every entry of each SFV file\n"
-           "  -TestFileS PATH...    check the entries of each SFV file that you pick\n"
-           "  -TestFolder DIR...    check every SFV file in each DIR (and its subfolders)\n"
-           "  -TestFolderS DIR...   the same, picking the entries of each SFV file\n"
-           "  -CreateSFVFile DIR... create SFV files for each DIR (and its subfolders)\n"
-           "  -CreateSFVFileS DIR.. the same, picking the files of each SFV file\n"
-           "  --tsv                 print one tab-separated line per result row\n"
-           "  --settings FILE       read the settings from FILE\n"
-           "  -h, --help            print this text\n"
-           "  --version             print the version and the folders of settings and records\n"
-           "exit status: 0 every SFV file checked complete or created with every file;\n"
-           "  1 bad or missing files, an error, a stopped run, files left out, or nothing\n"
-           "  checked or created; 2 a usage error\n";
+std::string UsageText() {
+    std::string text =
+        "usage: tarnel [OPTION]... -c FILE...\n"
+        "       tarnel [OPTION]... -r DIR...\n"
+        "       tarnel [OPTION]... --create DIR...\n"
+        "       tarnel --help | [--settings FILE] --version\n"
+        "Options may come anywhere; -- ends them.\n";
+    for (const OptionRow& row : kOptionTable) text += HelpLine(row);
+    text += "The forms the Windows program shares (compared exactly, letter case included):\n";
+    for (const SharedForm& form : kSharedForms) {
+        std::string names = std::string("  ") + form.word + (form.command == Command::CheckFiles ? " PATH..." : " DIR...");
+        names += names.size() < 24 ? std::string(24 - names.size(), ' ') : "  ";
+        text += names + form.help + "\n";
+    }
+    text +=
+        "exit status: 0 every SFV file checked complete or created with every file;\n"
+        "  1 bad or missing files, an error, a stopped run, files left out, or nothing\n"
+        "  checked or created; 2 a usage error\n";
+    return text;
 }
 
 bool ParseArguments(int argc, const char* const* argv, Arguments& args, std::string& problem) {
-    int at = 1;
-    if (argc == 2) {
-        const std::string_view only = argv[1];
-        if (only == "--help" || only == "-h") {
-            args.action = Action::Help;
-            return true;
-        }
-        if (only == "--version") {
-            args.action = Action::Version;
-            return true;
-        }
-    }
-    for (; at < argc; ++at) {
-        const std::string_view word = argv[at];
-        if (word == "--tsv") {
-            args.tsv = true;
-        } else if (word == "--settings" && at + 1 < argc && argv[at + 1][0] != '\0') {
-            args.settingsFile = argv[++at];
-        } else if (word == "--settings") {
-            problem = "--settings needs a file";
-            return false;
-        } else {
-            break;
-        }
-    }
-    if (at >= argc) {
-        problem = "expected an option and a path";
+    std::vector<char*> words;
+    int requestWords = 0;  // words that ask for a run: commands, paths, run options
+    if (!TakeSharedForms(argc, argv, args, words, requestWords, problem)) return false;
+    if (!ParseOptions(words, args, requestWords, problem)) return false;
+    if (args.action == Action::Help) {
+        if (argc == 2) return true;
+        problem = "--help takes nothing else";
         return false;
     }
-    // With --settings, the version names the settings file it would read.
-    if (at + 1 == argc && std::string_view(argv[at]) == "--version" && !args.tsv) {
-        args.action = Action::Version;
-        return true;
-    }
-    args.option = argv[at++];
-    if (!IsOption(args.option)) {
-        problem = "unknown option '" + args.option + "'";
+    if (args.action == Action::Version) {
+        if (requestWords == 0) return true;
+        problem = "--version takes only --settings";
         return false;
     }
-    if (at >= argc) {
-        problem = "expected a path after " + args.option;
+    if (args.command == Command::None) {
+        problem = args.paths.empty() ? "expected an option and a path"
+                                     : "expected -c, -r or --create (or a -TestFile form) before the paths";
         return false;
     }
-    for (; at < argc; ++at) {
-        if (argv[at][0] == '\0') {
-            problem = "a path is empty";
-            return false;
-        }
-        args.paths.emplace_back(argv[at]);
+    args.option = EngineOption(args.command, args.pick);
+    if (args.command == Command::CheckFiles && args.pick &&
+        std::find(args.paths.begin(), args.paths.end(), "-") != args.paths.end()) {
+        problem = "a list read from standard input cannot be picked from (the answers come from there)";
+        return false;
+    }
+    if (args.paths.empty()) {
+        problem = "expected a path";
+        return false;
     }
     return true;
 }

@@ -98,6 +98,7 @@ void ConsoleCreationUi::ShowIoError(const std::string& path, const std::string& 
 }
 
 void ConsoleCreationUi::ShowCreatedFiles(const std::vector<std::string>& paths) {
+    if (output_.quiet || output_.silent) return;
     ClearProgress();
     std::fputs("The Following File(s) Where Created..\n\n", out_);
     for (const std::string& path : paths) std::fprintf(out_, "%s\n", SafeText(ToNativePath(path)).c_str());
@@ -115,7 +116,7 @@ void ConsoleCreationUi::ShowUnreadFiles(const std::vector<UnreadFile>& files) {
 }
 
 void ConsoleCreationUi::SfvFileWritten(const std::string& path) {
-    if (!output_.tsv) return;
+    if (!output_.tsv || output_.silent) return;
     ClearProgress();
     std::fprintf(out_, "C\t%s\n", SafeText(ToNativePath(path)).c_str());
     std::fflush(out_);
@@ -123,6 +124,7 @@ void ConsoleCreationUi::SfvFileWritten(const std::string& path) {
 
 void ConsoleCreationUi::SetStatus(const std::string& text) {
     if (text == kDoneStatus) {
+        if (output_.quiet || output_.silent) return;
         ClearProgress();
         std::fprintf(out_, "%s\n", text.c_str());
         std::fflush(out_);

@@ -30,6 +30,8 @@ namespace tarnel::console {
 
 struct CreationOutput {
     bool tsv = false;
+    bool quiet = false;   // no "Done!" and no list of the files created (the "C" lines stay)
+    bool silent = false;  // nothing on standard output
     bool showProgress = false;  // standard error is a terminal
 };
 

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "console/native_path.h"
+#include "console/row_kind.h"
 #include "console/safe_text.h"
 #include "console/valid_utf8.h"
 
@@ -10,9 +11,24 @@ namespace tarnel::console {
 
 namespace {
 
-std::string AnsiColour(uint32_t colour) {
+std::string TrueColour(uint32_t colour) {
     return "\033[38;2;" + std::to_string(colour & 0xFF) + ";" + std::to_string((colour >> 8) & 0xFF) + ";" +
            std::to_string((colour >> 16) & 0xFF) + "m";
+}
+
+// The terminal's own colours by verdict; messages and unfinished rows keep the terminal's.
+const char* StandardColour(FileRowKind kind) {
+    switch (kind) {
+        case FileRowKind::Good:
+            return "\033[32m";
+        case FileRowKind::Bad:
+        case FileRowKind::Unreadable:
+            return "\033[31m";
+        case FileRowKind::Missing:
+            return "\033[33m";
+        default:
+            return "";
+    }
 }
 
 // Columns a UTF-8 text takes on a terminal: wide (CJK) characters take two.
@@ -31,9 +47,7 @@ std::string PadTo(const std::string& text, size_t width) {
     return have >= width ? text : text + std::string(width - have, ' ');
 }
 
-bool IsCountRow(const SfvRow& row) {
-    return !row.total.empty() && row.total.find_first_not_of("0123456789") == std::string::npos;
-}
+bool IsCountRow(const SfvRow& row) { return KindOf(row) == SfvRowKind::Counts; }
 
 }  // namespace
 
@@ -54,30 +68,50 @@ void ConsoleHost::ShowProgress(const std::string& text) {
     progressShown_ = true;
 }
 
+bool ConsoleHost::Shows(const FileRow& row) const {
+    if (style_.silent) return false;
+    if (!style_.quiet) return true;
+    const FileRowKind kind = KindOf(row);
+    return kind != FileRowKind::Good && kind != FileRowKind::End;
+}
+
+bool ConsoleHost::Shows(const SfvRow& row) const {
+    if (style_.silent) return false;
+    return !style_.quiet || !IsCountRow(row) || row.total != row.good || row.total == "0";
+}
+
+void ConsoleHost::PrintReadable(const FileRow& row) {
+    if (row.name.empty() && row.folder.empty()) {
+        std::fputs("\n", out_);
+        return;
+    }
+    std::string on;
+    if (style_.palette == Palette::Standard) on = StandardColour(KindOf(row));
+    if (style_.palette == Palette::Settings) on = TrueColour(row.colour);
+    const std::string off = on.empty() ? "" : "\033[0m";
+    const bool message = row.status.empty() && row.size.empty();
+    // A message row's folder text is a path only for the rows that name a left-out folder.
+    const std::string what =
+        message ? row.name + " " + ToNativePath(row.folder) : ToNativePath(row.folder + row.name);
+    // Why a file is bad without a checksum: words after the row, only then.
+    const std::string error = row.error.empty() ? "" : "  (" + SafeText(row.error) + ")";
+    std::fprintf(out_, "%s%s %s%s%s%s%s\n", on.c_str(), PadTo(SafeText(row.status), 8).c_str(),
+                 SafeText(what).c_str(), row.size.empty() ? "" : "  ", SafeText(row.size).c_str(), error.c_str(),
+                 off.c_str());
+}
+
 void ConsoleHost::AddFileRow(const FileRow& row) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (!Shows(row)) return;
     ClearProgressLocked();
-    const std::string folder = SafeText(ToNativePath(row.folder));
-    // Why a file is bad without a checksum: an extra field, or words after the row, only then.
-    const std::string reason = SafeText(row.error);
-    const std::string tsvError = row.error.empty() ? "" : "\t" + reason;
-    const std::string error = row.error.empty() ? "" : "  (" + reason + ")";
     if (style_.tsv) {
+        // Why a file is bad without a checksum: an extra field, only then.
+        const std::string tsvError = row.error.empty() ? "" : "\t" + SafeText(row.error);
         std::fprintf(out_, "F\t%s\t%s\t%s\t%s\t%s%s\n", row.Caption().c_str(), SafeText(row.name).c_str(),
-                     folder.c_str(), SafeText(row.status).c_str(), SafeText(row.size).c_str(),
-                     tsvError.c_str());
-    } else if (row.name.empty() && row.folder.empty()) {
-        std::fputs("\n", out_);
+                     SafeText(ToNativePath(row.folder)).c_str(), SafeText(row.status).c_str(),
+                     SafeText(row.size).c_str(), tsvError.c_str());
     } else {
-        const std::string on = style_.colour ? AnsiColour(row.colour) : "";
-        const std::string off = style_.colour ? "\033[0m" : "";
-        const bool message = row.status.empty() && row.size.empty();
-        // A message row's folder text is a path only for the rows that name a left-out folder.
-        const std::string what =
-            message ? row.name + " " + ToNativePath(row.folder) : ToNativePath(row.folder + row.name);
-        std::fprintf(out_, "%s%s %s%s%s%s%s\n", on.c_str(), PadTo(SafeText(row.status), 8).c_str(),
-                     SafeText(what).c_str(), row.size.empty() ? "" : "  ", SafeText(row.size).c_str(),
-                     error.c_str(), off.c_str());
+        PrintReadable(row);
     }
     if (style_.flushRows) std::fflush(out_);
 }
@@ -91,11 +125,19 @@ void ConsoleHost::LinesNotEntries(const std::string& listPath, size_t count) {
 
 void ConsoleHost::AddSfvRow(const SfvRow& row) {
     std::lock_guard<std::mutex> lock(mutex_);
-    ClearProgressLocked();
     if (row.total != row.good || !IsCountRow(row)) allComplete_ = false;
+    ClearProgressLocked();
     // A row that is neither a count nor the SFV file's error row is a message of the program.
     const std::string path =
         SafeText(IsCountRow(row) || row.total == "Error" ? ToNativePath(row.path) : ValidUtf8(row.path));
+    if (Shows(row)) PrintSfvRow(row, path);
+    if (IsCountRow(row) && row.total == "0") {
+        nothingChecked_ = true;
+        std::fprintf(stderr, "tarnel: %s: no entries checked\n", path.c_str());
+    }
+}
+
+void ConsoleHost::PrintSfvRow(const SfvRow& row, const std::string& path) {
     const std::string total = SafeText(row.total);
     const std::string good = SafeText(row.good);
     const std::string bad = SafeText(row.bad);
@@ -111,10 +153,6 @@ void ConsoleHost::AddSfvRow(const SfvRow& row) {
                      missing.c_str());
     }
     if (style_.flushRows) std::fflush(out_);
-    if (IsCountRow(row) && row.total == "0") {
-        nothingChecked_ = true;
-        std::fprintf(stderr, "tarnel: %s: no entries checked\n", path.c_str());
-    }
 }
 
 std::string ConsoleHost::PickEntries(const std::string& lines, PickerItems items) {

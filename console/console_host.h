@@ -11,9 +11,15 @@
 
 namespace tarnel::console {
 
+// The colours of the readable rows: none, the terminal's own green, red and yellow (readable on
+// dark and light backgrounds alike), or the 24-bit colours of the settings file's rows.
+enum class Palette { None, Standard, Settings };
+
 struct OutputStyle {
     bool tsv = false;
-    bool colour = false;     // ANSI colours from the row colours
+    Palette palette = Palette::None;
+    bool quiet = false;      // only the rows that are not good, the messages and the counts that are not complete
+    bool silent = false;     // no rows at all
     bool flushRows = false;  // each row reaches the terminal at once (a pipe gets them in blocks)
 };
 
@@ -48,6 +54,10 @@ public:
 
 private:
     void ClearProgressLocked();
+    bool Shows(const FileRow& row) const;
+    bool Shows(const SfvRow& row) const;
+    void PrintReadable(const FileRow& row);
+    void PrintSfvRow(const SfvRow& row, const std::string& path);
 
     OutputStyle style_;
     std::FILE* out_;

@@ -4,9 +4,9 @@
 
 namespace tarnel::console {
 
-ConsoleSettings LoadConsoleSettings(const std::string& settingsPath) {
+ConsoleSettings LoadConsoleSettings(const std::string& settingsPath, const std::vector<SettingOverride>& overrides) {
     ConsoleSettings settings;
-    const SettingsLoadReport report = LoadSettings(settingsPath, settings.values);
+    const SettingsLoadReport report = LoadSettings(settingsPath, settings.values, overrides);
     if (!report.readError.empty()) {
         settings.problems.push_back(ToNativePath(settingsPath) + ": " + report.readError);
     }

@@ -17,6 +17,8 @@ struct ConsoleSettings {
 };
 
 // "IncludeFile" may be a native path ("/home/me/notes.nfo") or the engine's form.
-ConsoleSettings LoadConsoleSettings(const std::string& settingsPath);
+// `overrides` stand in for the file's values of their keys (the file is not written).
+ConsoleSettings LoadConsoleSettings(const std::string& settingsPath,
+                                    const std::vector<SettingOverride>& overrides = {});
 
 }  // namespace tarnel::console

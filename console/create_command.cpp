@@ -61,6 +61,8 @@ bool EndsCommand(CreationOutcome outcome, const CreationState& state) {
 int RunCreateCommand(const Arguments& args, const ConsoleSettings& settings) {
     CreationOutput output;
     output.tsv = args.tsv;
+    output.quiet = args.quiet;
+    output.silent = args.silent;
     output.showProgress = isatty(STDERR_FILENO);
     ConsoleCreationUi ui(output, stdin, stdout, stderr);
 

@@ -55,11 +55,11 @@ int main(int argc, char** argv) {
     Arguments args;
     std::string problem;
     if (!ParseArguments(argc, argv, args, problem)) {
-        std::fprintf(stderr, "tarnel: %s\n%s", SafeText(problem).c_str(), UsageText());
+        std::fprintf(stderr, "tarnel: %s\n%s", SafeText(problem).c_str(), UsageText().c_str());
         return kExitUsage;
     }
     if (args.action == Action::Help) {
-        std::fputs(UsageText(), stdout);
+        std::fputs(UsageText().c_str(), stdout);
         return 0;
     }
     const std::optional<ProgramFolders> found = FindProgramFolders(ProgramFolder(), args.settingsFile, &problem);
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         if (!ToEnginePath(path, &reason)) return Refuse(path + ": " + reason);
     }
     MakeProgramFolders(folders);
-    const ConsoleSettings settings = LoadConsoleSettings(folders.settingsFile);
+    const ConsoleSettings settings = LoadConsoleSettings(folders.settingsFile, args.overrides);
     for (const std::string& line : settings.problems)
         std::fprintf(stderr, "tarnel: %s\n", SafeText(line).c_str());
     if (IsCreateOption(args.option)) return RunCreateCommand(args, settings);

@@ -198,7 +198,8 @@ int LookAheadThreads();
 // each other element) before it looks the path up.
 bool NamesKeepTrailingBlanks();
 
-// Installs `fs` for the lifetime of the object (tests only; not thread-safe to swap mid-run).
+// Installs `fs` for the lifetime of the object (tests, and the console while it serves a list
+// read from standard input); not thread-safe to swap mid-run.
 class ScopedFileSystem {
 public:
     explicit ScopedFileSystem(FileSystem& fs);

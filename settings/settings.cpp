@@ -172,13 +172,84 @@ private:
     const ColumnWidthFn& columnWidth_;
 };
 
+// Finds a key of the table by name and tells whether a value would be read as written.
+class KeyFinder {
+public:
+    explicit KeyFinder(std::string_view key) : key_(AsciiLower(std::string(key))) {}
+
+    void Boolean(const char* section, const char* key, bool, bool) { Found(section, key, Form::Integer); }
+    void ReadOnlyBoolean(const char* section, const char* key, bool, bool) { Found(section, key, Form::Integer); }
+    void Integer(const char* section, const char* key, int32_t, int32_t) { Found(section, key, Form::Integer); }
+    void ColumnWidth(const char* section, const char* key, int32_t, ResultList, int, bool) {
+        Found(section, key, Form::Integer);
+    }
+    void Priority(const char* section, const char* key, int) { Found(section, key, Form::Integer); }
+    void Text(const char* section, const char* key, const std::string&, const char*) {
+        Found(section, key, Form::Text);
+    }
+    void Colour(const char* section, const char* key, uint32_t, const char*) { Found(section, key, Form::Colour); }
+
+    // The section and the key's own spelling; nullptr when the table has no such key.
+    const char* Section() const { return section_; }
+    const char* Key() const { return keyFound_; }
+    bool Reads(std::string_view value) const {
+        switch (form_) {
+            case Form::Integer:
+                return ParseIntegerText(value).has_value();
+            case Form::Colour:
+                return StringToColor(value).has_value();
+            case Form::Text:
+                return true;
+        }
+        return false;
+    }
+
+private:
+    enum class Form { Integer, Colour, Text };
+
+    void Found(const char* section, const char* key, Form form) {
+        if (section_ != nullptr || AsciiLower(key) != key_) return;
+        section_ = section;
+        keyFound_ = key;
+        form_ = form;
+    }
+
+    std::string key_;
+    const char* section_ = nullptr;
+    const char* keyFound_ = nullptr;
+    Form form_ = Form::Text;
+};
+
+KeyFinder FindKey(std::string_view key) {
+    KeyFinder finder(key);
+    Settings defaults;
+    VisitKeys(defaults, finder);
+    return finder;
+}
+
 }  // namespace
 
+std::string SettingOverrideProblem(const SettingOverride& override) {
+    const KeyFinder found = FindKey(override.key);
+    if (found.Section() == nullptr) return "'" + override.key + "' is no settings key";
+    if (!found.Reads(override.value)) return "'" + override.value + "' is no value of " + found.Key();
+    return {};
+}
+
 SettingsLoadReport LoadSettings(const std::string& path, Settings& settings) {
+    return LoadSettings(path, settings, {});
+}
+
+SettingsLoadReport LoadSettings(const std::string& path, Settings& settings,
+                                const std::vector<SettingOverride>& overrides) {
     SettingsLoadReport report;
     IniFile ini;
     IoError error;
     if (!ini.Load(path, &error)) report.readError = error.text;
+    for (const SettingOverride& override : overrides) {
+        const KeyFinder found = FindKey(override.key);
+        if (found.Section() != nullptr) ini.WriteString(found.Section(), found.Key(), override.value);
+    }
     KeyReader reader(ini, report);
     VisitKeys(settings, reader);
     if (!settings.DefaultFileName.empty() && !IsPlainFileName(settings.DefaultFileName)) {

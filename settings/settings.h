@@ -110,11 +110,28 @@ struct SettingsLoadReport {
 // is refused when the settings are read; the SFV files are then named after their files.
 std::string DefaultFileNameRefusal(const std::string& value);
 
+// A value that stands in for one key's value of the file, for one run only (the console's
+// --set KEY=VALUE): the key is a key of the table (ASCII letter case ignored), in whichever
+// section it lives.
+struct SettingOverride {
+    std::string key;
+    std::string value;
+};
+
+// Why `override` cannot stand: an unknown key, or a value the key's reader would not take (a
+// boolean or integer that is no integer, a colour that is neither a name nor an integer); empty
+// when it can.
+std::string SettingOverrideProblem(const SettingOverride& override);
+
 // Reads every key of the file at `path` into `settings` (each missing or unreadable value gives
 // its default; "RClickOnFoldersCheck" and "RClickOnFoldersCreate" default to the read-only
 // "RClickOnFolders", "RClickOnFileCheck" to "RClickOnFiles"). Creates nothing.
 // Cost: one read of the file.
 SettingsLoadReport LoadSettings(const std::string& path, Settings& settings);
+// The same with `overrides` (each accepted by SettingOverrideProblem) in place of the file's
+// values; the file is not written.
+SettingsLoadReport LoadSettings(const std::string& path, Settings& settings,
+                                const std::vector<SettingOverride>& overrides);
 
 // The two result lists, for the column widths.
 enum class ResultList { ArchiveList, StatusList };

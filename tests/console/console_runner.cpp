@@ -241,12 +241,14 @@ ConsoleResult ConsoleProgram::RunOnPipes(const std::vector<std::string>& argumen
 
 ConsoleResult ConsoleProgram::RunOnTerminal(const std::vector<std::string>& arguments,
                                             const std::string& prompt,
-                                            const std::vector<std::string>& answers, termios* after) const {
+                                            const std::vector<std::string>& answers, termios* after,
+                                            const std::vector<std::string>& environment) const {
     ConsoleResult result;
     const std::vector<const char*> argv = Argv(arguments);
     int terminal = -1;
     const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
     if (pid == 0) {
+        for (const std::string& variable : environment) putenv(const_cast<char*>(variable.c_str()));
         execv(argv[0], const_cast<char* const*>(argv.data()));
         _exit(127);
     }

@@ -69,9 +69,11 @@ public:
                              const std::string& interruptWhen = "") const;
     // Runs the program with `arguments` on a terminal of its own, typing answers[i] once `prompt`
     // has shown i + 1 times; `out` holds everything the terminal showed, and `after` gets the
-    // terminal's settings once the program has ended.
+    // terminal's settings once the program has ended. `environment` ("NAME=VALUE") is set for
+    // the program over the test's own.
     ConsoleResult RunOnTerminal(const std::vector<std::string>& arguments, const std::string& prompt,
-                                const std::vector<std::string>& answers, termios* after) const;
+                                const std::vector<std::string>& answers, termios* after,
+                                const std::vector<std::string>& environment = {}) const;
 
     // "--tsv -TestFile path".
     ConsoleResult Check(const std::string& sfvPath, const std::string& prefix = "") const;
