@@ -234,7 +234,8 @@ int CheckCommand::Run() {
     for (const std::string& path : args_.paths) {
         if (!CheckPath(path)) break;
     }
-    const bool complete = host_.AllComplete() && !host_.NothingChecked() && !nothingChecked_ && escapes_ == 0;
+    const bool complete = host_.AllComplete() && !host_.NothingChecked() && !nothingChecked_ && escapes_ == 0 &&
+                          !(args_.strict && host_.UnlistedSeen());
     return complete ? kExitComplete : kExitIncomplete;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/text.h"
+#include "create/digest_list_text.h"
 
 namespace tarnel::console {
 
@@ -66,6 +67,18 @@ bool AddOverride(Arguments& args, const char* value, std::string& problem) {
     return true;
 }
 
+// --type, --unlisted and --all-lists stand for settings keys, for this run.
+bool SetListType(Arguments& args, const char* value, std::string& problem) {
+    bool known = false;
+    ListTypeKind(value, &known);
+    if (!known) {
+        problem = "--type takes sfv, md5, sha1, sha224, sha256, sha384 or sha512, not '" + std::string(value) + "'";
+        return false;
+    }
+    args.overrides.push_back({"ListType", value});
+    return true;
+}
+
 bool SetSettingsFile(Arguments& args, const char* value, std::string& problem) {
     if (*value == '\0') {
         problem = "--settings needs a file";
@@ -92,6 +105,22 @@ const OptionRow kOptionTable[] = {
      AddOverride, false},
     {"color", 0, Takes::OptionalValue, "WHEN", "colour rows: auto, always, never or settings",
      SetColour, false},
+    {"type", 0, Takes::Value, "TYPE", "--create writes TYPE lists: sfv, md5, sha1, sha224, sha256, sha384, sha512",
+     SetListType, false},
+    {"all-lists", 0, Takes::Nothing, nullptr, "folders: check the MD5 and SHA lists too, not only SFV files",
+     [](Arguments& a, const char*, std::string&) {
+         a.overrides.push_back({"TestOtherLists", "1"});
+         return true;
+     },
+     false},
+    {"unlisted", 0, Takes::Nothing, nullptr, "report the files of each list's folder tree that no list names",
+     [](Arguments& a, const char*, std::string&) {
+         a.overrides.push_back({"ReportUnlisted", "1"});
+         return true;
+     },
+     false},
+    {"strict", 0, Takes::Nothing, nullptr, "files no list names make the exit status 1",
+     [](Arguments& a, const char*, std::string&) { return a.strict = true; }, false},
     {"tsv", 0, Takes::Nothing, nullptr, "print one tab-separated line per result row",
      [](Arguments& a, const char*, std::string&) { return a.tsv = true; }, false},
     {"settings", 0, Takes::Value, "FILE", "read the settings from FILE", SetSettingsFile, true},

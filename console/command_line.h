@@ -32,6 +32,7 @@ struct Arguments {
     bool tsv = false;
     bool quiet = false;   // only the rows that are not good, and the counts that are not complete
     bool silent = false;  // --status: nothing on standard output, only the exit status
+    bool strict = false;  // --strict: files no list names (--unlisted) make the run incomplete
     ColourChoice colour = ColourChoice::Auto;
     std::vector<SettingOverride> overrides;  // --set KEY=VALUE, in the order given
     std::string settingsFile;                // native; empty: the settings file of the program's folders

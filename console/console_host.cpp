@@ -25,6 +25,7 @@ const char* StandardColour(FileRowKind kind) {
         case FileRowKind::Unreadable:
             return "\033[31m";
         case FileRowKind::Missing:
+        case FileRowKind::Unlisted:
             return "\033[33m";
         default:
             return "";
@@ -102,6 +103,7 @@ void ConsoleHost::PrintReadable(const FileRow& row) {
 
 void ConsoleHost::AddFileRow(const FileRow& row) {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (KindOf(row) == FileRowKind::Unlisted) unlistedSeen_ = true;
     if (!Shows(row)) return;
     ClearProgressLocked();
     if (style_.tsv) {

@@ -51,6 +51,8 @@ public:
     // True once a count row had no entries (an SFV file without entry lines, a pick of none);
     // each such row is also named on standard error.
     bool NothingChecked() const { return nothingChecked_; }
+    // True once a row named a file that no list names (--unlisted).
+    bool UnlistedSeen() const { return unlistedSeen_; }
 
 private:
     void ClearProgressLocked();
@@ -65,6 +67,7 @@ private:
     bool progressShown_ = false;
     bool allComplete_ = true;
     bool nothingChecked_ = false;
+    bool unlistedSeen_ = false;
 };
 
 }  // namespace tarnel::console

@@ -9,6 +9,7 @@ FileRowKind KindOf(const FileRow& row) {
     if (row.status == kStatusGood) return FileRowKind::Good;
     if (row.status == kStatusBad) return row.error.empty() ? FileRowKind::Bad : FileRowKind::Unreadable;
     if (row.status == kStatusMissing) return FileRowKind::Missing;
+    if (row.status == kStatusUnlisted) return FileRowKind::Unlisted;
     if (row.status.empty() && row.size.empty()) return FileRowKind::Message;
     return FileRowKind::Unfinished;
 }

@@ -12,6 +12,7 @@ enum class FileRowKind {
     Bad,         // read, and its checksum differs
     Unreadable,  // bad without a checksum: no file, or not opened or read to its end
     Missing,
+    Unlisted,    // a file of the folder tree that no list names (never counted)
     Unfinished,  // a read a halt cut short: no verdict
     Message,     // a text of the program (a left-out folder, a stop)
     End,         // the empty row after an SFV file's rows

@@ -3,6 +3,7 @@
 // the settings say so.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -70,6 +71,65 @@ TEST_F(ConsoleDigestListTest, FolderChecksTakeDigestListsOnlyWhenAsked) {
     int countRows = 0;
     for (const std::string& line : result.out) countRows += line.rfind("S\t\t", 0) == 0 ? 1 : 0;
     EXPECT_EQ(countRows, 2);
+}
+
+// --create --type writes the list coreutils' tool checks with -c, names escaped as it escapes them.
+TEST_F(ConsoleDigestListTest, CreateWithTypeWritesListsCoreutilsReadsBack) {
+    set_.Write("a.rar", "a");
+    set_.Write("b c.bin", "bc");
+    ASSERT_TRUE(Shell("printf 'x' > \"$(printf 'two\\nlines.bin')\""));
+    const std::string folder = ShellQuote(NativeOf(set_.path()));
+    for (const char* type : {"sha256", "md5"}) {
+        SCOPED_TRACE(type);
+        const ConsoleResult made = program_.Run(std::string("--tsv --create --type ") + type + " -o DefaultFileName=all " + folder);
+        EXPECT_EQ(made.status, 0) << made.err;
+        const std::string list = std::string("all.") + type;
+        EXPECT_EQ(made.out, (std::vector<std::string>{"C\t" + NativeOf(set_ / list), "Done!"}));
+        EXPECT_TRUE(Shell(std::string(type) + "sum --strict -c " + list)) << test::ReadAll(set_ / list);
+        EXPECT_NE(test::ReadAll(set_ / list).find("  two\\nlines.bin\n"), std::string::npos);
+    }
+    const ConsoleResult refused = program_.Run("--create --type crc " + folder);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("--type takes sfv, md5"), std::string::npos) << refused.err;
+}
+
+// --unlisted names the stray files of a set (not its lists, markers, renamed files or the
+// program's temporary files) after the list's rows, in rows of their own; the counts and the exit
+// status stay those of the list, unless --strict.
+TEST_F(ConsoleDigestListTest, UnlistedRowsAfterTheListAndStrict) {
+    set_.Write("a.bin", "a");
+    set_.Write("stray.bin", "123");
+    set_.Write("sub\\sample.avi", "12");
+    set_.Write("gone.bin_MISSING", "");
+    set_.Write("b.bin_BAD_OR_INCOMPLETE", "b");
+    set_.Write("~tarnel-sfv", "");
+    ASSERT_TRUE(Shell("md5sum a.bin > set.md5 && sha1sum a.bin > other.sha1"));
+    const std::string list = ShellQuote(NativeOf(set_ / "set.md5"));
+    const ConsoleResult plain = program_.Run("--tsv -c " + list);
+    EXPECT_EQ(plain.out.size(), 3u);
+    const ConsoleResult unlisted = program_.Run("--tsv --unlisted -c " + list);
+    EXPECT_EQ(unlisted.status, 0) << unlisted.err;
+    ASSERT_EQ(unlisted.out.size(), 5u);
+    const std::string folder = set_.path();
+    std::vector<std::string> rows(unlisted.out.begin() + 1, unlisted.out.begin() + 3);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{FileRowLine(kMissingCaption, "stray.bin", folder, " 未列出", "3"),
+                                              FileRowLine(kMissingCaption, "sub\\sample.avi", folder, " 未列出", "2")}));
+    EXPECT_EQ(unlisted.out.back(), "S\t\t" + NativeOf(set_ / "set.md5") + "\t1\t1\t0\t0");
+    EXPECT_EQ(program_.Run("--tsv --unlisted --strict -c " + list).status, 1);
+    set_.Write("stray.bin_MISSING", "");
+    EXPECT_EQ(program_.Run("--tsv --strict -c " + list).status, 0) << "--strict alone reports nothing";
+}
+
+// --all-lists makes a folder check take the digest lists.
+TEST_F(ConsoleDigestListTest, AllListsTakesDigestListsInFolderChecks) {
+    set_.Write("a.bin", "a");
+    ASSERT_TRUE(Shell("sha512sum a.bin > a.sha512"));
+    const std::string folder = ShellQuote(NativeOf(set_.path()));
+    EXPECT_EQ(program_.Run("--tsv -r " + folder).status, 1);
+    const ConsoleResult all = program_.Run("--tsv --all-lists -r " + folder);
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.out.back(), "S\t\t" + NativeOf(set_ / "a.sha512") + "\t1\t1\t0\t0");
 }
 
 }  // namespace
