@@ -121,18 +121,41 @@ void ConsoleHost::AddFileRow(const FileRow& row) {
 void ConsoleHost::LinesNotEntries(const std::string& listPath, size_t count) {
     std::lock_guard<std::mutex> lock(mutex_);
     ClearProgressLocked();
-    std::fprintf(stderr, "tarnel: %s: %zu line%s no entr%s\n", SafeText(ToNativePath(listPath)).c_str(), count,
-                 count == 1 ? " is" : "s are", count == 1 ? "y" : "ies");
+    std::fprintf(stderr, "tarnel: %s: %zu %s\n", SafeText(ToNativePath(listPath)).c_str(), count,
+                 count == 1 ? "line is not an entry" : "lines are not entries");
+}
+
+void ConsoleHost::ListNotRead(const std::string& listPath, const std::string& reason) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unreadList_ = listPath;
+    unreadReason_ = reason;
+}
+
+void ConsoleHost::ReportListError(const SfvRow& row) {
+    std::string reason = row.path == unreadList_ ? unreadReason_ : std::string();
+    if (reason.empty()) reason = row.total + " " + row.good + " " + row.bad + " " + row.missing;
+    std::fflush(out_);
+    std::fprintf(stderr, "tarnel: %s: %s\n", SafeText(ToNativePath(row.path)).c_str(), SafeText(reason).c_str());
+    unreadList_.clear();
+    unreadReason_.clear();
 }
 
 void ConsoleHost::AddSfvRow(const SfvRow& row) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (row.total != row.good || !IsCountRow(row)) allComplete_ = false;
     ClearProgressLocked();
+    const SfvRowKind kind = KindOf(row);
     // A row that is neither a count nor the SFV file's error row is a message of the program.
     const std::string path =
-        SafeText(IsCountRow(row) || row.total == "Error" ? ToNativePath(row.path) : ValidUtf8(row.path));
-    if (Shows(row)) PrintSfvRow(row, path);
+        SafeText(kind == SfvRowKind::Message ? ValidUtf8(row.path) : ToNativePath(row.path));
+    // Errors go to standard error; the tab-separated rows keep theirs as well.
+    if (kind == SfvRowKind::Error) ReportListError(row);
+    if (kind == SfvRowKind::Message && !style_.tsv) {
+        std::fflush(out_);
+        std::fprintf(stderr, "tarnel: %s\n", path.c_str());
+    } else if (Shows(row) && (kind != SfvRowKind::Error || style_.tsv)) {
+        PrintSfvRow(row, path);
+    }
     if (IsCountRow(row) && row.total == "0") {
         nothingChecked_ = true;
         std::fprintf(stderr, "tarnel: %s: no entries checked\n", path.c_str());

@@ -36,6 +36,7 @@ public:
     void PlaySound(SoundEvent) override {}
     // Warns on standard error: "tarnel: PATH: N lines are no entries".
     void LinesNotEntries(const std::string& listPath, size_t count) override;
+    void ListNotRead(const std::string& listPath, const std::string& reason) override;
 
     // What the check command does for the picker and the two progress notifications; unset,
     // the picker keeps every line and the notifications do nothing.
@@ -60,6 +61,8 @@ private:
     bool Shows(const SfvRow& row) const;
     void PrintReadable(const FileRow& row);
     void PrintSfvRow(const SfvRow& row, const std::string& path);
+    // "tarnel: PATH: REASON" on standard error for an SFV file's error row.
+    void ReportListError(const SfvRow& row);
 
     OutputStyle style_;
     std::FILE* out_;
@@ -68,6 +71,9 @@ private:
     bool allComplete_ = true;
     bool nothingChecked_ = false;
     bool unlistedSeen_ = false;
+    // The reason the verifier gave for the list whose error row comes next.
+    std::string unreadList_;
+    std::string unreadReason_;
 };
 
 }  // namespace tarnel::console

@@ -186,7 +186,10 @@ SfvReadResult ReadListFile(const std::string& sfvPath, const LineReader& reader,
     IoError error;
     std::unique_ptr<OpenFile> file =
         Fs().Open(sfvPath, Access::Read, Share::ReadWrite, Disposition::OpenExisting, &error);
-    if (!file) return SfvReadResult::NotOpened;
+    if (!file) {
+        if (errorText) *errorText = error.text;
+        return SfvReadResult::NotOpened;
+    }
 
     const size_t first = entries.size();
     EntryCollector collector(entries, reader);

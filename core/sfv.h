@@ -73,7 +73,8 @@ SfvReadResult ReadListFile(const std::string& listPath, const LineReader& reader
 // `run.BytesTotal`. Read in 40,000-byte blocks; the result does not depend on the block size.
 // Lines longer than kLongestEntryLine are dropped, so the memory the reading takes is the
 // entries kept and a few blocks, however long the file's lines.
-// On NotOpened nothing is changed; on ReadError `errorText` holds the platform's words.
+// On NotOpened nothing else is changed; on NotOpened and ReadError `errorText` holds the
+// platform's words.
 SfvReadResult ReadSfvFile(const std::string& sfvPath, std::vector<std::string>& entries, RunState& run,
                           std::string* errorText = nullptr);
 

@@ -69,6 +69,13 @@ public:
         static_cast<void>(listPath);
         static_cast<void>(count);
     }
+    // The list could not be read or was in use: the platform's words for why (the exclusive
+    // open's or the read's error). Called before the list's error row; a host that has no place
+    // for it ignores it.
+    virtual void ListNotRead(const std::string& listPath, const std::string& reason) {
+        static_cast<void>(listPath);
+        static_cast<void>(reason);
+    }
 };
 
 }  // namespace tarnel

@@ -4,7 +4,7 @@
 
 namespace tarnel {
 
-bool SfvFileInUse(const std::string& path) {
+bool SfvFileInUse(const std::string& path, IoError* why) {
     // Only a file can be in use: nothing there, a folder, or a pipe, socket or device (which
     // cannot be opened as a file at all; its reading fails) is not.
     const uint32_t attributes = Fs().Attributes(path);
@@ -12,7 +12,10 @@ bool SfvFileInUse(const std::string& path) {
     IoError error;
     std::unique_ptr<OpenFile> file =
         Fs().Open(path, Access::Read, Share::None, Disposition::OpenExisting, &error);
-    if (!file) return true;
+    if (!file) {
+        if (why) *why = error;
+        return true;
+    }
     file->Close(&error);
     return false;
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace tarnel {
 
 constexpr const char* kMissingSuffix = "_MISSING";
@@ -10,8 +12,8 @@ constexpr const char* kBadSuffix = "_BAD_OR_INCOMPLETE";
 
 // True when the file exists and cannot be opened for reading with no sharing at all (another
 // process has it open, or access is denied); false for a pipe, socket or device, which is no
-// file. The exclusive handle is closed at once.
-bool SfvFileInUse(const std::string& path);
+// file. The exclusive handle is closed at once. `why`, when given, gets the failed open's error.
+bool SfvFileInUse(const std::string& path, IoError* why = nullptr);
 
 // Creates an empty marker file. A name that is taken already is left as it is (never truncated
 // or replaced), so a renamed bad file under the marker's name keeps its contents.

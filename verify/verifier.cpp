@@ -116,7 +116,9 @@ private:
 bool LooksUp(const std::string& name) { return !name.empty() && !EntryNameLeavesFolder(name); }
 
 void SfvCheck::Run(EntryChoice choice) {
-    if (SfvFileInUse(sfvPath_)) {
+    IoError inUse;
+    if (SfvFileInUse(sfvPath_, &inUse)) {
+        ctx_.host.ListNotRead(sfvPath_, inUse.text);
         ctx_.host.AddSfvRow({sfvPath_, "Error", "File", "Was", "In Use"});
         return;
     }
@@ -181,9 +183,12 @@ bool SfvCheck::WillRead(size_t index, const DirEntry& found) const {
 
 bool SfvCheck::ReadEntries(EntryChoice choice) {
     ListReading reading;
-    if (ReadChecksumList(sfvPath_, entries_, ctx_.run, &reading) != SfvReadResult::Read) return false;
-    if (reading.form == ListForm::Digests && reading.notEntries > 0)
-        ctx_.host.LinesNotEntries(sfvPath_, reading.notEntries);
+    std::string error;
+    if (ReadChecksumList(sfvPath_, entries_, ctx_.run, &reading, &error) != SfvReadResult::Read) {
+        ctx_.host.ListNotRead(sfvPath_, error);
+        return false;
+    }
+    if (reading.notEntries > 0) ctx_.host.LinesNotEntries(sfvPath_, reading.notEntries);
     if (choice != EntryChoice::Picked) return true;
     std::vector<std::string> picked = PickedEntries();
     wholeSet_ = picked == entries_;

@@ -83,4 +83,8 @@ void WindowThreadHost::LinesNotEntries(const std::string& listPath, size_t count
     SendAfterRows([&] { target_.LinesNotEntries(listPath, count); });
 }
 
+void WindowThreadHost::ListNotRead(const std::string& listPath, const std::string& reason) {
+    SendAfterRows([&] { target_.ListNotRead(listPath, reason); });
+}
+
 }  // namespace tarnel

@@ -43,6 +43,7 @@ public:
     void SfvFinished() override;
     void PlaySound(SoundEvent event) override;
     void LinesNotEntries(const std::string& listPath, size_t count) override;
+    void ListNotRead(const std::string& listPath, const std::string& reason) override;
 
 private:
     // The worker waits when this many rows are queued and the window thread has not come to

@@ -54,7 +54,7 @@ TEST_F(ConsoleDigestListTest, Sha256SumsChecksLikeAnSfvFile) {
                               "S\t \t" + NativeOf(set_ / "SHA256SUMS") + "\t3\t1\t1\t1",
                           }));
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find(NativeOf(set_ / "SHA256SUMS") + ": 1 line is no entry"), std::string::npos)
+    EXPECT_NE(result.err.find(NativeOf(set_ / "SHA256SUMS") + ": 1 line is not an entry"), std::string::npos)
         << result.err;
 }
 

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -171,6 +173,7 @@ TEST_F(ConsoleFaultTest, SfvFileHeldByAnotherProcessGivesOnlyTheInUseRow) {
         const ConsoleResult result = program_.Check(Sfv());
         close(fd);
         EXPECT_EQ(result.out, Lines{"S\t \t" + NativeOf(Sfv()) + "\tError\tFile\tWas\tIn Use"});
+        EXPECT_EQ(result.err, "tarnel: " + NativeOf(Sfv()) + ": The file is in use by another process or handle\n");
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(Snapshot(set_.path()), before);
         EXPECT_FALSE(test::Exists(program_.Folder() + "Progress"));
@@ -217,10 +220,13 @@ TEST_F(ConsolePermissionTest, UnreadableListedFileIsBadAndTheOthersAreChecked) {
     EXPECT_EQ(test::ReadAll(set_ / "big.bin"), big_);
 }
 
-TEST_F(ConsolePermissionTest, UnreadableSfvFileGivesTheInUseRow) {
+// The row is the one the Windows program gives; standard error says what really happened.
+TEST_F(ConsolePermissionTest, UnreadableSfvFileGivesTheInUseRowAndThePermissionError) {
     Deny(Sfv());
     const ConsoleResult result = CheckAsNobody();
     EXPECT_EQ(result.out, Lines{"S\t \t" + NativeOf(Sfv()) + "\tError\tFile\tWas\tIn Use"}) << result.err;
+    EXPECT_EQ(result.err, "tarnel: " + NativeOf(Sfv()) + ": " + std::strerror(EACCES) + "\n");
+    EXPECT_EQ(result.status, 1);
 }
 
 TEST_F(ConsolePermissionTest, UnreadableRecordGivesTheReadingRowAndEveryFileIsRead) {

@@ -1,6 +1,8 @@
 // Runs the console program on real sets in temporary folders and reads its tab-separated rows.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,11 +79,27 @@ TEST_F(ConsoleTest, CompleteSetExitsWithZero) {
     EXPECT_EQ(0, result.status);
 }
 
-TEST_F(ConsoleTest, MissingSfvFileGivesTheReadingErrorRow) {
-    const ConsoleResult result = Check(set_ / "nothing.sfv");
-    ASSERT_EQ(1u, result.out.size());
-    EXPECT_EQ("S\t \t" + NativeOf(set_ / "nothing.sfv") + "\tError\tWhile\tReading\tFile", result.out[0]);
-    EXPECT_EQ(1, result.status);
+// An SFV path that cannot be read: the reading-error row in --tsv, and on standard error the
+// path with the system's words for why, in both forms.
+TEST_F(ConsoleTest, UnreadableSfvPathGivesTheReadingErrorRowAndTheReason) {
+    set_.MakeFolder("folder.sfv");
+    struct Case {
+        std::string path;
+        int error;
+    };
+    for (const Case& c : {Case{set_ / "nothing.sfv", ENOENT}, Case{set_ / "folder.sfv", EISDIR}}) {
+        SCOPED_TRACE(c.path);
+        const std::string line = "tarnel: " + NativeOf(c.path) + ": " + std::strerror(c.error) + "\n";
+        const ConsoleResult result = Check(c.path);
+        ASSERT_EQ(1u, result.out.size());
+        EXPECT_EQ("S\t \t" + NativeOf(c.path) + "\tError\tWhile\tReading\tFile", result.out[0]);
+        EXPECT_EQ(result.err, line);
+        EXPECT_EQ(1, result.status);
+        const ConsoleResult readable = Run("-c " + ShellQuote(NativeOf(c.path)));
+        EXPECT_TRUE(readable.out.empty()) << readable.out[0];
+        EXPECT_EQ(readable.err, line);
+        EXPECT_EQ(1, readable.status);
+    }
 }
 
 TEST_F(ConsoleTest, UsageErrorsNameTheAcceptedOptions) {

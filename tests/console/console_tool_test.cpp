@@ -109,8 +109,12 @@ TEST_F(ConsoleToolTest, NothingCheckedOrCreatedIsStatusOneWithOneLine) {
     };
     const Case cases[] = {
         {"-TestFile " + Q(set_ / "comments.sfv"), NativeOf(set_ / "comments.sfv") + ": no entries checked"},
-        {"-TestFile " + Q(set_ / "no entry.sfv"), NativeOf(set_ / "no entry.sfv") + ": no entries checked"},
-        {"-TestFile " + Q(set_ / "utf16.sfv"), NativeOf(set_ / "utf16.sfv") + ": no entries checked"},
+        // Lines that are neither comments nor entries are counted first.
+        {"-TestFile " + Q(set_ / "no entry.sfv"), NativeOf(set_ / "no entry.sfv") +
+                                                       ": 2 lines are not entries\ntarnel: " +
+                                                       NativeOf(set_ / "no entry.sfv") + ": no entries checked"},
+        {"-TestFile " + Q(set_ / "utf16.sfv"), NativeOf(set_ / "utf16.sfv") + ": 2 lines are not entries\ntarnel: " +
+                                                    NativeOf(set_ / "utf16.sfv") + ": no entries checked"},
         {"-TestFolder " + Q(set_ / "missing"), "no SFV files found in " + NativeOf(set_ / "missing")},
         {"-TestFolder " + Q(set_ / "no sfv"), "no SFV files found in " + NativeOf(set_ / "no sfv")},
         {"-CreateSFVFile " + Q(set_ / "missing"), "no SFV file created for " + NativeOf(set_ / "missing")},

@@ -102,7 +102,7 @@ TEST_F(DigestListTest, MixedKindsEachByItsOwnLineAndLinesThatAreNoEntriesAreTold
 }
 
 // Bad files are renamed and marked, missing ones marked, as for an SFV file; an SFV file's lines
-// that are no entries are not told (its reading is as it was).
+// that are no entries are told as a digest list's are.
 TEST_F(DigestListTest, RenamesAndMarkersAsForAnSfvFile) {
     options.RenameBadRars1 = true;
     options.MakeDummyofBadRars1 = true;
@@ -112,9 +112,10 @@ TEST_F(DigestListTest, RenamesAndMarkersAsForAnSfvFile) {
     EXPECT_EQ(test::FolderNames(dir.path()),
               (Names{"changed_BAD_OR_INCOMPLETE", "gone.bin_MISSING", "list.md5"}));
     EXPECT_TRUE(host.notEntryNotes.empty());
-    WriteSfv({"x 1A2B3C4D", "no entry"});
+    WriteSfv({"x 1A2B3C4D", "no entry", "; a comment", "x.bin 1234567"});
     Check();
-    EXPECT_TRUE(host.notEntryNotes.empty());
+    ASSERT_EQ(host.notEntryNotes.size(), 1u);
+    EXPECT_EQ(host.notEntryNotes[0].substr(host.notEntryNotes[0].size() - 3), ": 2");
 }
 
 // The known-good record's key holds the digest the line expects, so a file that keeps its time
