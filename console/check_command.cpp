@@ -20,6 +20,7 @@
 #include "console/console_host.h"
 #include "console/console_picker.h"
 #include "console/native_path.h"
+#include "console/output_check.h"
 #include "console/safe_text.h"
 #include "console/standard_input_list.h"
 #include "console/terminal_keys.h"
@@ -163,7 +164,7 @@ void CheckCommand::WaitForEvents() {
 
 void CheckCommand::EndHeldUpRun() {
     host_.ShowProgress("");
-    std::fflush(stdout);
+    StandardOutputWentThrough();
     std::fputs("tarnel: halted; a read that did not return is left behind\n", stderr);
     events_.ReleaseTerminal();
     _exit(kExitIncomplete);

@@ -6,6 +6,7 @@
 
 #include "console/console_picker.h"
 #include "console/native_path.h"
+#include "console/output_check.h"
 #include "console/safe_text.h"
 #include "core/text.h"
 #include "create/creation_run.h"
@@ -102,7 +103,7 @@ void ConsoleCreationUi::ShowCreatedFiles(const std::vector<std::string>& paths) 
     ClearProgress();
     std::fputs("The Following File(s) Where Created..\n\n", out_);
     for (const std::string& path : paths) std::fprintf(out_, "%s\n", SafeText(ToNativePath(path)).c_str());
-    std::fflush(out_);
+    FlushOutput(out_);
 }
 
 void ConsoleCreationUi::ShowUnreadFiles(const std::vector<UnreadFile>& files) {
@@ -119,7 +120,7 @@ void ConsoleCreationUi::SfvFileWritten(const std::string& path) {
     if (!output_.tsv || output_.silent) return;
     ClearProgress();
     std::fprintf(out_, "C\t%s\n", SafeText(ToNativePath(path)).c_str());
-    std::fflush(out_);
+    FlushOutput(out_);
 }
 
 void ConsoleCreationUi::SetStatus(const std::string& text) {
@@ -127,7 +128,7 @@ void ConsoleCreationUi::SetStatus(const std::string& text) {
         if (output_.quiet || output_.silent) return;
         ClearProgress();
         std::fprintf(out_, "%s\n", text.c_str());
-        std::fflush(out_);
+        FlushOutput(out_);
         return;
     }
     status_ = text;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "console/native_path.h"
+#include "console/output_check.h"
 #include "console/row_kind.h"
 #include "console/safe_text.h"
 #include "console/valid_utf8.h"
@@ -115,7 +116,7 @@ void ConsoleHost::AddFileRow(const FileRow& row) {
     } else {
         PrintReadable(row);
     }
-    if (style_.flushRows) std::fflush(out_);
+    if (style_.flushRows) FlushOutput(out_);
 }
 
 void ConsoleHost::LinesNotEntries(const std::string& listPath, size_t count) {
@@ -134,7 +135,7 @@ void ConsoleHost::ListNotRead(const std::string& listPath, const std::string& re
 void ConsoleHost::ReportListError(const SfvRow& row) {
     std::string reason = row.path == unreadList_ ? unreadReason_ : std::string();
     if (reason.empty()) reason = row.total + " " + row.good + " " + row.bad + " " + row.missing;
-    std::fflush(out_);
+    FlushOutput(out_);
     std::fprintf(stderr, "tarnel: %s: %s\n", SafeText(ToNativePath(row.path)).c_str(), SafeText(reason).c_str());
     unreadList_.clear();
     unreadReason_.clear();
@@ -151,11 +152,13 @@ void ConsoleHost::AddSfvRow(const SfvRow& row) {
     // Errors go to standard error; the tab-separated rows keep theirs as well.
     if (kind == SfvRowKind::Error) ReportListError(row);
     if (kind == SfvRowKind::Message && !style_.tsv) {
-        std::fflush(out_);
+        FlushOutput(out_);
         std::fprintf(stderr, "tarnel: %s\n", path.c_str());
     } else if (Shows(row) && (kind != SfvRowKind::Error || style_.tsv)) {
         PrintSfvRow(row, path);
     }
+    // Each SFV file's rows are checked once they are all written.
+    if (!style_.flushRows) FlushOutput(out_);
     if (IsCountRow(row) && row.total == "0") {
         nothingChecked_ = true;
         std::fprintf(stderr, "tarnel: %s: no entries checked\n", path.c_str());
@@ -177,7 +180,7 @@ void ConsoleHost::PrintSfvRow(const SfvRow& row, const std::string& path) {
         std::fprintf(out_, "%s: %s %s %s %s\n", path.c_str(), total.c_str(), good.c_str(), bad.c_str(),
                      missing.c_str());
     }
-    if (style_.flushRows) std::fflush(out_);
+    if (style_.flushRows) FlushOutput(out_);
 }
 
 std::string ConsoleHost::PickEntries(const std::string& lines, PickerItems items) {

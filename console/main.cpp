@@ -12,6 +12,7 @@
 #include "console/console_settings.h"
 #include "console/create_command.h"
 #include "console/native_path.h"
+#include "console/output_check.h"
 #include "console/program_folders.h"
 #include "console/safe_text.h"
 #include "tarnel_version.h"
@@ -22,12 +23,14 @@ using namespace tarnel::console;
 
 constexpr int kExitUsage = 2;
 
-// A standard stream that is not open at all reads as an ended input and writes nowhere, so
-// that no descriptor the program opens later (its wake-up pipe) takes its number.
+// A standard stream that is not open at all reads as an ended input, so that no descriptor the
+// program opens later (its wake-up pipe) takes its number. Standard output is opened for reading
+// only, so a row written to it fails as it would on the closed stream, and the end says so;
+// standard error writes nowhere.
 void OpenMissingStandardStreams() {
     for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
         if (fcntl(fd, F_GETFD) != -1) continue;
-        const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        const int opened = open("/dev/null", fd == STDERR_FILENO ? O_WRONLY : O_RDONLY);
         if (opened >= 0 && opened != fd) {
             dup2(opened, fd);
             close(opened);
@@ -48,9 +51,7 @@ int Refuse(const std::string& reason) {
     return kExitUsage;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     OpenMissingStandardStreams();
     Arguments args;
     std::string problem;
@@ -81,4 +82,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarnel: %s\n", SafeText(line).c_str());
     if (IsCreateOption(args.option)) return RunCreateCommand(args, settings);
     return RunCheckCommand(args, folders, settings);
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = Run(argc, argv);
+    // Rows that did not reach standard output are an error, whatever the run found.
+    if (!StandardOutputWentThrough()) return status == 0 ? 1 : status;
+    return status;
 }

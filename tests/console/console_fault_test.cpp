@@ -182,6 +182,38 @@ TEST_F(ConsoleFaultTest, SfvFileHeldByAnotherProcessGivesOnlyTheInUseRow) {
     EXPECT_EQ(program_.Check(Sfv()).out.size(), 5u);
 }
 
+// Rows that cannot be written (a full device, a closed standard output) are an error, for checks
+// and creation runs alike; with nothing to write, a closed standard output is no fault.
+TEST_F(ConsoleFaultTest, OutputThatCannotBeWrittenIsAnError) {
+    set_.Write("made\\m.bin", "m");
+    const std::string sfv = ShellQuote(NativeOf(Sfv()));
+    struct Case {
+        std::string arguments;
+        std::string redirection;
+        int status;
+        int error;  // 0: nothing on standard error
+    };
+    const Case cases[] = {
+        {"--tsv -c " + sfv, ">/dev/full", 1, ENOSPC},
+        {"-c " + sfv, ">/dev/full", 1, ENOSPC},
+        {"-c " + sfv, ">&-", 1, EBADF},
+        {"-TestFile " + sfv, ">&-", 1, EBADF},
+        {"--status -c " + sfv, ">&-", 0, 0},
+        {"--create " + ShellQuote(NativeOf(set_ / "made")), ">/dev/full", 1, ENOSPC},
+        {"--help", ">/dev/full", 1, ENOSPC},
+        {"--tsv -c " + sfv, "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments + " " + c.redirection);
+        const std::string prefix = "sh -c " + ShellQuote("exec \"$@\" " + c.redirection + " </dev/null") + " sh";
+        const ConsoleResult result = program_.Run(c.arguments, "", prefix);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        const std::string line = c.error == 0 ? "" : std::string("tarnel: standard output: ") + std::strerror(c.error) + "\n";
+        EXPECT_EQ(result.err, line);
+    }
+    EXPECT_EQ(test::FolderNames(set_ / "made").size(), 2u) << "the SFV file was written";
+}
+
 // Faults that file permissions make. Root reads everything, so these run as "nobody".
 class ConsolePermissionTest : public ConsoleFaultTest {
 protected:

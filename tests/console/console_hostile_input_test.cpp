@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -318,9 +319,26 @@ TEST_F(ConsoleHostileInputTest, NamesWithColonsAreCreatedAndCheckedLikeAnyOther)
 
 // Names carry control characters into every row: a tab would add a field to a --tsv row, a line
 // break in a folder's name would let the folder forge a complete-looking count row of its own, and
-// escape sequences (clear the screen, set the window title) would reach the terminal raw. They
-// are written as \xHH (a backslash that would read as such an escape as \x5C); rows of ordinary
-// names come out as they always did.
+// escape sequences (clear the screen, set the window title) would reach the terminal raw, and so
+// would a C1 control (U+009B, or a raw byte 0x9B: an 8-bit terminal's CSI) or a bidirectional
+// override that shows a row's text reversed. They are written as \xHH, byte by byte (a backslash
+// that would read as such an escape as \x5C), which reads back to the name exactly; rows of
+// ordinary names come out as they always did.
+// The name a shown text stands for: every "\xHH" the byte HH.
+std::string Unescaped(const std::string& shown) {
+    std::string name;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown.compare(i, 2, "\\x") == 0 && i + 3 < shown.size() && std::isxdigit(static_cast<unsigned char>(shown[i + 2])) &&
+            std::isxdigit(static_cast<unsigned char>(shown[i + 3]))) {
+            name += static_cast<char>(std::stoi(shown.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            name += shown[i];
+        }
+    }
+    return name;
+}
+
 TEST_F(ConsoleHostileInputTest, ControlCharactersInNamesNeverReachTheOutputRaw) {
     struct Case {
         std::string name;
@@ -333,6 +351,14 @@ TEST_F(ConsoleHostileInputTest, ControlCharactersInNamesNeverReachTheOutputRaw) 
         {"del\x7f.bin", "del\\x7F.bin"},
         {"sub\\x41.bin", "sub\\x5Cx41.bin"},  // read as a subfolder "sub" by the engine
         {"sub\\plain.bin", "sub\\plain.bin"},
+        {"csi\xC2\x9B" "2J.bin", "csi\\xC2\\x9B2J.bin"},
+        {"nel\xC2\x85.bin", "nel\\xC2\\x85.bin"},
+        {"raw\x9B" "31m.bin", "raw\\x9B31m.bin"},
+        {"rlo\xE2\x80\xAE" "nib.exe", "rlo\\xE2\\x80\\xAEnib.exe"},
+        {"lre\xE2\x80\xAA" "x.bin", "lre\\xE2\\x80\\xAAx.bin"},
+        {"pdi\xE2\x81\xA9" "x.bin", "pdi\\xE2\\x81\\xA9x.bin"},
+        {"nbsp\xC2\xA0\xE4\xB8\xAD.bin", "nbsp\xC2\xA0\xE4\xB8\xAD.bin"},  // printable: as it is
+        {"latin\xE9.bin", "latin\xE9.bin"},                                  // not UTF-8, no control
     };
     std::string sfv;
     Lines expected;
@@ -349,7 +375,9 @@ TEST_F(ConsoleHostileInputTest, ControlCharactersInNamesNeverReachTheOutputRaw) 
     const ConsoleResult tsv = program_.Check(set_ / "set.sfv");
     ASSERT_EQ(tsv.out.size(), expected.size() + 2) << tsv.err;
     for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(tsv.out[i], expected[i]);
-    EXPECT_EQ(tsv.out.back(), CountRow(set_ / "set.sfv", 7, 6, 0, 1));
+    const int listed = static_cast<int>(std::size(cases)) + 1;
+    EXPECT_EQ(tsv.out.back(), CountRow(set_ / "set.sfv", listed, listed - 1, 0, 1));
+    for (const Case& c : cases) EXPECT_EQ(Unescaped(c.shown), c.name) << "the form reads back";
 
     // The readable rows and standard error hold no control character but the line ends.
     const ConsoleResult readable = program_.Run("-TestFile " + test::ShellQuote(NativeOf(set_ / "set.sfv")));
@@ -362,6 +390,9 @@ TEST_F(ConsoleHostileInputTest, ControlCharactersInNamesNeverReachTheOutputRaw) 
                                 [](char c) { return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7F; }),
                   0)
             << text;
+        for (const char* hidden : {"\xC2\x9B", "\xC2\x85", "w\x9B", "\xE2\x80\xAE", "\xE2\x80\xAA", "\xE2\x81\xA9"}) {
+            EXPECT_EQ(text.find(hidden), std::string::npos) << text;
+        }
     }
     const std::string row = " " + NativeOf(set_.path()) + "tab\\x09here.bin  12";
     EXPECT_NE(std::find_if(readable.out.begin(), readable.out.end(),
