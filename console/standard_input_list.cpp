@@ -104,6 +104,10 @@ bool StandardInputList::DeleteFile(const std::string& path, IoError* error) {
     return !Refuse(path, error) && inner_.DeleteFile(path, error);
 }
 
+bool StandardInputList::DeleteUnheldFile(const std::string& path, IoError* error) {
+    return !Refuse(path, error) && inner_.DeleteUnheldFile(path, error);
+}
+
 bool StandardInputList::RenameFile(const std::string& from, const std::string& to, IoError* error) {
     return !Refuse(from, error) && !Refuse(to, error) && inner_.RenameFile(from, to, error);
 }

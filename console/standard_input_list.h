@@ -30,6 +30,7 @@ public:
     uint64_t ListedSize(const std::string& path) override;
     bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override;
     bool DeleteFile(const std::string& path, IoError* error) override;
+    bool DeleteUnheldFile(const std::string& path, IoError* error) override;
     bool RenameFile(const std::string& from, const std::string& to, IoError* error) override;
     bool ReplaceFile(const std::string& from, const std::string& to, IoError* error) override;
     bool CreateFolder(const std::string& path, IoError* error) override;

@@ -2,6 +2,7 @@
 
 #include "core/text.h"
 #include "platform/file_system.h"
+#include "platform/fresh_file.h"
 #include "verify/path_routines.h"
 
 namespace tarnel {
@@ -12,6 +13,7 @@ constexpr std::string_view kSfvToken = "#?.SFV";
 }  // namespace
 
 const char* const kDefaultExcludeTypes = "#?.DIZ#?.NFO#?.JPG#?.TXT";
+const char* const kPendingSfvName = "~tarnel-sfv";
 
 std::string FileExtension(std::string_view name) {
     // A dot is never the trail byte of a double-byte character, so searching bytes is safe.
@@ -41,7 +43,7 @@ std::vector<std::string> CollectFolderFiles(const std::string& folder, bool pick
     const bool listed = Fs().ListFolder(folder, &entries);
     for (const DirEntry& entry : entries) {
         if (ClassifyEntry(listed, entry.attributes, entry.name) != EntryKind::File) continue;
-        if (TypeToken(entry.name) == kSfvToken) continue;
+        if (TypeToken(entry.name) == kSfvToken || IsFreshFileName(entry.name, kPendingSfvName)) continue;
         if (pickByHand || !IsExcludedType(entry.name, excludeList)) names.push_back(entry.name);
     }
     return names;

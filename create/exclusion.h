@@ -18,6 +18,10 @@ namespace tarnel {
 // The exclusion setting's default.
 extern const char* const kDefaultExcludeTypes;
 
+// The name of the temporary file the SFV writer writes beside an SFV file ("~tarnel-sfv", then
+// the names of its series, platform/fresh_file.h): never listed in an SFV file.
+extern const char* const kPendingSfvName;
+
 // The part of `name` from its last dot to the end, dot included, when that dot comes after every
 // backslash and colon; otherwise empty.
 std::string FileExtension(std::string_view name);
@@ -32,7 +36,8 @@ std::string BuildExcludeList(std::string_view excludeTypes);
 bool IsExcludedType(std::string_view name, std::string_view excludeList);
 
 // The bare names of the files in `folder` (a full path ending in a backslash) that go into its
-// SFV file, in listing order: never an SFV file; with `pickByHand` every other file, otherwise
+// SFV file, in listing order: never an SFV file nor a temporary file of the SFV writer (one a
+// killed run left, or another run's); with `pickByHand` every other file, otherwise
 // those whose type is not excluded. Folders, "." and ".." are left out; a folder that cannot be
 // listed gives nothing. One directory listing.
 std::vector<std::string> CollectFolderFiles(const std::string& folder, bool pickByHand,

@@ -9,6 +9,7 @@
 #include "core/file_digest.h"
 #include "core/text.h"
 #include "create/digest_list_text.h"
+#include "create/exclusion.h"
 #include "create/sfv_text.h"
 #include "platform/date_time.h"
 #include "platform/file_system.h"
@@ -86,11 +87,14 @@ public:
         Fs().DeleteFile(path_, &ignored);
     }
 
-    // Creates the file beside `target` under the first free name of a short series, never
-    // opening a file that exists (nor the target, should it have been typed to be just that).
-    // False with the error when it cannot be created.
+    // Removes the temporary files killed runs left in the folder, then creates the file beside
+    // `target` under the first free name of its series, never opening a file that exists (nor
+    // the target, should it have been typed to be just that). It is held (Share::Read) until it
+    // is renamed, so no other run takes it for a leftover. False with the error when it cannot
+    // be created.
     bool Create(const std::string& target, IoError& error) {
-        FreshFile fresh = CreateFreshFile(FolderOf(target) + kPendingName, Share::Read, &error, target);
+        RemoveUnheldFreshFiles(FolderOf(target), kPendingSfvName);
+        FreshFile fresh = CreateFreshFile(FolderOf(target) + kPendingSfvName, Share::Read, &error, target);
         file_ = std::move(fresh.file);
         path_ = std::move(fresh.path);
         return file_ != nullptr;
@@ -107,8 +111,6 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
-    static constexpr const char* kPendingName = "~tarnel-sfv";
-
     std::string path_;
     std::unique_ptr<OpenFile> file_;
     bool moved_ = false;

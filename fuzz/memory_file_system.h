@@ -65,6 +65,7 @@ public:
     bool DeleteFile(const std::string& path, IoError* error) override {
         return files.erase(path) != 0 || Fail(error, 2);
     }
+    bool DeleteUnheldFile(const std::string& path, IoError* error) override { return DeleteFile(path, error); }
     bool RenameFile(const std::string& from, const std::string& to, IoError* error) override {
         if (files.count(to)) return Fail(error, 183);
         return ReplaceFile(from, to, error);

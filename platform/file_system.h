@@ -148,6 +148,12 @@ public:
     virtual bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) = 0;
 
     virtual bool DeleteFile(const std::string& path, IoError* error) = 0;
+    // Deletes the file at `path` only when it is a regular file (no folder, no link) that no
+    // handle holds: on POSIX one whose flock no one holds (every file the program writes holds
+    // one, also in another of its processes); on Windows one that no open handle keeps from being
+    // deleted. False with the reason otherwise ("in use" for a held file). For the program's own
+    // temporary files that a killed run left behind.
+    virtual bool DeleteUnheldFile(const std::string& path, IoError* error) = 0;
     // Renames a file; fails when `to` exists (never replaces).
     virtual bool RenameFile(const std::string& from, const std::string& to, IoError* error) = 0;
     // Renames a file, replacing `to` when it exists (used for whole-file rewrites).

@@ -354,6 +354,19 @@ public:
         return DeleteFileW(WidePath(path).c_str()) ? true : Failed(error);
     }
 
+    // DeleteFileW fails with a sharing violation while another handle has the file open without
+    // FILE_SHARE_DELETE, as every handle of this program's writers does.
+    bool DeleteUnheldFile(const std::string& path, IoError* error) override {
+        if (RefusedNul(path, error)) return false;
+        const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) return Failed(error);
+        if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return Failed(error);
+        }
+        return DeleteFileW(WidePath(path).c_str()) ? true : Failed(error);
+    }
+
     bool RenameFile(const std::string& from, const std::string& to, IoError* error) override {
         if (RefusedNul(from, error) || RefusedNul(to, error)) return false;
         return MoveFileW(WidePath(from).c_str(), WidePath(to).c_str()) ? true : Failed(error);

@@ -2,12 +2,16 @@
 // name (records, settings, SFV files).
 //
 // The file is always one this call created: it is opened create-new, so a file or a link that
-// someone placed under the name is never opened, truncated or written through; a taken name
-// moves on to the next of a short series ("name", "name-2", "name-3", ...).
+// someone placed under the name is never opened, truncated or written through. A taken name is
+// first tried as a leftover of a killed run: a regular file no handle holds (every writer of the
+// program holds its file while it writes it, FileSystem::DeleteUnheldFile) is removed and its name
+// taken; a held one, a folder or a link moves on to the next name of the series ("name",
+// "name-2", "name-3", ...), which goes on far past any count of leftovers.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -19,10 +23,18 @@ struct FreshFile {
 };
 
 // Creates a new, empty file for writing at `stem` or the first free name after it, skipping
-// the name `avoid` (byte for byte: a name the caller means to give the file afterwards). On failure `file` is
-// null and `error` holds the reason: the failure of the first name that was free, or "in use" when all were
-// taken.
+// the name `avoid` (byte for byte: a name the caller means to give the file afterwards). On
+// failure `file` is null and `error` holds the reason: the failure of the first name that could
+// not be created for another reason than being taken, or words saying that every name of the
+// series is held or no file.
 FreshFile CreateFreshFile(const std::string& stem, Share share, IoError* error,
                           const std::string& avoid = {});
+
+// True when `name` is a name of the series of `stemName` ("~tarnel-sfv", "~tarnel-sfv-2", ...).
+bool IsFreshFileName(std::string_view name, std::string_view stemName);
+
+// Removes every file of the series of `stemName` in `folder` (ending in a backslash) that no
+// handle holds: what killed runs left there. One listing of the folder.
+void RemoveUnheldFreshFiles(const std::string& folder, std::string_view stemName);
 
 }  // namespace tarnel

@@ -21,6 +21,7 @@
 #include "core/crc32/crc32.h"
 #include "core/text.h"
 #include "core/unicode_text.h"
+#include "platform/file_system.h"
 #include "tarnel_version.h"
 #include "test_support/temp_dir.h"
 
@@ -368,6 +369,34 @@ TEST_F(ConsoleToolTest, SignalBetweenBlocksEndsACreationRunAtOnce) {
     EXPECT_LT(result.seconds, 1.5) << "the run ends at the next block, without the grace time";
     EXPECT_EQ(result.err, "tarnel: stopped by a signal; no SFV file written for the folder being done\n");
     EXPECT_EQ(test::FolderNames(folder.path()), (Lines{"a.bin", "slow.bin"}));
+}
+
+// A creation run's temporary file is held while the run writes it: no other process can take
+// it for a leftover. Killed outright, the run leaves it; the next run lists it not (it used to be
+// listed as "~tarnel-sfv 00000000"), removes it and completes.
+TEST_F(ConsoleToolTest, TemporaryFilesOfAKilledCreationRunAreRemovedAndNeverListed) {
+    TempDir folder;
+    folder.Write("a.bin", "a");
+    folder.Write("slow.bin", std::string(40 << 16, 's'));  // 40 blocks of 50 ms each
+    const std::string create = "--tsv -CreateSFVFile " + Q(folder.path());
+    const int killed = program_.Start(create, "</dev/null", Faults("slow:slow.bin:0"));
+    ASSERT_TRUE(AppearsSoon(folder / "~tarnel-sfv"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    IoError error;
+    EXPECT_FALSE(Fs().DeleteUnheldFile(folder / "~tarnel-sfv", &error)) << "held by the running program";
+    kill(killed, SIGKILL);
+    program_.Finish(killed, 20);
+    ASSERT_EQ(test::FolderNames(folder.path()), (Lines{"a.bin", "slow.bin", "~tarnel-sfv"}));
+
+    const ConsoleResult next = program_.Run(create);
+    EXPECT_EQ(next.status, 0) << next.err;
+    const Lines names = test::FolderNames(folder.path());  // the list is named after the folder
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[0], "a.bin");
+    EXPECT_EQ(names[1], "slow.bin");
+    const std::string list = test::ReadAll(folder / names[2]);
+    EXPECT_NE(list.find("slow.bin"), std::string::npos) << list;
+    EXPECT_EQ(list.find("~tarnel"), std::string::npos) << list;
 }
 
 TEST_F(ConsoleToolTest, InstalledUseKeepsSettingsAndRecordsInTheXdgFolders) {

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "core/sfv.h"
 #include "core/text.h"
+#include "create/exclusion.h"
 #include "create/sfv_text.h"
 #include "platform/date_time.h"
 #include "recording_ui.h"
@@ -589,12 +591,13 @@ TEST_F(SfvWriterTest, UntilTheFileIsCompleteTheFolderShowsNoNewOrChangedSfvFile)
     }
 }
 
-// Whatever name the temporary file gets, a file or folder already there under it is passed over:
-// never opened, changed or removed.
+// Whatever name the temporary file gets, a folder or a file held open (another run's temporary
+// file) already there under it is passed over: never opened for writing, changed or removed.
 TEST_F(SfvWriterTest, ATakenTemporaryNameIsPassedOverAndLeftAlone) {
     File("a.rar", "archive");
     Set taken;
     std::map<std::string, std::string> takenFiles;
+    std::vector<std::unique_ptr<OpenFile>> held;
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         Set seen;
@@ -620,8 +623,33 @@ TEST_F(SfvWriterTest, ATakenTemporaryNameIsPassedOverAndLeftAlone) {
         } else {
             takenFiles[name] = "kept " + name;
             dir.Write(name, takenFiles[name]);
+            held.push_back(Fs().Open(dir / name, Access::Read, Share::Read, Disposition::OpenExisting, &error));
+            ASSERT_TRUE(held.back()) << error.text;
         }
     }
+}
+
+// A hundred and twenty temporary files that killed runs left (no process holds them) are never
+// listed, also when the files are picked by hand, and are removed when the next SFV file of the
+// folder is written; names that only look like them stay and are listed. (They used to be listed
+// as "~tarnel-sfv 00000000", and a hundred of them made the write fail with "File exists".)
+TEST_F(SfvWriterTest, TemporaryFilesOfKilledRunsAreNeverListedAndAreRemoved) {
+    File("a.rar", "archive");
+    File("~tarnel-sfv.bin", "a name like it");
+    File("~tarnel-sfv-02", "a name like it");
+    File("~tarnel-sfv", "left by a killed run");
+    for (int n = 2; n <= 120; ++n) File("~tarnel-sfv-" + std::to_string(n), "left by a killed run");
+    for (const bool byHand : {false, true}) {
+        SCOPED_TRACE(byHand);
+        const std::vector<std::string> names = CollectFolderFiles(dir.path(), byHand, BuildExcludeList(""));
+        Set expected = {"a.rar", "~tarnel-sfv.bin"};
+        if (byHand) expected.insert("~tarnel-sfv-02");  // a name without extension is an excluded type
+        EXPECT_EQ(Set(names.begin(), names.end()), expected);
+    }
+    ASSERT_EQ(Write({"a.rar", "~tarnel-sfv-02"}), WriteOutcome::Written);
+    const Names listed = ReadBack(dir / "a.sfv");  // in the locale's order
+    EXPECT_EQ(Set(listed.begin(), listed.end()), (Set{Entry("a.rar"), Entry("~tarnel-sfv-02")}));
+    EXPECT_EQ(FolderNames(dir.path()), (Set{"a.rar", "a.sfv", "~tarnel-sfv-02", "~tarnel-sfv.bin"}));
 }
 
 // The text cannot be written whole, or the finished file cannot take its name: the error is shown

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fresh_file.h"
 #include "test_support/temp_dir.h"
 
 #ifdef _WIN32
@@ -143,6 +144,50 @@ void ExpectErrorText(const IoError& error) {
     EXPECT_NE(error.text.back(), '\n') << error.text;
     EXPECT_NE(error.text.back(), '\r') << error.text;
 }
+
+// A temporary name taken by a file that no handle holds is what a killed run left: it is removed
+// and its name taken. A file held open, a folder and a link stay as they are, and the next name of
+// the series is taken. The series' names are the stem and "-2", "-3", ... without leading zeros.
+TEST_F(FileSystemTest, FreshFilesTakeTheNamesOfLeftoversAndPassOverHeldOnes) {
+    dir.Write("t", "left behind");
+    dir.Write("t-2", "held");
+    std::unique_ptr<OpenFile> holder = OpenToRead("t-2");
+    ASSERT_TRUE(holder);
+    dir.MakeFolder("t-3");
+    IoError error;
+    const FreshFile first = CreateFreshFile(dir / "t", Share::None, &error);
+    ASSERT_TRUE(first.file) << error.text;
+    EXPECT_EQ(first.path, dir / "t");
+    EXPECT_EQ(fs.FindEntry(dir / "t")->size, 0u) << "a new file under the leftover's name";
+    const FreshFile second = CreateFreshFile(dir / "t", Share::Read, &error);
+    ASSERT_TRUE(second.file) << error.text;
+    EXPECT_EQ(second.path, dir / "t-4");
+    EXPECT_EQ(test::ReadAll(dir / "t-2"), "held");
+
+    EXPECT_FALSE(fs.DeleteUnheldFile(dir / "t-2", &error));
+    ExpectErrorText(error);
+    EXPECT_FALSE(fs.DeleteUnheldFile(dir / "t-3", &error));
+    EXPECT_FALSE(fs.DeleteUnheldFile(dir / "t", &error)) << "held by the first fresh file";
+    holder.reset();
+    EXPECT_TRUE(fs.DeleteUnheldFile(dir / "t-2", &error)) << error.text;
+
+    for (const char* name : {"t-5", "t-17", "t-05", "t-0", "t-", "tx", "t-2x"}) dir.Write(name, "x");
+#ifndef _WIN32
+    ASSERT_EQ(symlink(Native(dir / "tx").c_str(), Native(dir / "t-6").c_str()), 0);
+#endif
+    RemoveUnheldFreshFiles(dir.path(), "t");
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : Listing(dir.path())) {
+        if (name != "." && name != "..") names.push_back(name);
+    }
+#ifdef _WIN32
+    EXPECT_EQ(names, (std::vector<std::string>{"t", "t-", "t-0", "t-05", "t-2x", "t-3", "t-4", "tx"}));
+#else
+    EXPECT_EQ(names, (std::vector<std::string>{"t", "t-", "t-0", "t-05", "t-2x", "t-3", "t-4", "t-6", "tx"}));
+    EXPECT_EQ(test::ReadAll(dir / "tx"), "x") << "a link is removed never, nor followed";
+#endif
+}
+
 
 TEST_F(FileSystemTest, OpenDispositionsOnFilesFoldersAndMissingNames) {
     enum class Before { Missing, File, Folder };

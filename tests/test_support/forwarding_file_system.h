@@ -28,6 +28,9 @@ public:
     bool DeleteFile(const std::string& path, IoError* error) override {
         return inner_.DeleteFile(path, error);
     }
+    bool DeleteUnheldFile(const std::string& path, IoError* error) override {
+        return inner_.DeleteUnheldFile(path, error);
+    }
     bool RenameFile(const std::string& from, const std::string& to, IoError* error) override {
         return inner_.RenameFile(from, to, error);
     }

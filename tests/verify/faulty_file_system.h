@@ -210,6 +210,11 @@ public:
         if (Faulted(FsOp::Delete, path, error)) return false;
         return Inner().DeleteFile(path, error);
     }
+    // A rule for Delete covers it too.
+    bool DeleteUnheldFile(const std::string& path, IoError* error) override {
+        if (Faulted(FsOp::Delete, path, error)) return false;
+        return Inner().DeleteUnheldFile(path, error);
+    }
     bool RenameFile(const std::string& from, const std::string& to, IoError* error) override {
         if (Faulted(FsOp::Rename, from, error) || Faulted(FsOp::Rename, to, error)) return false;
         return Inner().RenameFile(from, to, error);

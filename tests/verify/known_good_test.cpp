@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,25 @@ TEST_F(KnownGoodStoreTest, SaveLoadReplaceAndDelete) {
     EXPECT_FALSE(test::Exists(Record()));
     store.DeleteKnownGood(kSfv);
     EXPECT_EQ(store.LoadKnownGood(kSfv), "");
+    EXPECT_TRUE(host.sfvRows.empty());
+}
+
+// The temporary file a killed check left beside the record is removed when the record is next
+// written; one a running check holds stays, and the record goes through the next name.
+TEST_F(KnownGoodStoreTest, ATemporaryFileLeftByAKilledCheckIsRemovedByTheNextSave) {
+    program.Write("Progress\\movie_cd1.sfv.new", "half a record");
+    store.SaveKnownGood(kSfv, {"<$01$>a.bin"});
+    EXPECT_EQ(FolderNames(program / "Progress\\"), Names{"movie_cd1.sfv"});
+    EXPECT_EQ(store.LoadKnownGood(kSfv), "<$01$>a.bin\r\n");
+
+    program.Write("Progress\\movie_cd1.sfv.new", "another check's record");
+    IoError error;
+    const std::unique_ptr<OpenFile> held = Fs().Open(program / "Progress\\movie_cd1.sfv.new", Access::Read,
+                                                     Share::Read, Disposition::OpenExisting, &error);
+    ASSERT_TRUE(held) << error.text;
+    store.SaveKnownGood(kSfv, {"<$02$>b.bin"});
+    EXPECT_EQ(store.LoadKnownGood(kSfv), "<$02$>b.bin\r\n");
+    EXPECT_EQ(FolderNames(program / "Progress\\"), (Names{"movie_cd1.sfv", "movie_cd1.sfv.new"}));
     EXPECT_TRUE(host.sfvRows.empty());
 }
 
