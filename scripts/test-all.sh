@@ -59,10 +59,11 @@ check_deb() {
 }
 
 # The ZIP of the Windows program holds Tarnel.exe, stripped, and README.txt and LICENSE.txt in
-# CR LF lines.
+# CR LF lines. The installer was built with the win32 preset (its test, installer_e2e, ran there).
 check_zip() {
-    echo "=== Windows ZIP"
-    rm -rf build/win32/packages
+    echo "=== Windows ZIP and installer"
+    ls build/win32/packages/tarnel-*-setup.exe
+    rm -rf build/win32/packages/_CPack_Packages build/win32/packages/tarnel-*-win32.zip
     (cd build/win32 && cpack -G ZIP >/dev/null)
     python3 - build/win32/packages/tarnel-*-win32.zip <<'PY'
 import sys, zipfile
