@@ -7,7 +7,7 @@
 # and what the uninstaller takes away (the program, its verbs, its entry, giving the .sfv files back
 # to the program they had) and leaves (the user's settings and records, unless /REMOVESETTINGS);
 # installed with /NOVERBS, the program registers no verbs.
-# Usage: installer_e2e.sh SETUP_EXE DRIVER_EXE VERSION
+# Usage: installer_e2e.sh SETUP_EXE DRIVER_EXE VERSION SHIPPED_TARNEL_EXE
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=../e2e/wine_session.sh
@@ -16,21 +16,40 @@ e2e_require_tools wine wineserver Xvfb setpriv
 setup="$1"
 driver="$2"
 
+# As root, the test runs as nobody on copies of what it needs (the checkout may lie in a folder
+# only root can read, such as /root).
 if [ "$(id -u)" = 0 ]; then
     work="$(mktemp -d "${TMPDIR:-/tmp}/tarnel-installer.XXXXXX")"
-    chown nobody:nogroup "$work"
+    mkdir -p "$work/scripts/packaging" "$work/scripts/e2e" "$work/bin"
+    cp "$here/installer_e2e.sh" "$work/scripts/packaging/"
+    cp "$here/../e2e/wine_session.sh" "$work/scripts/e2e/"
+    cp "$setup" "$work/bin/setup.exe"
+    cp "$driver" "$work/bin/driver.exe"
+    cp "$4" "$work/bin/Tarnel.exe"
+    chown -R nobody:nogroup "$work"
     status=0
     setpriv --reuid=nobody --regid=nogroup --clear-groups \
-        env HOME="$work" TARNEL_INSTALLER_WORK="$work" sh "$0" "$@" || status=$?
+        env HOME="$work" TARNEL_INSTALLER_WORK="$work" sh "$work/scripts/packaging/installer_e2e.sh" \
+        "$work/bin/setup.exe" "$work/bin/driver.exe" "$3" "$work/bin/Tarnel.exe" || status=$?
     rm -rf "$work"
     exit "$status"
 fi
-work="${TARNEL_INSTALLER_WORK:-$(mktemp -d "${TMPDIR:-/tmp}/tarnel-installer.XXXXXX")}"
+if [ -n "${TARNEL_INSTALLER_WORK:-}" ]; then
+    work="$TARNEL_INSTALLER_WORK"
+    own_work=""
+else
+    work="$(mktemp -d "${TMPDIR:-/tmp}/tarnel-installer.XXXXXX")"
+    own_work=1
+fi
 
 export WINEARCH=win32
 e2e_wine_env "$work/prefix"
 e2e_start_display "$work"
-trap e2e_stop_program_and_display EXIT
+cleanup() {
+    e2e_stop_program_and_display
+    [ -z "$own_work" ] || rm -rf "$work"
+}
+trap cleanup EXIT
 wineboot -i </dev/null >/dev/null 2>&1 || true
 wineserver -w
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
@@ -79,7 +98,7 @@ wine "$setup" /S </dev/null >/dev/null 2>&1
 for name in Tarnel.exe README.txt LICENSE.txt Uninstall.exe; do
     if [ -f "$program/$name" ]; then pass "installed: $name"; else fail "not installed: $name"; fi
 done
-if cmp -s "$program/Tarnel.exe" "$(dirname "$setup")/../packaging/Tarnel.exe"; then
+if cmp -s "$program/Tarnel.exe" "$4"; then
     pass "the installed Tarnel.exe is the shipped one"
 else
     fail "the installed Tarnel.exe is not the shipped one"
