@@ -52,18 +52,26 @@ while IFS='|' read -r line expected; do
         failures=$((failures + 1))
     fi
 done <<'TABLE'
-tarnel -Test|-TestFile -TestFileS -TestFolder -TestFolderS
-tarnel -C|-CreateSFVFile -CreateSFVFileS
-tarnel --|--help --settings --tsv --version
-tarnel -TestFile |B.SFV SHA256SUMS SHA256SUMS.txt a.sfv other sub dir x.sha256 y.MD5SUMS z.md5sum
-tarnel -TestFileS a.sfv |B.SFV SHA256SUMS SHA256SUMS.txt a.sfv other sub dir x.sha256 y.MD5SUMS z.md5sum
-tarnel --tsv -TestFile s|sub dir
-tarnel -TestFile S|SHA256SUMS SHA256SUMS.txt
-tarnel -TestFile other/|other/inner.sfv
-tarnel -TestFolder |other sub dir
-tarnel --settings x.ini -CreateSFVFileS o|other
-tarnel -TestFolderS a|
+tarnel --ch|--check
+tarnel --c|--check --color --color= --create
+tarnel --color=a|always auto
+tarnel --color=s|settings
+tarnel --type sha2|sha224 sha256
+tarnel -TestF|-TestFile -TestFileS -TestFolder -TestFolderS
+tarnel -c |B.SFV SHA256SUMS SHA256SUMS.txt a.sfv other sub dir x.sha256 y.MD5SUMS z.md5sum
+tarnel --check a.sfv |B.SFV SHA256SUMS SHA256SUMS.txt a.sfv other sub dir x.sha256 y.MD5SUMS z.md5sum
+tarnel -qc S|SHA256SUMS SHA256SUMS.txt
+tarnel -TestFileS other/|other/inner.sfv
+tarnel x.sha256 --pick -c |B.SFV SHA256SUMS SHA256SUMS.txt a.sfv other sub dir x.sha256 y.MD5SUMS z.md5sum
+tarnel -r |other sub dir
+tarnel --create o|other
+tarnel -CreateSFVFileS --tsv s|sub dir
+tarnel -rq a|
 tarnel --settings |B.SFV SHA256SUMS SHA256SUMS.txt a.sfv notes.txt other sub dir x.sha256 y.MD5SUMS z.md5sum
-tarnel --tsv --s|--settings
+tarnel -c --settings n|notes.txt
+tarnel -o |
+tarnel --version n|notes.txt
+tarnel -c -- -|
+tarnel --tsv --s|--set --settings --status --strict
 TABLE
 [ "$failures" -eq 0 ]
