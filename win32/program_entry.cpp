@@ -1,6 +1,7 @@
 // The program's entry: decides what this start is for and runs it. A creation start runs the
 // creation window; a second start hands its check request to the running main window and ends;
-// otherwise this start becomes the main window.
+// otherwise this start becomes the main window. The decision and the making of the main window
+// pass the start gate, so that starts at the same moment make one main window between them.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <commctrl.h>
@@ -12,6 +13,7 @@
 #include "win32/creation_window.h"
 #include "win32/forwarding.h"
 #include "win32/main_window.h"
+#include "win32/start_gate.h"
 #include "win32/window_basics.h"
 
 namespace {
@@ -28,9 +30,13 @@ int RunMessageLoop(tarnel::win32::MainWindow& window) {
     }
 }
 
-int RunMainInstance(std::vector<std::string> args, int showCommand) {
+int RunMainInstance(std::vector<std::string> args, int showCommand, tarnel::win32::StartGate& gate) {
     tarnel::win32::MainWindow window(std::move(args));
-    if (!window.Create(showCommand)) return 1;
+    const bool created = window.Create(showCommand);
+    // The window takes forwarded requests from here on (a later start's SendMessage waits until
+    // the loop below runs).
+    gate.Open();
+    if (!created) return 1;
     return RunMessageLoop(window);
 }
 
@@ -42,8 +48,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
     InitCommonControlsEx(&controls);
 
     std::vector<std::string> args = tarnel::win32::CommandLineArguments(GetCommandLineW());
+    tarnel::win32::StartGate gate;
     const HWND running = tarnel::win32::FindMainWindow();
     const tarnel::StartDecision decision = tarnel::DecideStartRole(args, running != nullptr);
+    if (decision.role != tarnel::StartRole::MainInstance) gate.Open();
     switch (decision.role) {
         case tarnel::StartRole::Creation:
             // Also while a main window runs: the creation window is all this start shows, and
@@ -57,5 +65,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int showCommand) {
         case tarnel::StartRole::MainInstance:
             break;
     }
-    return RunMainInstance(std::move(args), showCommand);
+    return RunMainInstance(std::move(args), showCommand, gate);
 }

@@ -758,5 +758,43 @@ echo "[ figures  ] Tarnel.exe over an SFV file of one line of 200 MB: peak memor
 [ "${peak_kb:-0}" -lt 204800 ] && pass "peak memory below the line's size" || fail "peak memory ${peak_kb} kB"
 close_tarnel "after the SFV file of one long line"
 
+# ---- 14. Ten starts at once ----------------------------------------------------------------------
+
+# Explorer starts the program once per selected SFV file, all at the same moment. One of the starts
+# becomes the main window; the others find it, or wait for it, and hand it their files.
+echo "== ten starts at once"
+mkdir -p "$work/ten"
+python3 -c '
+import sys, zlib
+for i in range(10):
+    body = b"file %d" % i
+    open("%s/f%d.bin" % (sys.argv[1], i), "wb").write(body)
+    open("%s/s%d.sfv" % (sys.argv[1], i), "w", newline="").write("f%d.bin %08X\r\n" % (i, zlib.crc32(body)))
+' "$work/ten"
+ten_pids=""
+for i in 0 1 2 3 4 5 6 7 8 9; do
+    (cd "$prog" && exec wine "$prog/Tarnel.exe" -TestFile "$(winpath "$work/ten/s$i.sfv")" </dev/null \
+        >>"$work/tarnel.log" 2>&1) &
+    ten_pids="$ten_pids $!"
+done
+drv_ok find 30000 || die "no main window opened for the ten starts"
+drv_ok wait-rows status 10 60000 || fail "the ten files did not all reach the main window"
+for i in 0 1 2 3 4 5 6 7 8 9; do printf '%s\n' "$(winpath "$work/ten/s$i.sfv")"; done | sort >"$work/ten-expected.txt"
+drv rows status | cut -f 2 | sort >"$work/ten-rows.txt"
+if diff "$work/ten-expected.txt" "$work/ten-rows.txt"; then pass "one count row for each of the ten files"; else
+    fail "the count rows of the ten starts differ"; fi
+expect_eq "ten starts at once: one main window" "1" "$(xdotool search --name 'Tarnel v' | wc -l | tr -d ' ')"
+left=""
+for _ in $(seq 1 300); do
+    left=""
+    for pid in $ten_pids; do kill -0 "$pid" 2>/dev/null && left="$left $pid"; done
+    [ "$(echo $left | wc -w)" -le 1 ] && break
+    sleep 0.1
+done
+expect_eq "ten starts at once: one process left" "1" "$(echo $left | wc -w | tr -d ' ')"
+tarnel_pid=$(echo $left | cut -d ' ' -f 1)
+if [ -n "$tarnel_pid" ]; then close_tarnel "after the ten starts"; fi
+for pid in $ten_pids; do kill "$pid" 2>/dev/null || true; done
+
 echo "== $failures failure(s)"
 [ "$failures" -eq 0 ]
