@@ -1,14 +1,16 @@
 #include "verify/marker_files.h"
 
 #include "platform/file_system.h"
+#include "verify/path_routines.h"
 
 namespace tarnel {
 
 bool SfvFileInUse(const std::string& path, IoError* why) {
-    // Only a file can be in use: nothing there, a folder, or a pipe, socket or device (which
-    // cannot be opened as a file at all; its reading fails) is not.
-    const uint32_t attributes = Fs().Attributes(path);
-    if (attributes == kInvalidAttributes || (attributes & (kAttrDirectory | kAttrDevice)) != 0) return false;
+    // Only a file of its folder can be in use: nothing there, a folder, or a pipe, socket or
+    // device (which cannot be opened as a file at all; its reading fails) is not, nor a device
+    // name with an extension ("con.sfv" on Windows), which names no entry of the folder.
+    const std::optional<DirEntry> entry = FolderEntry(path);
+    if (!entry || (entry->attributes & (kAttrDirectory | kAttrDevice)) != 0) return false;
     IoError error;
     std::unique_ptr<OpenFile> file =
         Fs().Open(path, Access::Read, Share::None, Disposition::OpenExisting, &error);

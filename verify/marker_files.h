@@ -12,7 +12,8 @@ constexpr const char* kBadSuffix = "_BAD_OR_INCOMPLETE";
 
 // True when the file exists and cannot be opened for reading with no sharing at all (another
 // process has it open, or access is denied); false for a pipe, socket or device, which is no
-// file. The exclusive handle is closed at once. `why`, when given, gets the failed open's error.
+// file, and for a path that names no entry of its folder (FolderEntry: "con.sfv" on Windows). The
+// exclusive handle is closed at once. `why`, when given, gets the failed open's error.
 bool SfvFileInUse(const std::string& path, IoError* why = nullptr);
 
 // Creates an empty marker file. A name that is taken already is left as it is (never truncated

@@ -20,8 +20,20 @@ bool IsPlainFileName(const std::string& name) {
            name.find_first_not_of(". ") != std::string::npos;
 }
 
+std::optional<DirEntry> FolderEntry(const std::string& path) {
+    std::optional<DirEntry> entry = Fs().FindEntry(path);
+    if (!entry) return std::nullopt;
+    // The search gives the stored spelling of the element, or the long form of a short name. A
+    // name that is neither (on Windows, "con.sfv" finds the device "con") is no entry of the
+    // folder.
+    const std::string element = LastElement(path);
+    const bool sameName = AsciiLower(entry->name) == AsciiLower(element);
+    if (!sameName && element.find('~') == std::string::npos) return std::nullopt;
+    return entry;
+}
+
 std::string LongFileName(const std::string& path) {
-    const std::optional<DirEntry> entry = Fs().FindEntry(path);
+    const std::optional<DirEntry> entry = FolderEntry(path);
     return entry ? entry->name : LastElement(path);
 }
 

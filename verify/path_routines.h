@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "platform/file_system.h"  // DirEntry
 
 namespace tarnel {
 
@@ -28,9 +31,16 @@ bool IsWritableName(const std::string& name);
 // Windows drops dots and blanks at the end of a name).
 bool IsPlainFileName(const std::string& name);
 
+// The entry of its folder that `path` names: the one a directory search finds when its name is the
+// path's last element (letter case aside) or that element is a short name ("~"); nullopt when
+// nothing is found or the search answers with another name (a device such as "con.sfv" on
+// Windows, which is no entry of the folder). One directory lookup.
+std::optional<DirEntry> FolderEntry(const std::string& path);
+
 // The last element of `path` (after its last backslash, or a colon that ends an element on this
 // platform, see LastSeparator) as the file system stores it: a short 8.3 name comes back in its
-// long form. A path that matches nothing gives its last element unchanged. One directory lookup.
+// long form. A path that names no entry of its folder (FolderEntry) gives its last element
+// unchanged. One directory lookup.
 std::string LongFileName(const std::string& path);
 
 // A folder path whose elements may be 8.3 short names, in long form ("C:\PROGRA~1\" gives

@@ -341,6 +341,15 @@ expect_eq "the null device is bad and its row says why" "$(printf '255\tNUL\t%s\
     "$(row archive $((rows_now - 2)) | cut -f 1-4)"
 expect_eq "a link to /dev/zero is bad and its row says why" \
     "$(printf '255\tzero.bin\t%s\t%s' "$devices_dir" "$not_a_file")" "$(row archive $((rows_now - 1)) | cut -f 1-4)"
+# A device name with an extension, "con.sfv" or "nul.sfv" in any folder, names the device, no SFV
+# file: the reading-error row, with the path as given.
+second_start -TestFile "${devices_dir}con.sfv"
+second_start -TestFile "${devices_dir}nul.sfv"
+drv_ok wait-rows status 13 30000 || die "the device names were not checked"
+expect_eq "con.sfv: the reading-error row, the path as given" \
+    "$(printf '%scon.sfv\tError\tWhile\tReading\tFile' "$devices_dir")" "$(row status 12 | cut -f 2-)"
+expect_eq "nul.sfv: the reading-error row, the path as given" \
+    "$(printf '%snul.sfv\tError\tWhile\tReading\tFile' "$devices_dir")" "$(row status 13 | cut -f 2-)"
 
 # ---- 3. Dropped files and folders ------------------------------------------------------------------
 

@@ -60,6 +60,10 @@ TEST_F(PathRoutinesTest, LongFileNameGivesTheStoredNameOrTheLastElement) {
     EXPECT_EQ("gone.sfv", LongFileName(dir / "gone.sfv"));
     EXPECT_EQ("x.sfv", LongFileName("Z:x.sfv"));  // after the drive's colon
     EXPECT_EQ("plain", LongFileName("plain"));
+    // Names that are devices on Windows, with an extension: the search finds the device, no file.
+    for (const char* device : {"con.sfv", "NUL.sfv", "aux.txt.sfv", "com1.sfv"}) {
+        EXPECT_EQ(device, LongFileName(dir / device));
+    }
     // A short name comes back long where the platform has short names.
     const std::string shortName = Fs().ShortPathName(dir / "Stored Name.sfv");
     EXPECT_EQ("Stored Name.sfv", LongFileName(shortName));

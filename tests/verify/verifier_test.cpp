@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "verify/check_bench.h"
+#include "verify/check_worker.h"
 #include "verify/faulty_file_system.h"
 #include "verify/test_files.h"
 
@@ -525,6 +526,18 @@ TEST(VerifierInUseTest, AnSfvPathThatIsAPipeOrADeviceGivesTheReadingErrorRow) {
     }
 }
 #endif
+
+TEST(VerifierInUseTest, AnSfvPathNamingADeviceGivesTheReadingErrorRowWithThePathAsGiven) {
+    // On Windows these name the console, the null device and a serial port in any folder.
+    for (const char* device : {"con.sfv", "NUL.sfv", "aux.txt.sfv", "com1.sfv"}) {
+        SCOPED_TRACE(device);
+        CheckBench b;
+        const std::string path = b.dir / device;
+        VerifySfvFile(FileJob(path, EntryChoice::All), b.ctx);  // the job a request makes of it
+        EXPECT_EQ(b.host.sfvRows, (SfvRows{{path, "Error", "While", "Reading", "File"}}));
+        EXPECT_TRUE(b.host.fileRows.empty());
+    }
+}
 
 TEST(VerifierInUseTest, SfvFileOpenElsewhereGivesOnlyTheInUseRow) {
     // Any other open counts, a reader that lets everyone in as well as an exclusive one.
