@@ -98,11 +98,15 @@ void ConsoleCreationUi::ShowIoError(const std::string& path, const std::string& 
     std::fflush(err_);
 }
 
-void ConsoleCreationUi::ShowCreatedFiles(const std::vector<std::string>& paths) {
+void ConsoleCreationUi::ShowCreatedFiles(const std::vector<std::string>& paths, const std::string& stoppedNote) {
     if (output_.quiet || output_.silent) return;
     ClearProgress();
     std::fputs("The Following File(s) Where Created..\n\n", out_);
-    for (const std::string& path : paths) std::fprintf(out_, "%s\n", SafeText(ToNativePath(path)).c_str());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const bool stopped = i + 1 == paths.size() && !stoppedNote.empty();
+        std::fprintf(out_, "%s%s\n", SafeText(ToNativePath(paths[i])).c_str(),
+                     stopped ? (" (" + stoppedNote + ")").c_str() : "");
+    }
     FlushOutput(out_);
 }
 

@@ -35,6 +35,7 @@ CreationOutcome CreationRun::Run() {
     ui_.SetTitle("Tarnel");
     folderQueue_.clear();
     state_.createdFiles.clear();
+    state_.stoppedNote.clear();
     state_.banner1 = start_.banner1;
     state_.banner2 = start_.banner2;
     state_.variant = start_.isNtPlatform ? CrcVariant::Blocks65535 : CrcVariant::Blocks65536;
@@ -89,7 +90,7 @@ CreationOutcome CreationRun::Run() {
 
     // Reached also after an abort, a halt or a close request.
     ui_.SetStatus(kDoneStatus);
-    if (state_.settings.listFilesCreated) ui_.ShowCreatedFiles(state_.createdFiles);
+    if (state_.settings.listFilesCreated) ui_.ShowCreatedFiles(state_.createdFiles, state_.stoppedNote);
     ReportUnreadFiles();
     return CreationOutcome::Done;
 }

@@ -56,8 +56,8 @@ public:
     virtual void ShowIoError(const std::string& path, const std::string& words) = 0;
 
     // The information box of the created SFV files (CreatedFilesText gives its text); shown also
-    // for an empty list.
-    virtual void ShowCreatedFiles(const std::vector<std::string>& paths) = 0;
+    // for an empty list. `stoppedNote`, when not empty, says where the run stopped in the last.
+    virtual void ShowCreatedFiles(const std::vector<std::string>& paths, const std::string& stoppedNote) = 0;
 
     // The files that were left out of their SFV files because they could not be read.
     virtual void ShowUnreadFiles(const std::vector<UnreadFile>& files) = 0;

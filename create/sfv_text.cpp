@@ -70,9 +70,21 @@ std::string SfvFileBytes(const std::string& head, const std::optional<std::strin
 
 std::string EntryLine(const std::string& name, uint32_t crc) { return name + " " + Hex8(crc); }
 
-std::string CreatedFilesText(const std::vector<std::string>& paths) {
+std::string StoppedRunNote(size_t done, size_t total) {
+    return "stopped after " + std::to_string(done) + " of " + std::to_string(total) + " files";
+}
+
+std::string StoppedRunLine(const std::string& note, char commentMark) {
+    return std::string(1, commentMark) + " The run was " + note;
+}
+
+std::string CreatedFilesText(const std::vector<std::string>& paths, const std::string& stoppedNote) {
     std::string text = "The Following File(s) Where Created..\r\n\r\n";
-    for (const std::string& path : paths) text += path + "\r\n";
+    for (size_t i = 0; i < paths.size(); ++i) {
+        text += paths[i];
+        if (i + 1 == paths.size() && !stoppedNote.empty()) text += " (" + stoppedNote + ")";
+        text += "\r\n";
+    }
     return text;
 }
 

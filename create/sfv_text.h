@@ -57,8 +57,15 @@ std::string SfvFileBytes(const std::string& head, const std::optional<std::strin
 // The entry line of a file: the name, one blank and eight upper-case hexadecimal digits.
 std::string EntryLine(const std::string& name, uint32_t crc);
 
-// The text of the box that lists the created SFV files.
-std::string CreatedFilesText(const std::vector<std::string>& paths);
+// What a stopped run says of the list it ended early: "stopped after N of M files". The list
+// ends with it as a comment line (StoppedRunLine: after ';' in an SFV file, '#' in a digest list),
+// which every reader passes over, and the list of created files shows it after the list's path.
+std::string StoppedRunNote(size_t done, size_t total);
+std::string StoppedRunLine(const std::string& note, char commentMark);
+
+// The text of the box that lists the created SFV files; `stoppedNote`, when not empty, belongs to
+// the last of them (only the last file a run wrote can have been stopped).
+std::string CreatedFilesText(const std::vector<std::string>& paths, const std::string& stoppedNote = "");
 
 // The names a picker gave back (a JoinLines text): SplitLines, less the empty lines, which name
 // no file.

@@ -225,6 +225,7 @@ WriteOutcome WriteSfvText(const std::string& folder, const std::vector<std::stri
     }
 
     int done = 0;
+    size_t finished = 0;  // files listed or reported unreadable; a halted read is neither
     bool anyEntry = false;
     for (const std::string& entry : names) {
         if (ui.Terminating() || state.abortRequested) break;
@@ -234,10 +235,12 @@ WriteOutcome WriteSfvText(const std::string& folder, const std::vector<std::stri
             case CrcOutcome::Complete:
                 text += crc.line + lineEnd;
                 anyEntry = true;
+                ++finished;
                 break;
             case CrcOutcome::NotOpened:
             case CrcOutcome::ReadError:
                 state.unreadFiles.push_back({folder, entry, crc.errorText});
+                ++finished;
                 break;
             case CrcOutcome::Halted:
                 break;  // a checksum of part of the file would be false
@@ -247,12 +250,17 @@ WriteOutcome WriteSfvText(const std::string& folder, const std::vector<std::stri
     }
 
     if (ui.Interrupted()) return WriteOutcome::Interrupted;  // the temporary file goes with `pending`
+    // A run stopped part way (an abort, a halt, a close) keeps what it has, and says so in the file
+    // with a comment line of its kind.
+    const std::string stoppedNote = finished < names.size() ? StoppedRunNote(finished, names.size()) : "";
+    if (!stoppedNote.empty()) text += StoppedRunLine(stoppedNote, digestList ? '#' : ';') + lineEnd;
     const std::string bytes = digestList ? text : SfvFileBytes(head, included, text);
     if (!pending.Finish(bytes, path, replace, error)) {
         ui.ShowIoError(path, error.text);
         return WriteOutcome::Failed;
     }
     state.createdFiles.push_back(path);
+    state.stoppedNote = stoppedNote;
     if (!anyEntry) state.emptySfvFiles.push_back(path);
     ui.SfvFileWritten(path);
     return WriteOutcome::Written;

@@ -44,6 +44,7 @@ struct CreationState {
     RunState run;                 // only HaltFlag is used: it cuts the current read short
     bool abortRequested = false;  // no further entries, files or folders
     std::vector<std::string> createdFiles;
+    std::string stoppedNote;  // StoppedRunNote of the last created file, when the run stopped in it
     std::vector<std::string> emptySfvFiles;  // written, but without one entry line
     std::vector<UnreadFile> unreadFiles;
 };

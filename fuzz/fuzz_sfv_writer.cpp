@@ -44,7 +44,7 @@ public:
         return lines;
     }
     void ShowIoError(const std::string&, const std::string&) override { ++errors; }
-    void ShowCreatedFiles(const std::vector<std::string>&) override {}
+    void ShowCreatedFiles(const std::vector<std::string>&, const std::string&) override {}
     void ShowUnreadFiles(const std::vector<tarnel::UnreadFile>&) override {}
     void SfvFileWritten(const std::string&) override {}
     void SetStatus(const std::string&) override {}

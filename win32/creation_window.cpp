@@ -86,7 +86,7 @@ public:
     std::string PickEntries(const std::string& folder, const std::string& lines,
                             PickerBounds& bounds) override;
     void ShowIoError(const std::string& path, const std::string& words) override;
-    void ShowCreatedFiles(const std::vector<std::string>& paths) override;
+    void ShowCreatedFiles(const std::vector<std::string>& paths, const std::string& stoppedNote) override;
     void ShowUnreadFiles(const std::vector<UnreadFile>& files) override;
     void SfvFileWritten(const std::string&) override {}
     void SetStatus(const std::string& text) override;
@@ -238,8 +238,9 @@ void TSFVCreater::ShowIoError(const std::string& path, const std::string& words)
     CentredMessageBox(window_, text, title_, MB_OK | MB_ICONERROR);
 }
 
-void TSFVCreater::ShowCreatedFiles(const std::vector<std::string>& paths) {
-    CentredMessageBox(window_, CreatedFilesText(paths), kInformationCaption, MB_OK | MB_ICONINFORMATION);
+void TSFVCreater::ShowCreatedFiles(const std::vector<std::string>& paths, const std::string& stoppedNote) {
+    CentredMessageBox(window_, CreatedFilesText(paths, stoppedNote), kInformationCaption,
+                      MB_OK | MB_ICONINFORMATION);
 }
 
 void TSFVCreater::ShowUnreadFiles(const std::vector<UnreadFile>& files) {

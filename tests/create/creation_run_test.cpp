@@ -266,6 +266,10 @@ TEST_F(EscapeTest, YesDuringTheSecondFolderFinishesItsFileAndStopsTheRun) {
     EXPECT_EQ(ui.status, "Done!");
     ASSERT_TRUE(ui.createdBox);
     EXPECT_EQ(*ui.createdBox, (Names{root / "list.sfv", queue[1] + "list.sfv"}));
+    EXPECT_EQ(ui.createdBoxNote, "stopped after 2 of 3 files");  // of the second folder's list
+    const std::string secondText = test::ReadAll(queue[1] + "list.sfv");
+    EXPECT_TRUE(secondText.ends_with("\r\n; The run was stopped after 2 of 3 files\r\n")) << secondText;
+    EXPECT_TRUE(test::ReadAll(root / "list.sfv").find("stopped") == std::string::npos);
     EXPECT_EQ(ui.Logged("folder-pos:"), (Names{"1", "2"}));
 }
 

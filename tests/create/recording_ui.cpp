@@ -49,9 +49,10 @@ void RecordingUi::ShowIoError(const std::string& path, const std::string& words)
     errors.emplace_back(path, words);
 }
 
-void RecordingUi::ShowCreatedFiles(const std::vector<std::string>& paths) {
+void RecordingUi::ShowCreatedFiles(const std::vector<std::string>& paths, const std::string& stoppedNote) {
     log.push_back("created-box");
     createdBox = paths;
+    createdBoxNote = stoppedNote;
 }
 
 void RecordingUi::ShowUnreadFiles(const std::vector<UnreadFile>& files) {

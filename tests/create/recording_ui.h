@@ -32,6 +32,7 @@ public:
     std::vector<std::string> pickInputs;  // the lines handed to each picker
     std::vector<std::pair<std::string, std::string>> errors;
     std::optional<std::vector<std::string>> createdBox;
+    std::string createdBoxNote;
     std::vector<UnreadFile> unreadBox;
     std::vector<std::string> written;
     std::string status;
@@ -43,7 +44,7 @@ public:
     std::string PickEntries(const std::string& folder, const std::string& lines,
                             PickerBounds& bounds) override;
     void ShowIoError(const std::string& path, const std::string& words) override;
-    void ShowCreatedFiles(const std::vector<std::string>& paths) override;
+    void ShowCreatedFiles(const std::vector<std::string>& paths, const std::string& stoppedNote) override;
     void ShowUnreadFiles(const std::vector<UnreadFile>& files) override;
     void SfvFileWritten(const std::string& path) override;
     void SetStatus(const std::string& text) override;

@@ -160,6 +160,10 @@ TEST(CreatedFilesTextTest, HeadingThenOnePathPerLine) {
     EXPECT_EQ(CreatedFilesText({}), "The Following File(s) Where Created..\r\n\r\n");
     EXPECT_EQ(CreatedFilesText({"C:\\a\\a.sfv", "C:\\b\\b.sfv"}),
               "The Following File(s) Where Created..\r\n\r\nC:\\a\\a.sfv\r\nC:\\b\\b.sfv\r\n");
+    // The note of a stopped run follows the last path, the one it stopped in.
+    EXPECT_EQ(CreatedFilesText({"C:\\a\\a.sfv", "C:\\b\\b.sfv"}, StoppedRunNote(2, 7)),
+              "The Following File(s) Where Created..\r\n\r\nC:\\a\\a.sfv\r\nC:\\b\\b.sfv (stopped after 2 of 7 "
+              "files)\r\n");
 }
 
 }  // namespace

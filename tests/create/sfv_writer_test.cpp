@@ -511,10 +511,43 @@ TEST_F(SfvWriterTest, AbortFinishesTheCurrentFileThenWritesWhatItHas) {
     state.settings.defaultFileName = "part";
     ASSERT_EQ(Write({"e.bin", "d.bin", "c.bin", "b.bin", "a.bin"}), WriteOutcome::Written);
     const Names lines = LinesOf(dir / "part.sfv");
-    ASSERT_EQ(lines.size(), 6u);
+    ASSERT_EQ(lines.size(), 7u);
     ExpectPlainHead(lines);
-    EXPECT_EQ(Names(lines.begin() + 3, lines.end()), (Names{Entry("a.bin"), Entry("b.bin"), Entry("c.bin")}));
+    // The file ends by saying that it lists only part of the folder; readers pass over that line.
+    EXPECT_EQ(Names(lines.begin() + 3, lines.end()), (Names{Entry("a.bin"), Entry("b.bin"), Entry("c.bin"),
+                                                           "; The run was stopped after 3 of 5 files"}));
+    EXPECT_EQ(ReadBack(dir / "part.sfv"), (Names{Entry("a.bin"), Entry("b.bin"), Entry("c.bin")}));
     EXPECT_EQ(state.createdFiles, Names{dir / "part.sfv"});
+    EXPECT_EQ(state.stoppedNote, "stopped after 3 of 5 files");
+}
+
+TEST_F(SfvWriterTest, AStoppedDigestListEndsWithAHashCommentLine) {
+    for (const char* name : {"a.bin", "b.bin", "c.bin", "d.bin"}) File(name, name);
+    onYield = [this] {
+        if (ui.status == "b.bin") state.abortRequested = true;
+    };
+    state.settings.listKind = DigestKind::Md5;
+    state.settings.defaultFileName = "part.md5";
+    ASSERT_EQ(Write({"a.bin", "b.bin", "c.bin", "d.bin"}), WriteOutcome::Written);
+    // md5sum -c passes over a line that begins with '#', as the list reader does.
+    const std::string text = test::ReadAll(dir / "part.md5");
+    EXPECT_TRUE(text.ends_with("  b.bin\n# The run was stopped after 2 of 4 files\n")) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
+    EXPECT_EQ(state.stoppedNote, "stopped after 2 of 4 files");
+}
+
+TEST_F(SfvWriterTest, ARunThatGoesThroughEveryFileWritesNoStopLine) {
+    for (const char* name : {"a.bin", "b.bin"}) File(name, name);
+    state.stoppedNote = "from an earlier folder";
+    // An abort asked for during the last file ends the run after it: the list is whole.
+    onYield = [this] {
+        if (ui.status == "b.bin") state.abortRequested = true;
+    };
+    state.settings.defaultFileName = "whole";
+    ASSERT_EQ(Write({"a.bin", "b.bin"}), WriteOutcome::Written);
+    const Names lines = LinesOf(dir / "whole.sfv");
+    EXPECT_EQ(Names(lines.begin() + 3, lines.end()), (Names{Entry("a.bin"), Entry("b.bin")}));
+    EXPECT_EQ(state.stoppedNote, "");
 }
 
 TEST_F(SfvWriterTest, ClosingTheProgramStopsBeforeTheNextFile) {
@@ -523,6 +556,7 @@ TEST_F(SfvWriterTest, ClosingTheProgramStopsBeforeTheNextFile) {
     state.settings.defaultFileName = "part";
     ASSERT_EQ(Write({"a.bin", "b.bin"}), WriteOutcome::Written);
     EXPECT_EQ(ReadBack(dir / "part.sfv"), Names{Entry("a.bin")});
+    EXPECT_EQ(LinesOf(dir / "part.sfv").back(), "; The run was stopped after 1 of 2 files");
 }
 
 TEST_F(SfvWriterTest, HaltedFileIsLeftOutNotListedWithAPartialChecksum) {
@@ -541,6 +575,8 @@ TEST_F(SfvWriterTest, HaltedFileIsLeftOutNotListedWithAPartialChecksum) {
     EXPECT_EQ(yieldsInB, 2) << "one yield after the first block, one after the entry: the read stopped";
     EXPECT_EQ(ReadBack(dir / "halted.sfv"), Names{Entry("a.bin")});
     EXPECT_TRUE(state.unreadFiles.empty()) << "a halted file was not unreadable";
+    // The halted file counts as not done.
+    EXPECT_EQ(LinesOf(dir / "halted.sfv").back(), "; The run was stopped after 1 of 3 files");
 }
 
 // What a run killed at any yield would leave: no new SFV file, none under the chosen name, and an

@@ -350,6 +350,36 @@ drive press "The Following" ok >/dev/null
 wait_host 30 || fail "run E: the program did not end"
 check_eq "run E: SFV files written" "$(find "$demo" -name '*.sfv' | wc -l | tr -d ' ')" "0"
 
+# Run G: Escape and "Abort?" Yes part way through a folder of many files: the SFV file keeps the
+# entries so far and ends with a comment line saying where the run stopped, which the list of
+# created files shows too; the entries read back as they are.
+demo="$work/demoG"
+mkdir -p "$demo"
+python3 -c '
+import sys
+for i in range(3000):
+    open("%s/f%04d.bin" % (sys.argv[1], i), "wb").write(b"%d" % i)
+' "$demo"
+start_host "$work/runG.host" create "$settings" -CreateSFVFile "$(winpath "$demo")"
+for _ in $(seq 1 300); do  # until the run works on the files
+    case "$(wine "$driver" creation-state </dev/null 2>/dev/null | sed -n 1p)" in f*) break ;; esac
+    sleep 0.1
+done
+drive escape 1 >/dev/null
+drive press "Abort?" yes >/dev/null
+drive box "The Following" >"$work/runG.box"
+stop_line=$(tr -d '\r' <"$demo/demoG.sfv" | tail -n 1)
+listed=$(tr -d '\r' <"$demo/demoG.sfv" | grep -c '^f[0-9]*\.bin ' || true)
+check_eq "run G: the partial file's last line" "$stop_line" "; The run was stopped after $listed of 3000 files"
+[ "$listed" -gt 0 ] && [ "$listed" -lt 3000 ] || fail "run G: $listed of 3000 files listed"
+grep -qF "$(winpath "$demo")\\demoG.sfv (stopped after $listed of 3000 files)" "$work/runG.box" ||
+    fail "run G: the created-files box does not say where the run stopped"
+drive press "The Following" ok >/dev/null
+wait_host 30 || fail "run G: the program did not end"
+listed_names=$(tr -d '\r' <"$demo/demoG.sfv" | grep '^f' | cut -d ' ' -f 1 | tr '\n' ' ')
+# shellcheck disable=SC2086
+sfv_check "$demo/demoG.sfv" $listed_names
+
 # Run F: the SFV file cannot be created (a folder has its name): the error is shown, the run
 # stops, and the window stays until the user closes it; the exit status tells of the failure.
 demo="$work/demoF"
