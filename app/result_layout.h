@@ -35,6 +35,7 @@ constexpr int kHiddenColumnMaxWidth = 1;
 extern const std::array<ColumnDef, 4> kArchiveColumns;
 extern const ColumnDef kSizeColumn;
 constexpr int kSizeColumnTag = 4;
+constexpr int kArchiveStatusTag = 3;  // the status, with the reason of a file that could not be read
 // The lower list's columns: hidden, SFV, total, good, bad, missing.
 extern const std::array<ColumnDef, 6> kStatusColumns;
 

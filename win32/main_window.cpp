@@ -214,6 +214,8 @@ void MainWindow::CreateChildren() {
     SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(formFont_), FALSE);
     archiveList_.Create(window_, kArchiveListId, kArchiveColumns, listFont_, kArchiveRowCap,
                         RowColouring::ByRowColour);
+    // The status column is 80 pixels wide: the whole reason of an unreadable file shows in a tip.
+    archiveList_.ShowCellTips(kArchiveStatusTag);
     statusList_.Create(window_, kStatusListId, kStatusColumns, listFont_, kStatusRowCap,
                        RowColouring::ByCounts);
     progressBar_ = CreateWindowExW(

@@ -53,10 +53,14 @@ LRESULT CALLBACK ResultListView::SubclassProc(HWND window, UINT message, WPARAM 
     if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
         case WM_NOTIFY: {
-            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            if (header != nullptr && self->tips_.OnNotify(*header)) return 0;
             if (header != nullptr && self->OnHeaderNotify(*header)) return TRUE;
             break;
         }
+        case WM_MOUSEMOVE:
+            self->tips_.OnMouseMove(lParam);
+            break;
         case WM_TIMER:
             if (wParam == kRedrawTimerId) {
                 self->ResumeRedraw();
@@ -275,6 +279,16 @@ void ResultListView::SetHiddenCaption(const std::string& caption) {
     column.pszText = wide.data();
     SendMessageW(list_, LVM_SETCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
     captions_[0] = caption;
+}
+
+void ResultListView::ShowCellTips(int tag) {
+    tips_.Attach(list_, [this, tag](int item, int column) {
+        const ListRow* row = RowAt(item);
+        if (row == nullptr || TagOfColumn(column) != tag || static_cast<size_t>(tag) >= row->data.size()) {
+            return std::string();
+        }
+        return row->data[static_cast<size_t>(tag)];
+    });
 }
 
 void ResultListView::SetBackground(uint32_t colour) {

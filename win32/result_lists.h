@@ -1,7 +1,7 @@
 // The two result lists of the main window: report list views with a hidden caption column
 // (column 0) and columns that carry tags, rows kept whole (all data fields, also those of a
 // column not shown), per-cell colours by custom draw, sorting by a column's data, row caps,
-// header drag and drop, and the busy cursor.
+// header drag and drop, the busy cursor, and tips with a cell's whole text.
 //
 // Each row's data lives in a ListRow owned by the list; the list view items hold the texts of
 // the columns shown (so another process can read them with LVM_GETITEMTEXT) and point to their
@@ -21,6 +21,7 @@
 
 #include "app/result_layout.h"
 #include "verify/verifier.h"
+#include "win32/cell_tips.h"
 
 namespace tarnel::win32 {
 
@@ -87,6 +88,9 @@ public:
     void KeepHiddenColumnFirst();
 
     // ---- Looks
+    // A tip with the whole text of the cell under the pointer, over the columns with `tag`.
+    void ShowCellTips(int tag);
+    HWND TipWindow() const { return tips_.Window(); }
     void SetBackground(uint32_t colour);
     void SetDoubleBuffered();
     // The hourglass over the list while set.
@@ -111,6 +115,7 @@ private:
 
     HWND list_ = nullptr;
     HWND parent_ = nullptr;
+    CellTips tips_;
     int controlId_ = 0;
     WNDPROC originalProc_ = nullptr;
     RowColouring colouring_ = RowColouring::ByRowColour;

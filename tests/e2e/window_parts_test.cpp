@@ -254,6 +254,52 @@ bool PumpUntil(Done done) {
     return true;
 }
 
+// The text a tip window shows now, or "" when it does not show.
+std::string ShownTip(HWND tip) {
+    if (!IsWindowVisible(tip)) return std::string();
+    wchar_t text[1024] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    if (!SendMessageW(tip, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) return std::string();
+    tool.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, 1024, reinterpret_cast<LPARAM>(&tool));
+    return EngineFromWide(text);
+}
+
+// The pointer over a cell of a shown list, as a user moves it there.
+void PointAtCell(HWND list, int row, int column) {
+    RECT cell{};
+    cell.top = column;
+    cell.left = LVIR_BOUNDS;
+    SendMessageW(list, LVM_GETSUBITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&cell));
+    POINT point{cell.left + 8, (cell.top + cell.bottom) / 2};
+    ClientToScreen(list, &point);
+    SetCursorPos(point.x, point.y);
+}
+
+TEST_F(ResultListTest, ATipOverAStatusCellShowsItsWholeTextAndFollowsThePointer) {
+    ShowWindow(host.Handle(), SW_SHOWNORMAL);
+    SetWindowPos(archive.Handle(), nullptr, 0, 0, 580, 300, SWP_NOZORDER);
+    archive.ShowCellTips(kArchiveStatusTag);
+    const std::string reason = " -!坏!- (Could not be opened: 共享冲突。)";
+    archive.AddRow({"255", {"", "locked.rar", "C:\\set\\", reason, "", ""}}, kArchiveRowCap);
+    archive.AddRow(FileRowOf("b.rar"), kArchiveRowCap);
+    archive.ResumeRedraw();
+    const int statusColumn = 3;  // by creation: hidden, name, path, status
+    ASSERT_EQ(kArchiveStatusTag, archive.TagOfColumn(statusColumn));
+    HWND tip = archive.TipWindow();
+    ASSERT_NE(nullptr, tip);
+
+    PointAtCell(archive.Handle(), 0, statusColumn);
+    EXPECT_TRUE(PumpUntil([&] { return ShownTip(tip) == reason; })) << ShownTip(tip);
+    // Another column shows no tip; the next row's status cell shows its own text.
+    PointAtCell(archive.Handle(), 1, 1);
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(tip); }));
+    PointAtCell(archive.Handle(), 1, statusColumn);
+    EXPECT_TRUE(PumpUntil([&] { return ShownTip(tip) == " - 好 -"; })) << ShownTip(tip);
+    ShowWindow(host.Handle(), SW_HIDE);
+}
+
 // The wide command line splits as the program always split its line: blanks part the arguments,
 // quotes group them, an empty pair of quotes where an argument starts is passed over, and a
 // character past ASCII never parts or groups anything, even one whose UTF-16 unit ends in the
