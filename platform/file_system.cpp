@@ -1,6 +1,9 @@
 #include "platform/file_system.h"
 
 namespace tarnel {
+
+const char* const kReplacedMeanwhileText = "Another file has taken its name since it was checked: left alone";
+
 namespace {
 FileSystem* g_installed = nullptr;
 }  // namespace

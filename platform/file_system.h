@@ -117,6 +117,53 @@ public:
     virtual std::optional<FileStamp> Stamp(IoError* error) = 0;
 };
 
+// A failure of a held folder's rename or deletion: the entry no longer names the file it was
+// asked to act on (another file or a link took its name), so it was left alone.
+constexpr uint32_t kErrorReplacedMeanwhile = 0xE0000001u;
+extern const char* const kReplacedMeanwhileText;
+
+// A folder held open. Every call names an entry of it by its bare name (one path element) and
+// reaches that entry in this very folder, whatever the folder's path leads to by now: a folder
+// renamed away and replaced by a link while it is held is never followed, and nothing is made,
+// renamed or deleted through the link. POSIX holds a descriptor and acts relative to it (the
+// *at calls); Windows holds a handle that keeps the folder from being renamed or deleted, checks
+// every file handle's final path against the folder's own and acts through the file's handle.
+class HeldFolder {
+public:
+    virtual ~HeldFolder() = default;
+
+    // The path by which the folder was reached (ending in a backslash): for rows, messages and
+    // callers that still act by path, never for the held folder's own calls.
+    virtual const std::string& Path() const = 0;
+    // The folder's own identity, read from the held descriptor or handle.
+    virtual FileIdentity Identity() const = 0;
+
+    // The subfolder `name` of this folder. It is never reached through a link unless
+    // `throughLink` is set (a folder the listing shows as a link, entered on purpose): without
+    // it a link, a file or nothing under the name gives nullptr and the reason.
+    virtual std::unique_ptr<HeldFolder> Subfolder(const std::string& name, bool throughLink,
+                                                  IoError* error) = 0;
+    // The folder's listing, as FileSystem::ListFolder gives it.
+    virtual bool List(std::vector<DirEntry>* entries, IoError* error) = 0;
+    // The entry `name`, as FileSystem::FindEntry gives it; nullopt when nothing has the name.
+    virtual std::optional<DirEntry> Find(const std::string& name) = 0;
+    // The identity of what `name` names here, a link to a file followed.
+    virtual std::optional<FileIdentity> IdentifyEntry(const std::string& name) = 0;
+    // Opens the file `name` as FileSystem::Open does. CreateNew never opens an existing file
+    // nor a link under the name.
+    virtual std::unique_ptr<OpenFile> Open(const std::string& name, Access access, Share share,
+                                           Disposition disposition, IoError* error) = 0;
+    // Renames `from` to `to` within this folder, never replacing `to`. With `expected`, only
+    // while `from` still names that file (else kErrorReplacedMeanwhile, nothing done).
+    virtual bool Rename(const std::string& from, const std::string& to,
+                        const std::optional<FileIdentity>& expected, IoError* error) = 0;
+    // Renames `from` to `to` within this folder, replacing `to` (whole-file rewrites).
+    virtual bool Replace(const std::string& from, const std::string& to, IoError* error) = 0;
+    // Deletes the file `name`; with `expected`, only while it still is that file.
+    virtual bool Delete(const std::string& name, const std::optional<FileIdentity>& expected,
+                        IoError* error) = 0;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -181,6 +228,10 @@ public:
     // True when names that differ only in letter case name one file (Windows); false where they
     // are different files (POSIX).
     virtual bool NamesIgnoreCase() = 0;
+
+    // Holds the folder `path` (links on the way followed, as for any path) for calls relative
+    // to it; nullptr and the reason when it is no folder or cannot be opened.
+    virtual std::unique_ptr<HeldFolder> HoldFolder(const std::string& path, IoError* error) = 0;
 };
 
 // The file system in use; the platform's own unless a test installed another.

@@ -17,12 +17,15 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <string_view>
 
+#include "platform/file_parts_posix.h"
 #include "platform/file_system.h"
 
 namespace tarnel {
+namespace posix {
 namespace {
 
 // FILETIME of the Unix epoch.
@@ -38,15 +41,6 @@ std::string ErrnoText(int code) {
     char buffer[256] = {};
     return ErrorTextOf(strerror_r(code, buffer, sizeof buffer), buffer);
 }
-
-void SetError(IoError* error, int code, std::string text) {
-    if (error) {
-        error->code = static_cast<uint32_t>(code);
-        error->text = std::move(text);
-    }
-}
-
-void SetErrno(IoError* error, int code) { SetError(error, code, ErrnoText(code)); }
 
 bool StartsWithMappedDrive(std::string_view path) {
     return path.size() >= 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':';
@@ -95,11 +89,6 @@ std::string LastElement(const std::string& native) {
     if (end == std::string::npos) return std::string();
     const size_t slash = native.rfind('/', end);
     return native.substr(slash + 1, end - slash);
-}
-
-FileTime ToFileTime(int64_t seconds, int64_t nanoseconds) {
-    const int64_t value = seconds * 10000000LL + nanoseconds / 100 + kUnixEpochAsFileTime;
-    return value < 0 ? 0 : static_cast<FileTime>(value);
 }
 
 struct NativeInfo {
@@ -267,140 +256,256 @@ private:
     int fd_;
 };
 
+}  // namespace
+
+void SetError(IoError* error, int code, std::string text) {
+    if (error) {
+        error->code = static_cast<uint32_t>(code);
+        error->text = std::move(text);
+    }
+}
+
+void SetErrno(IoError* error, int code) { SetError(error, code, ErrnoText(code)); }
+
+FileTime ToFileTime(int64_t seconds, int64_t nanoseconds) {
+    const int64_t value = seconds * 10000000LL + nanoseconds / 100 + kUnixEpochAsFileTime;
+    return value < 0 ? 0 : static_cast<FileTime>(value);
+}
+
+std::optional<DirEntry> EntryAt(int dirFd, const char* name) {
+    NativeInfo info;
+    if (!StatEntryAt(dirFd, name, &info)) return std::nullopt;
+    return EntryOf(LastElement(name), info);
+}
+
+uint32_t AttributesAt(int dirFd, const char* name) {
+    NativeInfo info;
+    if (!StatAt(dirFd, name, 0, &info)) return kInvalidAttributes;
+    return AttributesOf(info.mode, LastElement(name));
+}
+
+std::optional<FileIdentity> IdentityAt(int dirFd, const char* name, bool follow) {
+    struct stat st;
+    if (fstatat(dirFd, name, &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+std::optional<FileIdentity> IdentityOf(int fd) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return std::nullopt;
+    return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+}
+
+std::unique_ptr<OpenFile> OpenAt(int dirFd, const char* name, Access access, Share share,
+                                 Disposition disposition, bool noLinks, IoError* error) {
+    int flags = O_CLOEXEC | (noLinks ? O_NOFOLLOW : 0);
+    switch (access) {
+        case Access::Read:
+            flags |= O_RDONLY;
+            break;
+        case Access::Write:
+            flags |= O_WRONLY;
+            break;
+        case Access::ReadWrite:
+            flags |= O_RDWR;
+            break;
+    }
+    // CreateAlways truncates only once the lock is held, so a refused open leaves the file
+    // as it was.
+    switch (disposition) {
+        case Disposition::OpenExisting:
+            break;
+        case Disposition::CreateAlways:
+            flags |= O_CREAT;
+            break;
+        case Disposition::CreateNew:
+            flags |= O_CREAT | O_EXCL;
+            break;
+    }
+    // Non-blocking only for the open itself: opening a named pipe would otherwise wait for a
+    // writer for ever. A terminal swapped in under a listed name never becomes the
+    // program's controlling terminal (it is refused below as not a regular file).
+    int fd;
+    do {
+        fd = ::openat(dirFd, name, flags | O_NONBLOCK | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        SetErrno(error, errno);
+        return nullptr;
+    }
+    auto file = std::make_unique<PosixOpenFile>(fd);
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        SetErrno(error, errno);
+        return nullptr;
+    }
+    // A folder opened for reading succeeds on Linux but not with CreateFileW.
+    if (S_ISDIR(st.st_mode)) {
+        SetErrno(error, EISDIR);
+        return nullptr;
+    }
+    // Only regular files are files here, as in a Windows folder: a named pipe, socket or
+    // device (say a link to /dev/zero) could block a read or never end.
+    if (!S_ISREG(st.st_mode)) {
+        SetError(error, EINVAL, "Not a regular file (a pipe, socket or device)");
+        return nullptr;
+    }
+    const int status = fcntl(fd, F_GETFL);
+    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        SetErrno(error, errno);
+        return nullptr;
+    }
+    int rc;
+    do {
+        rc = flock(fd, (share == Share::None ? LOCK_EX : LOCK_SH) | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0) {
+        if (errno == EWOULDBLOCK) {
+            SetError(error, EBUSY, "The file is in use by another process or handle");
+        } else {
+            SetErrno(error, errno);
+        }
+        return nullptr;
+    }
+    if (disposition == Disposition::CreateAlways && st.st_size != 0 && ftruncate(fd, 0) != 0) {
+        SetErrno(error, errno);
+        return nullptr;
+    }
+    return file;
+}
+
+bool ListAt(int dirFd, std::vector<DirEntry>* entries) {
+    // The listing reads through a descriptor of its own, so the caller's stays where it was.
+    const int own = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0) return false;
+    DIR* dir = fdopendir(own);
+    if (!dir) {
+        close(own);
+        return false;
+    }
+    while (const dirent* item = readdir(dir)) {
+        NativeInfo info;
+        if (StatEntryAt(own, item->d_name, &info)) entries->push_back(EntryOf(item->d_name, info));
+    }
+    closedir(dir);
+    return true;
+}
+
+bool RenameNoReplaceAt(int fromDir, const char* from, int toDir, const char* to, IoError* error) {
+    if (renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        SetErrno(error, errno);
+        return false;
+    }
+    // The file system cannot refuse a replacing rename: a new link fails when `to` exists.
+    if (linkat(fromDir, from, toDir, to, 0) != 0) {
+        SetErrno(error, errno);
+        return false;
+    }
+    if (unlinkat(fromDir, from, 0) != 0) {
+        const int code = errno;
+        unlinkat(toDir, to, 0);
+        SetErrno(error, code);
+        return false;
+    }
+    return true;
+}
+
+PathAt::PathAt(const std::string& native) : dir_(AT_FDCWD), name_(native) {
+    if (native.size() < PATH_MAX) return;
+    size_t at = 0;
+    int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (;;) {
+        if (fd < 0) {
+            error_ = errno;
+            return;
+        }
+        while (at < native.size() && native[at] == '/') ++at;
+        const size_t end = native.find('/', at);
+        if (end == std::string::npos || end == at) {
+            owned_ = dir_ = fd;
+            name_ = at < native.size() ? native.substr(at) : std::string(".");
+            return;
+        }
+        const std::string element = native.substr(at, end - at);
+        const int next = ::openat(fd, element.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = next;
+        at = end;
+    }
+}
+
+PathAt::~PathAt() {
+    if (owned_ >= 0) close(owned_);
+}
+
+namespace {
+
+// The folder and name of a path on drive Z:, with the error of a path that is not there.
+struct Located {
+    std::optional<std::string> native;
+    std::unique_ptr<PathAt> at;
+};
+
+// Resolves `path` for one call; false (with the error set) when it is no path on drive Z: or a
+// folder on the way of a long path cannot be opened.
+bool Locate(const std::string& path, Located* located, IoError* error) {
+    located->native = NativePath(path);
+    if (!located->native) {
+        SetNotOnDrive(error, path);
+        return false;
+    }
+    located->at = std::make_unique<PathAt>(*located->native);
+    if (located->at->Reached()) return true;
+    SetErrno(error, located->at->error());
+    return false;
+}
+
 class PosixFileSystem final : public FileSystem {
 public:
     std::unique_ptr<OpenFile> Open(const std::string& path, Access access, Share share,
                                    Disposition disposition, IoError* error) override {
-        const auto native = NativePath(path);
-        if (!native) {
-            SetNotOnDrive(error, path);
-            return nullptr;
-        }
-        int flags = O_CLOEXEC;
-        switch (access) {
-            case Access::Read:
-                flags |= O_RDONLY;
-                break;
-            case Access::Write:
-                flags |= O_WRONLY;
-                break;
-            case Access::ReadWrite:
-                flags |= O_RDWR;
-                break;
-        }
-        // CreateAlways truncates only once the lock is held, so a refused open leaves the file
-        // as it was.
-        switch (disposition) {
-            case Disposition::OpenExisting:
-                break;
-            case Disposition::CreateAlways:
-                flags |= O_CREAT;
-                break;
-            case Disposition::CreateNew:
-                flags |= O_CREAT | O_EXCL;
-                break;
-        }
-        // Non-blocking only for the open itself: opening a named pipe would otherwise wait for a
-        // writer for ever. A terminal swapped in under a listed name never becomes the
-        // program's controlling terminal (it is refused below as not a regular file).
-        int fd;
-        do {
-            fd = ::open(native->c_str(), flags | O_NONBLOCK | O_NOCTTY, 0666);
-        } while (fd < 0 && errno == EINTR);
-        if (fd < 0) {
-            SetErrno(error, errno);
-            return nullptr;
-        }
-        auto file = std::make_unique<PosixOpenFile>(fd);
-        struct stat st;
-        if (fstat(fd, &st) != 0) {
-            SetErrno(error, errno);
-            return nullptr;
-        }
-        // A folder opened for reading succeeds on Linux but not with CreateFileW.
-        if (S_ISDIR(st.st_mode)) {
-            SetErrno(error, EISDIR);
-            return nullptr;
-        }
-        // Only regular files are files here, as in a Windows folder: a named pipe, socket or
-        // device (say a link to /dev/zero) could block a read or never end.
-        if (!S_ISREG(st.st_mode)) {
-            SetError(error, EINVAL, "Not a regular file (a pipe, socket or device)");
-            return nullptr;
-        }
-        const int status = fcntl(fd, F_GETFL);
-        if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
-            SetErrno(error, errno);
-            return nullptr;
-        }
-        int rc;
-        do {
-            rc = flock(fd, (share == Share::None ? LOCK_EX : LOCK_SH) | LOCK_NB);
-        } while (rc != 0 && errno == EINTR);
-        if (rc != 0) {
-            if (errno == EWOULDBLOCK) {
-                SetError(error, EBUSY, "The file is in use by another process or handle");
-            } else {
-                SetErrno(error, errno);
-            }
-            return nullptr;
-        }
-        if (disposition == Disposition::CreateAlways && S_ISREG(st.st_mode) && st.st_size != 0 &&
-            ftruncate(fd, 0) != 0) {
-            SetErrno(error, errno);
-            return nullptr;
-        }
-        return file;
+        Located file;
+        if (!Locate(path, &file, error)) return nullptr;
+        return OpenAt(file.at->dir(), file.at->name(), access, share, disposition, false, error);
     }
 
     uint32_t Attributes(const std::string& path) override {
-        const auto native = NativePath(path);
-        NativeInfo info;
-        if (!native || !StatAt(AT_FDCWD, native->c_str(), 0, &info)) return kInvalidAttributes;
-        return AttributesOf(info.mode, LastElement(*native));
+        Located file;
+        if (!Locate(path, &file, nullptr)) return kInvalidAttributes;
+        return AttributesAt(file.at->dir(), file.at->name());
     }
 
     std::optional<DirEntry> FindEntry(const std::string& path) override {
-        const auto native = NativePath(path);
-        if (!native) return std::nullopt;
+        Located file;
+        if (!Locate(path, &file, nullptr)) return std::nullopt;
         // FindFirstFileW finds nothing for a path that ends in a separator or names a root.
-        if (native->back() == '/') return std::nullopt;
-        NativeInfo info;
-        if (!StatEntryAt(AT_FDCWD, native->c_str(), &info)) return std::nullopt;
-        return EntryOf(LastElement(*native), info);
+        if (file.native->back() == '/') return std::nullopt;
+        return EntryAt(file.at->dir(), file.at->name());
     }
 
     std::optional<FoundEntry> LookUp(const std::string& path) override {
-        const auto native = NativePath(path);
-        if (!native || native->back() == '/') return std::nullopt;
+        Located file;
+        if (!Locate(path, &file, nullptr) || file.native->back() == '/') return std::nullopt;
         NativeInfo info;
-        if (!StatEntryAt(AT_FDCWD, native->c_str(), &info)) return std::nullopt;
-        return FoundEntry{EntryOf(LastElement(*native), info), StampOf(info)};
+        if (!StatEntryAt(file.at->dir(), file.at->name(), &info)) return std::nullopt;
+        return FoundEntry{EntryOf(LastElement(file.at->name()), info), StampOf(info)};
     }
 
     bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
-        const auto native = NativePath(folder);
-        if (!native) return false;
-        DIR* dir = opendir(native->c_str());
-        if (!dir) return false;
-        const int dir_fd = dirfd(dir);
-        while (const dirent* item = readdir(dir)) {
-            NativeInfo info;
-            if (StatEntryAt(dir_fd, item->d_name, &info)) {
-                entries->push_back(EntryOf(item->d_name, info));
-            }
-        }
-        closedir(dir);
-        return true;
+        Located place;
+        if (!Locate(folder, &place, nullptr)) return false;
+        const int fd = ::openat(place.at->dir(), place.at->name(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool listed = ListAt(fd, entries);
+        close(fd);
+        return listed;
     }
 
     bool DeleteFile(const std::string& path, IoError* error) override {
-        const auto native = NativePath(path);
-        if (!native) {
-            SetNotOnDrive(error, path);
-            return false;
-        }
-        if (unlink(native->c_str()) != 0) {
+        Located file;
+        if (!Locate(path, &file, error)) return false;
+        if (unlinkat(file.at->dir(), file.at->name(), 0) != 0) {
             SetErrno(error, errno);
             return false;
         }
@@ -452,41 +557,18 @@ public:
     }
 
     bool RenameFile(const std::string& from, const std::string& to, IoError* error) override {
-        const auto native_from = NativePath(from);
-        const auto native_to = NativePath(to);
-        if (!native_from || !native_to) {
-            SetNotOnDrive(error, native_from ? to : from);
-            return false;
-        }
-        if (renameat2(AT_FDCWD, native_from->c_str(), AT_FDCWD, native_to->c_str(), RENAME_NOREPLACE) == 0) {
-            return true;
-        }
-        if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
-            SetErrno(error, errno);
-            return false;
-        }
-        // The file system cannot refuse a replacing rename: a new link fails when `to` exists.
-        if (link(native_from->c_str(), native_to->c_str()) != 0) {
-            SetErrno(error, errno);
-            return false;
-        }
-        if (unlink(native_from->c_str()) != 0) {
-            const int code = errno;
-            unlink(native_to->c_str());
-            SetErrno(error, code);
-            return false;
-        }
-        return true;
+        Located source;
+        Located target;
+        if (!Locate(from, &source, error) || !Locate(to, &target, error)) return false;
+        return RenameNoReplaceAt(source.at->dir(), source.at->name(), target.at->dir(), target.at->name(),
+                                 error);
     }
 
     bool ReplaceFile(const std::string& from, const std::string& to, IoError* error) override {
-        const auto native_from = NativePath(from);
-        const auto native_to = NativePath(to);
-        if (!native_from || !native_to) {
-            SetNotOnDrive(error, native_from ? to : from);
-            return false;
-        }
-        if (rename(native_from->c_str(), native_to->c_str()) != 0) {
+        Located source;
+        Located target;
+        if (!Locate(from, &source, error) || !Locate(to, &target, error)) return false;
+        if (renameat(source.at->dir(), source.at->name(), target.at->dir(), target.at->name()) != 0) {
             SetErrno(error, errno);
             return false;
         }
@@ -494,12 +576,9 @@ public:
     }
 
     bool CreateFolder(const std::string& path, IoError* error) override {
-        const auto native = NativePath(path);
-        if (!native) {
-            SetNotOnDrive(error, path);
-            return false;
-        }
-        if (mkdir(native->c_str(), 0777) != 0) {
+        Located place;
+        if (!Locate(path, &place, error)) return false;
+        if (mkdirat(place.at->dir(), place.at->name(), 0777) != 0) {
             SetErrno(error, errno);
             return false;
         }
@@ -510,11 +589,12 @@ public:
     // and comes only after the path was seen to be a regular file, so no pipe or device is
     // opened.
     void Prefetch(const std::string& path, uint64_t length) override {
-        const auto native = NativePath(path);
+        Located file;
         NativeInfo info;
-        if (!native || length == 0 || !StatAt(AT_FDCWD, native->c_str(), 0, &info) || !S_ISREG(info.mode))
+        if (length == 0 || !Locate(path, &file, nullptr) ||
+            !StatAt(file.at->dir(), file.at->name(), 0, &info) || !S_ISREG(info.mode))
             return;
-        const int fd = ::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const int fd = ::openat(file.at->dir(), file.at->name(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) return;
         struct stat st;
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
@@ -524,10 +604,9 @@ public:
     }
 
     std::optional<FileIdentity> Identify(const std::string& path) override {
-        const auto native = NativePath(path);
-        struct stat st;
-        if (!native || stat(native->c_str(), &st) != 0) return std::nullopt;
-        return FileIdentity{static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino)};
+        Located file;
+        if (!Locate(path, &file, nullptr)) return std::nullopt;
+        return IdentityAt(file.at->dir(), file.at->name(), true);
     }
 
     std::string ShortPathName(const std::string& path) override { return path; }
@@ -546,16 +625,31 @@ public:
 
     // Linux file systems tell letter case apart ('a.bin' and 'A.bin' are two files).
     bool NamesIgnoreCase() override { return false; }
+
+    std::unique_ptr<HeldFolder> HoldFolder(const std::string& path, IoError* error) override {
+        Located place;
+        if (!Locate(path, &place, error)) return nullptr;
+        const int fd = ::openat(place.at->dir(), place.at->name(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            SetErrno(error, errno);
+            return nullptr;
+        }
+        std::string held = path;
+        if (held.back() != '\\') held += '\\';
+        return MakeHeldFolder(fd, std::move(held), error);
+    }
 };
 
 }  // namespace
 
-bool ColonEndsElement(std::string_view path, size_t at) { return at == 1 && StartsWithMappedDrive(path); }
+}  // namespace posix
+
+bool ColonEndsElement(std::string_view path, size_t at) { return at == 1 && posix::StartsWithMappedDrive(path); }
 
 bool NameFitsFileSystem(std::string_view name) { return name.size() <= NAME_MAX; }
 
 FileSystem& PlatformFileSystem() {
-    static PosixFileSystem instance;
+    static posix::PosixFileSystem instance;
     return instance;
 }
 

@@ -9,10 +9,12 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/file_parts_win32.h"
 #include "platform/file_system.h"
 #include "platform/wide_text_win32.h"
 
 namespace tarnel {
+namespace win32 {
 namespace {
 
 std::string SystemMessage(DWORD code) {
@@ -20,19 +22,6 @@ std::string SystemMessage(DWORD code) {
     if (!text.empty() && text.back() == '.') text.pop_back();
     if (text.empty()) text = "Error " + std::to_string(code);
     return text;
-}
-
-void SetError(IoError* error, DWORD code) {
-    if (error) {
-        error->code = code;
-        error->text = SystemMessage(code);
-    }
-}
-
-// Records the calling thread's last error and returns false, for `return Failed(error);`.
-bool Failed(IoError* error) {
-    SetError(error, GetLastError());
-    return false;
 }
 
 FileTime ToFileTime(const FILETIME& time) {
@@ -50,6 +39,21 @@ uint32_t ListedAttributes(const WIN32_FIND_DATAW& data) {
     return link ? data.dwFileAttributes : data.dwFileAttributes & ~kAttrReparsePoint;
 }
 
+}  // namespace
+
+void SetError(IoError* error, DWORD code) {
+    if (error) {
+        error->code = code;
+        error->text = SystemMessage(code);
+    }
+}
+
+// Records the calling thread's last error and returns false, for `return Failed(error);`.
+bool Failed(IoError* error) {
+    SetError(error, GetLastError());
+    return false;
+}
+
 DirEntry EntryOf(const WIN32_FIND_DATAW& data) {
     DirEntry entry;
     entry.name = EngineFromWide(data.cFileName);
@@ -63,6 +67,12 @@ DirEntry EntryOf(const WIN32_FIND_DATAW& data) {
 // A path holding a NUL byte would reach the system cut short, as the name of another file.
 bool HoldsNul(const std::string& path) { return path.find('\0') != std::string::npos; }
 
+bool EndsWithSeparator(const std::string& path) {
+    return !path.empty() && (path.back() == '\\' || path.back() == '/');
+}
+
+namespace {
+
 // Refuses a path holding a NUL byte: records the error and returns true.
 bool RefusedNul(const std::string& path, IoError* error) {
     if (!HoldsNul(path)) return false;
@@ -74,10 +84,6 @@ bool RefusedNul(const std::string& path, IoError* error) {
 std::string LastElementOf(const std::string& path) {
     const size_t cut = path.find_last_of("\\/:");
     return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
-bool EndsWithSeparator(const std::string& path) {
-    return !path.empty() && (path.back() == '\\' || path.back() == '/');
 }
 
 uint64_t FileIndexOf(const BY_HANDLE_FILE_INFORMATION& info) {
@@ -205,64 +211,134 @@ private:
     HANDLE handle_;
 };
 
+}  // namespace
+
+HANDLE OpenFileHandle(const std::wstring& wide, Access access, Share share, Disposition disposition,
+                      DWORD flags, IoError* error) {
+    DWORD desired = 0;
+    switch (access) {
+        case Access::Read:
+            desired = GENERIC_READ;
+            break;
+        case Access::Write:
+            desired = GENERIC_WRITE;
+            break;
+        case Access::ReadWrite:
+            desired = GENERIC_READ | GENERIC_WRITE;
+            break;
+    }
+    DWORD share_mode = 0;
+    switch (share) {
+        case Share::None:
+            share_mode = 0;
+            break;
+        case Share::Read:
+            share_mode = FILE_SHARE_READ;
+            break;
+        case Share::ReadWrite:
+            share_mode = FILE_SHARE_READ | FILE_SHARE_WRITE;
+            break;
+    }
+    DWORD creation = OPEN_EXISTING;
+    switch (disposition) {
+        case Disposition::OpenExisting:
+            creation = OPEN_EXISTING;
+            break;
+        case Disposition::CreateAlways:
+            creation = CREATE_ALWAYS;
+            break;
+        case Disposition::CreateNew:
+            creation = CREATE_NEW;
+            break;
+    }
+    const HANDLE handle =
+        CreateFileW(wide.c_str(), desired, share_mode, nullptr, creation, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        Failed(error);
+        return INVALID_HANDLE_VALUE;
+    }
+    // Only files on a disk are files: a device name ("NUL", "CON" in any folder), a pipe, or
+    // under Wine a link to a Unix device (/dev/zero) could block a read or never end.
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        if (error) {
+            error->code = ERROR_INVALID_FUNCTION;
+            error->text = "Not a regular file (a pipe, socket or device)";
+        }
+        return INVALID_HANDLE_VALUE;
+    }
+    return handle;
+}
+
+std::unique_ptr<OpenFile> WrapHandle(HANDLE handle) { return std::make_unique<Win32OpenFile>(handle); }
+
+std::optional<DirEntry> FindEntryOf(const std::wstring& wide) {
+    // A missing file is told first by its attributes: under Wine that is a look at the file
+    // system from the calling process, while a directory search also opens the folder
+    // through Wine's server, several times the cost. Any other failure leaves the answer to
+    // the search.
+    WIN32_FILE_ATTRIBUTE_DATA attributes;
+    if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &attributes)) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+    }
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW(wide.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return std::nullopt;
+    FindClose(find);
+    return EntryOf(data);
+}
+
+bool ListFolderOf(const std::wstring& pattern, std::vector<DirEntry>* entries) {
+    WIN32_FIND_DATAW data;
+    const HANDLE find = FindFirstFileW(pattern.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) {
+        // An empty folder on a drive root has no "." or "..": that is a listing, not a failure.
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    }
+    do {
+        entries->push_back(EntryOf(data));
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return true;
+}
+
+std::optional<FileIdentity> IdentityOf(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info)) return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+std::wstring FinalPathOf(HANDLE handle) {
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const DWORD length = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                       FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0) return std::wstring();
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            return buffer;
+        }
+        buffer.assign(length + 1, L'\0');  // too small: `length` is the size needed
+    }
+    return std::wstring();
+}
+
+}  // namespace win32
+
+namespace {
+
+using namespace win32;
+
 class Win32FileSystem final : public FileSystem {
 public:
     std::unique_ptr<OpenFile> Open(const std::string& path, Access access, Share share,
                                    Disposition disposition, IoError* error) override {
         if (RefusedNul(path, error)) return nullptr;
-        DWORD desired = 0;
-        switch (access) {
-            case Access::Read:
-                desired = GENERIC_READ;
-                break;
-            case Access::Write:
-                desired = GENERIC_WRITE;
-                break;
-            case Access::ReadWrite:
-                desired = GENERIC_READ | GENERIC_WRITE;
-                break;
-        }
-        DWORD share_mode = 0;
-        switch (share) {
-            case Share::None:
-                share_mode = 0;
-                break;
-            case Share::Read:
-                share_mode = FILE_SHARE_READ;
-                break;
-            case Share::ReadWrite:
-                share_mode = FILE_SHARE_READ | FILE_SHARE_WRITE;
-                break;
-        }
-        DWORD creation = OPEN_EXISTING;
-        switch (disposition) {
-            case Disposition::OpenExisting:
-                creation = OPEN_EXISTING;
-                break;
-            case Disposition::CreateAlways:
-                creation = CREATE_ALWAYS;
-                break;
-            case Disposition::CreateNew:
-                creation = CREATE_NEW;
-                break;
-        }
-        const HANDLE handle = CreateFileW(WidePath(path).c_str(), desired, share_mode, nullptr, creation,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
-            Failed(error);
-            return nullptr;
-        }
-        // Only files on a disk are files: a device name ("NUL", "CON" in any folder), a pipe, or
-        // under Wine a link to a Unix device (/dev/zero) could block a read or never end.
-        if (GetFileType(handle) != FILE_TYPE_DISK) {
-            CloseHandle(handle);
-            if (error) {
-                error->code = ERROR_INVALID_FUNCTION;
-                error->text = "Not a regular file (a pipe, socket or device)";
-            }
-            return nullptr;
-        }
-        return std::make_unique<Win32OpenFile>(handle);
+        const HANDLE handle = OpenFileHandle(WidePath(path), access, share, disposition, 0, error);
+        if (handle == INVALID_HANDLE_VALUE) return nullptr;
+        return WrapHandle(handle);
     }
 
     uint32_t Attributes(const std::string& path) override {
@@ -273,21 +349,7 @@ public:
         // A directory search expands wildcards; a name holding one names no file of its own.
         // (Trail bytes of double-byte characters are 0x40 or more, so they never match here.)
         if (path.find_first_of("*?<>\"") != std::string::npos || HoldsNul(path)) return std::nullopt;
-        // A missing file is told first by its attributes: under Wine that is a look at the file
-        // system from the calling process, while a directory search also opens the folder
-        // through Wine's server, several times the cost. Any other failure leaves the answer to
-        // the search.
-        const std::wstring wide = WidePath(path);
-        WIN32_FILE_ATTRIBUTE_DATA attributes;
-        if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &attributes)) {
-            const DWORD error = GetLastError();
-            if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
-        }
-        WIN32_FIND_DATAW data;
-        const HANDLE find = FindFirstFileW(wide.c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE) return std::nullopt;
-        FindClose(find);
-        return EntryOf(data);
+        return FindEntryOf(WidePath(path));
     }
 
     // The attributes first, which tell a missing file at a fraction of an open's cost under Wine;
@@ -336,17 +398,7 @@ public:
         std::string pattern = folder;
         if (!pattern.empty() && !EndsWithSeparator(pattern) && pattern.back() != ':') pattern += '\\';
         pattern += "*.*";
-        WIN32_FIND_DATAW data;
-        const HANDLE find = FindFirstFileW(WidePath(pattern).c_str(), &data);
-        if (find == INVALID_HANDLE_VALUE) {
-            // An empty folder on a drive root has no "." or "..": that is a listing, not a failure.
-            return GetLastError() == ERROR_FILE_NOT_FOUND;
-        }
-        do {
-            entries->push_back(EntryOf(data));
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-        return true;
+        return ListFolderOf(WidePath(pattern), entries);
     }
 
     bool DeleteFile(const std::string& path, IoError* error) override {
@@ -390,11 +442,9 @@ public:
         if (HoldsNul(path)) return std::nullopt;
         const HANDLE handle = OpenForNoAccess(WidePath(path));
         if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-        BY_HANDLE_FILE_INFORMATION info;
-        const bool known = GetFileInformationByHandle(handle, &info) != FALSE;
+        const std::optional<FileIdentity> identity = IdentityOf(handle);
         CloseHandle(handle);
-        if (!known) return std::nullopt;
-        return FileIdentity{info.dwVolumeSerialNumber, FileIndexOf(info)};
+        return identity;
     }
 
     std::string ShortPathName(const std::string& path) override {
@@ -441,6 +491,21 @@ public:
     }
 
     bool NamesIgnoreCase() override { return true; }
+
+    // The folder itself is opened, a link on its path followed; the handle lets nobody rename
+    // or delete it while it is held.
+    std::unique_ptr<HeldFolder> HoldFolder(const std::string& path, IoError* error) override {
+        if (RefusedNul(path, error)) return nullptr;
+        const HANDLE handle = CreateFileW(WidePath(path).c_str(), kHeldFolderAccess, kHeldFolderShare, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            Failed(error);
+            return nullptr;
+        }
+        std::string held = path;
+        if (!EndsWithSeparator(held)) held += '\\';
+        return MakeHeldFolder(handle, std::move(held), error);
+    }
 };
 
 }  // namespace

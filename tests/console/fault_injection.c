@@ -234,3 +234,14 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
         (int (*)(int, const char*, int, const char*, unsigned int))Next("renameat2");
     return real(fromDir, from, toDir, to, flags);
 }
+
+int renameat(int fromDir, const char* from, int toDir, const char* to) {
+    const int code = Fault(kRename, from, to);
+    if (code) {
+        errno = code;
+        return -1;
+    }
+    int (*real)(int, const char*, int, const char*) =
+        (int (*)(int, const char*, int, const char*))Next("renameat");
+    return real(fromDir, from, toDir, to);
+}

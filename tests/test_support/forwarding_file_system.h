@@ -47,6 +47,9 @@ public:
     }
     bool NamesIgnoreCase() override { return inner_.NamesIgnoreCase(); }
     std::optional<FileIdentity> Identify(const std::string& path) override { return inner_.Identify(path); }
+    std::unique_ptr<HeldFolder> HoldFolder(const std::string& path, IoError* error) override {
+        return inner_.HoldFolder(path, error);
+    }
 
 protected:
     FileSystem& Inner() { return inner_; }
