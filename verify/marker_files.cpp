@@ -30,4 +30,26 @@ bool CreateMarkerFile(const std::string& path) {
     return file->Close(&error);
 }
 
+bool CreateMarkerFile(HeldFolder& folder, const std::string& name) {
+    IoError error;
+    std::unique_ptr<OpenFile> file = folder.Open(name, Access::Write, Share::None, Disposition::CreateNew, &error);
+    if (!file) return folder.Find(name).has_value();
+    return file->Close(&error);
+}
+
+bool RemoveMarkerFile(HeldFolder& folder, const std::string& name) {
+    const std::optional<DirEntry> marker = folder.Find(name);
+    if (!marker || (marker->attributes & kAttrDirectory) != 0) return false;
+    IoError ignored;
+    return folder.Delete(name, std::nullopt, &ignored);
+}
+
+std::string RenameBadFile(HeldFolder& folder, const std::string& name, const std::optional<FileIdentity>& judged) {
+    IoError error;
+    if (folder.Rename(name, name + kBadSuffix, judged, &error) || error.code != kErrorReplacedMeanwhile) {
+        return std::string();
+    }
+    return error.text;
+}
+
 }  // namespace tarnel

@@ -1,6 +1,7 @@
 // Marker files beside checked files, and the in-use test of an SFV file.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/file_system.h"
@@ -20,5 +21,17 @@ bool SfvFileInUse(const std::string& path, IoError* why = nullptr);
 // or replaced), so a renamed bad file under the marker's name keeps its contents.
 // False when the marker could not be created and no file of that name exists.
 bool CreateMarkerFile(const std::string& path);
+// The same for the marker `name` of a held folder; a link planted under the name is never
+// followed.
+bool CreateMarkerFile(HeldFolder& folder, const std::string& name);
+
+// Removes the marker `name` of a held folder when it is a file there; true when one was removed.
+bool RemoveMarkerFile(HeldFolder& folder, const std::string& name);
+
+// Renames the bad file `name` of a held folder to its marker's name, only while `name` is still
+// the file `judged` (the file the verdict was about) and never over an existing file. Empty
+// when it was renamed or nothing needed saying; otherwise the words for a file that another
+// took the place of, for the row.
+std::string RenameBadFile(HeldFolder& folder, const std::string& name, const std::optional<FileIdentity>& judged);
 
 }  // namespace tarnel

@@ -16,6 +16,7 @@
 #include "core/text.h"
 #include "platform/file_system.h"
 #include "verify/check_queue.h"
+#include "verify/entry_folders.h"
 #include "verify/entry_prefetch.h"
 #include "verify/entry_text.h"
 #include "verify/folder_snapshot.h"
@@ -56,7 +57,8 @@ public:
         : ctx_(context),
           sfvPath_(std::move(sfvPath)),
           folder_(FolderOf(sfvPath_)),
-          store_(context.runOptions.programFolder, context.host) {}
+          store_(context.runOptions.programFolder, context.host),
+          entryFolders_(folder_) {}
 
     void Run(EntryChoice choice);
     // After an allocation failed: frees what the check holds, gives the SFV file its error row
@@ -80,10 +82,14 @@ private:
     FileDigestResult EntryDigest(size_t index, DigestKind kind, const std::string& path, const DirEntry& entry);
     std::vector<std::string> PickedEntries();
     Verdict CheckUnreadable(const std::string& name, const std::string& path, const std::string& why);
-    bool LiesInside(const std::string& name);
+    // Removes the marker of `suffix` beside the entry's file, when there is one.
+    void RemoveMarker(const std::string& name, const std::string& path, const char* suffix);
     void ActOnGood(const std::string& name, const std::string& path, const std::string& key);
-    void ActOnBad(const std::string& name, const std::string& path, bool mayRename);
-    void ActOnMissing(const std::string& name, const std::string& path, bool mayMark);
+    // Renames and marks a bad file (the file `judged` is the one the verdict is about); the words
+    // for the row when the file had been replaced and was left alone.
+    std::string ActOnBad(const std::string& name, const std::string& path, bool mayRename,
+                         const std::optional<FileIdentity>& judged);
+    void ActOnMissing(const std::string& name, bool mayMark);
     void MessageRow(const char* folderText);
     void ReportUnlisted();
     void Finish();
@@ -98,10 +104,8 @@ private:
     bool wholeSet_ = true;              // every entry of the SFV file is checked (none left out by picking)
     Counts counts_;
     bool started_ = false;  // SfvStarted was sent
-    // Where the SFV file's folder really lies (empty: it could not be resolved), resolved at the
-    // first entry in a subfolder, and the answer of LiesInside for each subfolder met.
-    std::optional<std::string> realFolder_;
-    std::map<std::string, bool> subfolderInside_;
+    // The entries' folders, held for the acts: only what lies inside the SFV file's folder.
+    EntryFolders entryFolders_;
     // The folder as the check found it at its start (taken once the entries are read).
     std::optional<FolderSnapshot> snapshot_;
     // Files this check deleted or renamed: a later entry naming one is read, never taken from
@@ -246,7 +250,7 @@ void SfvCheck::CheckEntry(size_t index) {
             row.colour = ctx_.runOptions.colors.bad;
             break;
         case Outcome::Missing:
-            ActOnMissing(name, path, !outside);
+            ActOnMissing(name, !outside);
             row.size.clear();
             row.status = kStatusMissing;
             break;
@@ -266,12 +270,10 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& name, const std
         if (ctx_.runOptions.sounds && !ctx_.run.StopFlag) ctx_.host.PlaySound(SoundEvent::Bad);
         return {Outcome::Bad, kNotAFile};
     }
-    IoError ignored;
-    const std::string missingMarker = path + kMissingSuffix;
-    if (snapshot_->MayHoldMarker(name, kMissingSuffix) && FileExists(missingMarker) && LiesInside(name)) {
-        Fs().DeleteFile(missingMarker, &ignored);
-        movedAway_.insert(missingMarker);
-    }
+    RemoveMarker(name, path, kMissingSuffix);
+    // The file the verdict is about, as the lookup found it: a file that has taken its name by
+    // the time it would be renamed is left alone.
+    const std::optional<FileIdentity> judged = Fs().Identify(path);
 
     const std::string key = KnownGoodKey(entry, SfvEntryChecksum(line), name);
     if (ctx_.runOptions.skipKnownGood && knownGood_.Contains(key)) {
@@ -301,8 +303,7 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& name, const std
         ActOnGood(name, path, key);
         return {Outcome::Good, ""};
     }
-    ActOnBad(name, path, true);
-    return {Outcome::Bad, ""};
+    return {Outcome::Bad, ActOnBad(name, path, true, judged)};
 }
 
 FileCrcResult SfvCheck::EntryCrc(size_t index, const std::string& path, const DirEntry& entry) {
@@ -346,36 +347,18 @@ FileDigestResult SfvCheck::EntryDigest(size_t index, DigestKind kind, const std:
 // A file that could not be opened or read is bad whatever its entry lists, but it is not proven
 // damaged and another program may hold it: it is never renamed. A marker replaces nothing.
 Verdict SfvCheck::CheckUnreadable(const std::string& name, const std::string& path, const std::string& why) {
-    ActOnBad(name, path, false);
+    ActOnBad(name, path, false, std::nullopt);
     return {Outcome::Bad, why};
 }
 
-// True when the entry's own folder really lies inside the SFV file's folder, so that renames,
-// markers and marker clean-up stay there: a folder link in the name may lead anywhere. A name
-// with no separator lies in the folder itself; each subfolder is resolved once per SFV file.
-bool SfvCheck::LiesInside(const std::string& name) {
-    const size_t backslash = LastSeparator(name);
-    const size_t slash = name.rfind('/');
-    size_t cut = backslash == std::string::npos ? slash : backslash;
-    if (slash != std::string::npos && backslash != std::string::npos) cut = std::max(slash, backslash);
-    if (cut == std::string::npos) return true;
-    const std::string subfolder = folder_ + name.substr(0, cut + 1);
-    const auto known = subfolderInside_.find(subfolder);
-    if (known != subfolderInside_.end()) return known->second;
-    if (!realFolder_) realFolder_ = Fs().RealFolder(folder_).value_or("");
-    const std::optional<std::string> real = Fs().RealFolder(subfolder);
-    const bool inside = !realFolder_->empty() && real && real->rfind(*realFolder_, 0) == 0;
-    subfolderInside_.emplace(subfolder, inside);
-    return inside;
+void SfvCheck::RemoveMarker(const std::string& name, const std::string& path, const char* suffix) {
+    if (!snapshot_->MayHoldMarker(name, suffix)) return;
+    const std::optional<EntryPlace> place = entryFolders_.Find(name);
+    if (place && RemoveMarkerFile(place->folder, place->name + suffix)) movedAway_.insert(path + suffix);
 }
 
 void SfvCheck::ActOnGood(const std::string& name, const std::string& path, const std::string& key) {
-    IoError ignored;
-    const std::string badMarker = path + kBadSuffix;
-    if (snapshot_->MayHoldMarker(name, kBadSuffix) && FileExists(badMarker) && LiesInside(name)) {
-        Fs().DeleteFile(badMarker, &ignored);
-        movedAway_.insert(badMarker);
-    }
+    RemoveMarker(name, path, kBadSuffix);
     if (ctx_.runOptions.skipKnownGood) {
         std::lock_guard<std::mutex> lock(knownGoodAdds_);
         knownGood_.Add(key);
@@ -383,26 +366,40 @@ void SfvCheck::ActOnGood(const std::string& name, const std::string& path, const
     ++counts_.good;
 }
 
-void SfvCheck::ActOnBad(const std::string& name, const std::string& path, bool mayRename) {
+std::string SfvCheck::ActOnBad(const std::string& name, const std::string& path, bool mayRename,
+                               const std::optional<FileIdentity>& judged) {
     ++counts_.bad;
-    if (ctx_.run.StopFlag) return;
-    const bool acts = (ctx_.options.RenameBadRars1 || ctx_.options.MakeDummyofBadRars1) && LiesInside(name);
-    IoError ignored;
-    const std::string badName = path + kBadSuffix;
-    if (acts) snapshot_->MarkerMade(kBadSuffix);  // the listing knows nothing of it
-    if (acts && mayRename && ctx_.options.RenameBadRars1) {
-        Fs().RenameFile(path, badName, &ignored);
-        movedAway_.insert(path);
+    if (ctx_.run.StopFlag) return std::string();
+    const bool acts = ctx_.options.RenameBadRars1 || ctx_.options.MakeDummyofBadRars1;
+    const std::optional<EntryPlace> place = acts ? entryFolders_.Find(name) : std::nullopt;
+    std::string leftAlone;
+    if (place) {
+        snapshot_->MarkerMade(kBadSuffix);  // the listing knows nothing of it
+        const bool renames = mayRename && ctx_.options.RenameBadRars1;
+        if (renames) {
+            leftAlone = RenameBadFile(place->folder, place->name, judged);
+            movedAway_.insert(path);
+        }
+        // Another file that has taken the judged file's place gets no marker either.
+        const bool replaced = !leftAlone.empty() ||
+                              (!renames && judged && place->folder.IdentifyEntry(place->name) != judged);
+        if (!replaced && ctx_.options.MakeDummyofBadRars1) {
+            CreateMarkerFile(place->folder, place->name + kBadSuffix);
+        }
     }
-    if (acts && ctx_.options.MakeDummyofBadRars1) CreateMarkerFile(badName);
     if (ctx_.runOptions.sounds) ctx_.host.PlaySound(SoundEvent::Bad);
+    return leftAlone;
 }
 
-void SfvCheck::ActOnMissing(const std::string& name, const std::string& path, bool mayMark) {
+void SfvCheck::ActOnMissing(const std::string& name, bool mayMark) {
     ++counts_.missing;
-    if (mayMark && ctx_.options.MakeDummyofBadRars1 && LiesInside(name)) {
+    const std::optional<EntryPlace> place =
+        mayMark && ctx_.options.MakeDummyofBadRars1 ? entryFolders_.Find(name) : std::nullopt;
+    // A file found there through the held folder came after the lookup: it is not marked missing.
+    const std::optional<DirEntry> there = place ? place->folder.Find(place->name) : std::nullopt;
+    if (place && (!there || (there->attributes & kAttrDirectory) != 0)) {
         snapshot_->MarkerMade(kMissingSuffix);  // the listing knows nothing of it
-        CreateMarkerFile(path + kMissingSuffix);
+        CreateMarkerFile(place->folder, place->name + kMissingSuffix);
     }
     if (ctx_.runOptions.sounds) ctx_.host.PlaySound(SoundEvent::Missing);
 }

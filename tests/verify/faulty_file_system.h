@@ -231,6 +231,8 @@ public:
         if (!Faulted(FsOp::Prefetch, path, nullptr)) Inner().Prefetch(path, length);
     }
     bool NamesIgnoreCase() override { return namesIgnoreCase.value_or(Inner().NamesIgnoreCase()); }
+    // The held folder's calls pass the same rules, on the folder's path and the entry's name.
+    std::unique_ptr<HeldFolder> HoldFolder(const std::string& path, IoError* error) override;
 
 private:
     struct Rule {
@@ -331,6 +333,65 @@ inline std::unique_ptr<OpenFile> FaultyFileSystem::Open(const std::string& path,
     if (!inner) return nullptr;
     std::optional<IoError> halfway = access == Access::Read ? std::nullopt : HalfwayWriteFault(path);
     return std::make_unique<FaultyOpenFile>(*this, path, std::move(inner), std::move(halfway));
+}
+
+// A held folder of the faulty file system: each call passes its rules (and is logged) with the
+// path of the entry it names, then reaches the real held folder.
+class FaultyHeldFolder : public HeldFolder {
+public:
+    FaultyHeldFolder(FaultyFileSystem& fs, std::unique_ptr<HeldFolder> inner) : fs_(fs), inner_(std::move(inner)) {}
+
+    const std::string& Path() const override { return inner_->Path(); }
+    FileIdentity Identity() const override { return inner_->Identity(); }
+    std::unique_ptr<HeldFolder> Subfolder(const std::string& name, bool throughLink, IoError* error) override {
+        return Wrap(fs_, inner_->Subfolder(name, throughLink, error));
+    }
+    bool List(std::vector<DirEntry>* entries, IoError* error) override {
+        if (fs_.Faulted(FsOp::List, Path(), error)) return false;
+        return inner_->List(entries, error);
+    }
+    std::optional<DirEntry> Find(const std::string& name) override {
+        if (fs_.Faulted(FsOp::Find, Path() + name, nullptr)) return std::nullopt;
+        return inner_->Find(name);
+    }
+    std::optional<FileIdentity> IdentifyEntry(const std::string& name) override { return inner_->IdentifyEntry(name); }
+    std::unique_ptr<OpenFile> Open(const std::string& name, Access access, Share share, Disposition disposition,
+                                   IoError* error) override {
+        const std::string path = Path() + name;
+        if (fs_.Faulted(FsOp::Open, path, error, access)) return nullptr;
+        std::unique_ptr<OpenFile> file = inner_->Open(name, access, share, disposition, error);
+        if (!file) return nullptr;
+        std::optional<IoError> halfway = access == Access::Read ? std::nullopt : fs_.HalfwayWriteFault(path);
+        return std::make_unique<FaultyOpenFile>(fs_, path, std::move(file), std::move(halfway));
+    }
+    bool Rename(const std::string& from, const std::string& to, const std::optional<FileIdentity>& expected,
+                IoError* error) override {
+        if (fs_.Faulted(FsOp::Rename, Path() + from, error) || fs_.Faulted(FsOp::Rename, Path() + to, error))
+            return false;
+        return inner_->Rename(from, to, expected, error);
+    }
+    bool Replace(const std::string& from, const std::string& to, IoError* error) override {
+        if (fs_.Faulted(FsOp::Replace, Path() + from, error) || fs_.Faulted(FsOp::Replace, Path() + to, error))
+            return false;
+        return inner_->Replace(from, to, error);
+    }
+    bool Delete(const std::string& name, const std::optional<FileIdentity>& expected, IoError* error) override {
+        if (fs_.Faulted(FsOp::Delete, Path() + name, error)) return false;
+        return inner_->Delete(name, expected, error);
+    }
+
+    static std::unique_ptr<HeldFolder> Wrap(FaultyFileSystem& fs, std::unique_ptr<HeldFolder> inner) {
+        if (!inner) return nullptr;
+        return std::make_unique<FaultyHeldFolder>(fs, std::move(inner));
+    }
+
+private:
+    FaultyFileSystem& fs_;
+    std::unique_ptr<HeldFolder> inner_;
+};
+
+inline std::unique_ptr<HeldFolder> FaultyFileSystem::HoldFolder(const std::string& path, IoError* error) {
+    return FaultyHeldFolder::Wrap(*this, Inner().HoldFolder(path, error));
 }
 
 }  // namespace tarnel::test

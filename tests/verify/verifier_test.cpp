@@ -389,6 +389,9 @@ TEST_F(VerifierTest, ADeviceNameIsNeverGoodNorRenamed) {
 // through a folder link that leads elsewhere is checked (reading is harmless) but nothing is
 // changed there. A link that leads back inside, and an SFV file reached through a link, act
 // as usual, since the real places lie inside.
+// Renames, markers and their clean-up reach an entry's folder from the SFV file's folder one
+// element at a time and never through a link: not one out of the set ("lnk"), nor one to a
+// folder inside it ("in"), while the same entries in the real subfolder are acted on.
 TEST(VerifierLinkTest, NothingIsChangedOutsideTheFolderThroughALink) {
     CheckBench b;
     TempDir elsewhere;
@@ -398,25 +401,27 @@ TEST(VerifierLinkTest, NothingIsChangedOutsideTheFolderThroughALink) {
     elsewhere.Write("good.bin", "good");
     elsewhere.Write("good.bin_BAD_OR_INCOMPLETE", "");
     b.dir.Write("real\\inner.bin", "inner");
+    b.dir.Write("real\\linked.bin", "linked");
     if (!test::MakeSymbolicLink(b.dir / "lnk", elsewhere.path()) ||
         !test::MakeSymbolicLink(b.dir / "in", b.dir / "real")) {
         GTEST_SKIP() << "no symbolic links here";
     }
     b.WriteSfv({"lnk/precious.bin 00000001", "lnk\\precious.bin 00000001",
                 CheckBench::MissingEntry("lnk\\gone.bin"), EntryLine("lnk\\back.bin", "back"),
-                EntryLine("lnk\\good.bin", "good"), "in\\inner.bin 00000001",
-                CheckBench::MissingEntry("in\\gone.bin")});
+                EntryLine("lnk\\good.bin", "good"), "real\\inner.bin 00000001",
+                CheckBench::MissingEntry("real\\gone.bin"), "in\\linked.bin 00000001",
+                CheckBench::MissingEntry("in\\lost.bin")});
     b.options.RenameBadRars1 = true;
     b.options.MakeDummyofBadRars1 = true;
     const Names outsideBefore = FolderNames(elsewhere.path());
 
     b.Check();
     EXPECT_EQ(b.host.Statuses(), (Names{kStatusBad, kStatusBad, kStatusMissing, kStatusGood, kStatusGood,
-                                        kStatusBad, kStatusMissing, ""}));
+                                        kStatusBad, kStatusMissing, kStatusBad, kStatusMissing, ""}));
     EXPECT_EQ(FolderNames(elsewhere.path()), outsideBefore);
     EXPECT_EQ(test::ReadAll(elsewhere / "precious.bin"), "precious");
     EXPECT_EQ(FolderNames(b.dir / "real\\"),
-              (Names{"gone.bin_MISSING", "inner.bin_BAD_OR_INCOMPLETE"}));  // through "in", inside
+              (Names{"gone.bin_MISSING", "inner.bin_BAD_OR_INCOMPLETE", "linked.bin"}));
 
     // The same set checked through a link to its folder: its subfolder is still inside.
     TempDir other;
@@ -426,8 +431,8 @@ TEST(VerifierLinkTest, NothingIsChangedOutsideTheFolderThroughALink) {
     VerifySfvFile("ALL$" + other / "set\\set.sfv", b.ctx);
     EXPECT_EQ(FolderNames(elsewhere.path()), outsideBefore);
     EXPECT_EQ(FolderNames(b.dir / "real\\"),
-              (Names{"gone.bin_MISSING", "inner.bin",
-                     "inner.bin_BAD_OR_INCOMPLETE"}));  // the marker's name was taken
+              (Names{"gone.bin_MISSING", "inner.bin", "inner.bin_BAD_OR_INCOMPLETE",
+                     "linked.bin"}));  // the marker's name was taken
 }
 
 TEST(VerifierUnreadableTest, ExistingFileThatCannotBeOpenedIsBadEvenWhenListedAsZero) {
