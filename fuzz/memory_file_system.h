@@ -83,9 +83,47 @@ public:
     std::string ShortPathName(const std::string& path) override { return path; }
     // How keys and owner lines compare; the map itself compares paths byte for byte.
     bool NamesIgnoreCase() override { return namesIgnoreCase; }
+    // A folder of the map: its calls are those of the map on its path and the name (the map
+    // holds no links, so no path can lead elsewhere).
+    std::unique_ptr<HeldFolder> HoldFolder(const std::string& path, IoError*) override {
+        std::string folder = path;
+        if (folder.empty() || folder.back() != '\\') folder += '\\';
+        return std::make_unique<Folder>(*this, std::move(folder));
+    }
     bool namesIgnoreCase = false;
 
 private:
+    class Folder : public HeldFolder {
+    public:
+        Folder(MemoryFileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
+        const std::string& Path() const override { return path_; }
+        FileIdentity Identity() const override { return {}; }
+        std::unique_ptr<HeldFolder> Subfolder(const std::string& name, bool, IoError* error) override {
+            return fs_.HoldFolder(path_ + name, error);
+        }
+        bool List(std::vector<DirEntry>* entries, IoError*) override { return fs_.ListFolder(path_, entries); }
+        std::optional<DirEntry> Find(const std::string& name) override { return fs_.FindEntry(path_ + name); }
+        std::optional<FileIdentity> IdentifyEntry(const std::string&) override { return std::nullopt; }
+        std::unique_ptr<OpenFile> Open(const std::string& name, Access access, Share share, Disposition disposition,
+                                       IoError* error) override {
+            return fs_.Open(path_ + name, access, share, disposition, error);
+        }
+        bool Rename(const std::string& from, const std::string& to, const std::optional<FileIdentity>&,
+                    IoError* error) override {
+            return fs_.RenameFile(path_ + from, path_ + to, error);
+        }
+        bool Replace(const std::string& from, const std::string& to, IoError* error) override {
+            return fs_.ReplaceFile(path_ + from, path_ + to, error);
+        }
+        bool Delete(const std::string& name, const std::optional<FileIdentity>&, IoError* error) override {
+            return fs_.DeleteFile(path_ + name, error);
+        }
+
+    private:
+        MemoryFileSystem& fs_;
+        std::string path_;
+    };
+
     class File : public OpenFile {
     public:
         File(MemoryFileSystem& fs, std::string path, Access access)
