@@ -444,7 +444,7 @@ namespace {
 // The folder and name of a path on drive Z:, with the error of a path that is not there.
 struct Located {
     std::optional<std::string> native;
-    std::unique_ptr<PathAt> at;
+    std::optional<PathAt> at;
 };
 
 // Resolves `path` for one call; false (with the error set) when it is no path on drive Z: or a
@@ -455,7 +455,7 @@ bool Locate(const std::string& path, Located* located, IoError* error) {
         SetNotOnDrive(error, path);
         return false;
     }
-    located->at = std::make_unique<PathAt>(*located->native);
+    located->at.emplace(*located->native);
     if (located->at->Reached()) return true;
     SetErrno(error, located->at->error());
     return false;

@@ -271,9 +271,6 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& name, const std
         return {Outcome::Bad, kNotAFile};
     }
     RemoveMarker(name, path, kMissingSuffix);
-    // The file the verdict is about, as the lookup found it: a file that has taken its name by
-    // the time it would be renamed is left alone.
-    const std::optional<FileIdentity> judged = Fs().Identify(path);
 
     const std::string key = KnownGoodKey(entry, SfvEntryChecksum(line), name);
     if (ctx_.runOptions.skipKnownGood && knownGood_.Contains(key)) {
@@ -303,7 +300,9 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& name, const std
         ActOnGood(name, path, key);
         return {Outcome::Good, ""};
     }
-    return {Outcome::Bad, ActOnBad(name, path, true, judged)};
+    // The file the verdict is about, as its path finds it: a file that the held folder shows
+    // in its place (another file, or the one inside while the path leads elsewhere) is left alone.
+    return {Outcome::Bad, ActOnBad(name, path, true, Fs().Identify(path))};
 }
 
 FileCrcResult SfvCheck::EntryCrc(size_t index, const std::string& path, const DirEntry& entry) {
