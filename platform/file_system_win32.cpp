@@ -311,7 +311,8 @@ std::optional<FileIdentity> IdentityOf(HANDLE handle) {
 }
 
 std::wstring FinalPathOf(HANDLE handle) {
-    std::wstring buffer(MAX_PATH, L'\0');
+    // Room for the longest path from the start: Wine answers a buffer too small with no length.
+    std::wstring buffer(32768, L'\0');
     for (int attempt = 0; attempt < 3; ++attempt) {
         const DWORD length = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
                                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);

@@ -238,8 +238,12 @@ private:
         return again.valid() && IdentityOf(again.get()) == identity_;
     }
 
-    // True when the handle's final path lies directly in this folder.
-    bool Inside(HANDLE handle) const { return SameText(ParentOf(FinalPathOf(handle)), final_); }
+    // True when the handle's final path lies directly in this folder, or the system cannot tell
+    // that path (Wine, beyond the classic limit: there ParentIsThis tells).
+    bool Inside(HANDLE handle) const {
+        const std::wstring final = FinalPathOf(handle);
+        return final.empty() || SameText(ParentOf(final), final_);
+    }
 
     // The entry `name` opened for renaming or deletion, when it is no link, lies in this folder
     // and (with `expected`) is that file; otherwise INVALID_HANDLE_VALUE and the error.
@@ -302,11 +306,14 @@ private:
 std::unique_ptr<HeldFolder> MakeHeldFolder(HANDLE handle, std::string path, IoError* error) {
     Handle folder(handle);
     const std::optional<FileIdentity> identity = IdentityOf(handle);
-    std::wstring final = FinalPathOf(handle);
-    if (!identity || final.empty()) {
+    if (!identity) {
         Failed(error);
         return nullptr;
     }
+    // Wine tells no final path longer than the classic limit; the full form of the path that
+    // was opened stands in (the folder cannot be moved while it is held).
+    std::wstring final = FinalPathOf(handle);
+    if (final.empty()) final = WidePath(path);
     if (final.back() == L'\\') final.pop_back();
     return std::make_unique<Win32HeldFolder>(folder.release(), std::move(path), std::move(final), *identity);
 }

@@ -155,3 +155,33 @@ TEST_F(HeldFolderTest, ActsOnlyOnTheFileAskedAbout) {
 
 }  // namespace
 }  // namespace tarnel
+
+namespace tarnel {
+namespace {
+
+// A folder whose path is longer than the classic 260 characters (and, on POSIX, longer than
+// PATH_MAX) is held, listed and acted in like any other.
+#ifdef _WIN32
+constexpr int kDeepLevels = 6;
+#else
+constexpr int kDeepLevels = 24;
+#endif
+
+TEST_F(HeldFolderTest, FoldersAtAnyDepthAreHeld) {
+    std::string deep;
+    for (int level = 0; level < kDeepLevels; ++level) deep += std::string(200, static_cast<char>('a' + level % 26)) + "\\";
+    dir.Write(deep + "bad.bin", "bad");
+    std::unique_ptr<HeldFolder> folder = Hold(dir / deep);
+    ASSERT_NE(folder, nullptr);
+    IoError error;
+    EXPECT_TRUE(folder->Rename("bad.bin", "bad.bin_BAD", folder->IdentifyEntry("bad.bin"), &error)) << error.text;
+    EXPECT_TRUE(MakeMarker(*folder, "gone_MISSING"));
+    std::vector<DirEntry> listing;
+    ASSERT_TRUE(folder->List(&listing, &error)) << error.text;
+    EXPECT_EQ(listing.size(), 4u);
+    EXPECT_EQ(test::ReadAll(dir / deep + "bad.bin_BAD"), "bad");
+    EXPECT_TRUE(fs.FindEntry(dir / deep + "gone_MISSING"));
+}
+
+}  // namespace
+}  // namespace tarnel
