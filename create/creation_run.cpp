@@ -20,6 +20,7 @@ const char* const kUnwritableFolderReason =
     "a folder whose name holds a backslash, which a path cannot carry: not searched";
 const char* const kLeadsBackReason =
     "a link to a folder this run searches already, or to one that holds it: not searched";
+const char* const kCannotEnterReason = "a folder that cannot be entered: not searched";
 
 CreationRun::CreationRun(CreationUi& ui, CreationStart start) : ui_(ui), start_(std::move(start)) {}
 
@@ -111,7 +112,7 @@ void CreationRun::FindFolders(bool recursive) {
         folderQueue_.push_back(*folder);
         if (recursive) NoteLeftOut(walk.TakeLeftOut());
         std::vector<DirEntry> entries;
-        const bool listed = Fs().ListFolder(*folder, &entries);
+        const bool listed = walk.List(&entries);
         for (const DirEntry& entry : entries) {
             const EntryKind kind = ClassifyEntry(listed, entry.attributes, entry.name);
             if (kind == EntryKind::Folder || kind == EntryKind::LinkedFolder) {
@@ -132,8 +133,18 @@ void CreationRun::FindFolders(bool recursive) {
 
 void CreationRun::NoteLeftOut(const std::vector<LeftOutEntry>& entries) {
     for (const LeftOutEntry& entry : entries) {
-        const char* reason =
-            entry.reason == LeftOutReason::UnwritableName ? kUnwritableFolderReason : kLeadsBackReason;
+        std::string reason;
+        switch (entry.reason) {
+            case LeftOutReason::UnwritableName:
+                reason = kUnwritableFolderReason;
+                break;
+            case LeftOutReason::LeadsBack:
+                reason = kLeadsBackReason;
+                break;
+            case LeftOutReason::CannotEnter:
+                reason = std::string(kCannotEnterReason) + " (" + entry.detail + ")";
+                break;
+        }
         state_.unreadFiles.push_back({entry.folder, entry.name, reason});
     }
 }

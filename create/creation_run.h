@@ -23,6 +23,7 @@ extern const char* const kDoneStatus;
 // The reasons reported for subfolders the run leaves out.
 extern const char* const kUnwritableFolderReason;
 extern const char* const kLeadsBackReason;
+extern const char* const kCannotEnterReason;  // followed by the system's words in brackets
 
 // What a run is handed by the front end that starts it: the run reads no settings file and no
 // stored text itself.

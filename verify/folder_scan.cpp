@@ -23,7 +23,8 @@ bool IsListJobName(const std::string& name, bool otherLists) {
 }
 
 FileRow LeftOutRow(const LeftOutEntry& entry, const ListColors& colors) {
-    return {LeftOutText(entry.reason) + ": " + entry.name, entry.folder, "", "", colors.missing};
+    const std::string detail = entry.detail.empty() ? std::string() : " (" + entry.detail + ")";
+    return {LeftOutText(entry.reason) + detail + ": " + entry.name, entry.folder, "", "", colors.missing};
 }
 
 void QueueFolderSfvs(const std::string& path, EntryChoice choice, CheckQueue& queue, RunState& run,
@@ -46,13 +47,13 @@ void QueueFolderSfvs(const std::string& path, EntryChoice choice, CheckQueue& qu
         if (run.StopFlag || run.HaltFlag) break;
 
         std::vector<DirEntry> entries;
-        const bool listed = Fs().ListFolder(*folder, &entries);
+        const bool listed = walk.List(&entries);
         for (const DirEntry& entry : entries) {
             switch (ClassifyEntry(listed, entry.attributes, entry.name)) {
                 case EntryKind::File:
                     if (!IsListJobName(entry.name, options.TestOtherLists)) break;
                     if (!IsWritableName(entry.name)) {
-                        report({*folder, entry.name, LeftOutReason::UnwritableName});
+                        report({*folder, entry.name, LeftOutReason::UnwritableName, std::string()});
                         break;
                     }
                     queue.Append(prefix + *folder + entry.name);

@@ -35,6 +35,7 @@ enum class FsOp {
     Replace,
     CreateFolder,
     Prefetch,  // a request to read ahead; `access` is unused
+    Enter,     // a held folder's subfolder entered; the path is the subfolder's, ending in a backslash
 };
 
 // The words of the faults the creation tests show, as Windows gives them.
@@ -129,6 +130,22 @@ public:
     void AfterRead(std::string pathPart, std::function<void(int)> hook) {
         std::lock_guard<std::mutex> lock(mutex_);
         hooks_.push_back({std::move(pathPart), std::move(hook), 0});
+    }
+
+    // Runs after every listing of a held folder whose path contains `pathPart`.
+    void AfterList(std::string pathPart, std::function<void()> hook) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        listHooks_.push_back({std::move(pathPart), std::move(hook)});
+    }
+    void Listed(const std::string& path) {
+        std::vector<std::function<void()>> due;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (const ListHook& hook : listHooks_) {
+                if (Contains(path, hook.pathPart)) due.push_back(hook.run);
+            }
+        }
+        for (const auto& run : due) run();
     }
 
     // When set, answers NamesIgnoreCase in place of the platform.
@@ -265,6 +282,11 @@ private:
         std::string pathPart;
         uint64_t offset;
     };
+    struct ListHook {
+        std::string pathPart;
+        std::function<void()> run;
+    };
+    std::vector<ListHook> listHooks_;
     mutable std::mutex mutex_;
     std::vector<Rule> rules_;
     std::vector<HalfwayWrite> halfwayWrites_;
@@ -344,11 +366,14 @@ public:
     const std::string& Path() const override { return inner_->Path(); }
     FileIdentity Identity() const override { return inner_->Identity(); }
     std::unique_ptr<HeldFolder> Subfolder(const std::string& name, bool throughLink, IoError* error) override {
+        if (fs_.Faulted(FsOp::Enter, Path() + name + "\\", error)) return nullptr;
         return Wrap(fs_, inner_->Subfolder(name, throughLink, error));
     }
     bool List(std::vector<DirEntry>* entries, IoError* error) override {
         if (fs_.Faulted(FsOp::List, Path(), error)) return false;
-        return inner_->List(entries, error);
+        const bool listed = inner_->List(entries, error);
+        fs_.Listed(Path());
+        return listed;
     }
     std::optional<DirEntry> Find(const std::string& name) override {
         if (fs_.Faulted(FsOp::Find, Path() + name, nullptr)) return std::nullopt;

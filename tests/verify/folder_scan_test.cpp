@@ -65,7 +65,9 @@ protected:
 
     // A left-out entry as "reason folder|name", the folder relative to the test folder.
     std::string Named(const LeftOutEntry& entry) const {
-        const std::string reason = entry.reason == LeftOutReason::LeadsBack ? "back " : "name ";
+        const std::string reason = entry.reason == LeftOutReason::LeadsBack     ? "back "
+                                   : entry.reason == LeftOutReason::CannotEnter ? "enter "
+                                                                                : "name ";
         return reason + entry.folder.substr(dir.path().size()) + "|" + entry.name;
     }
 
@@ -147,6 +149,40 @@ TEST_F(FolderScanTest, AFolderThatCannotBeListedIsPassedOver) {
     const std::string all = "ALL$" + dir.path();
     EXPECT_EQ((Jobs{all + "a.sfv", all + "b.SFV", all + "three\\deeper\\deepest\\w.sfv", all + "two\\z.sfv"}),
               jobs);
+}
+
+// A folder that cannot be entered is named with the system's words, and what lies below it is
+// not scanned: one whose opening fails, and one swapped for a link to a folder outside the tree
+// after its parent was listed (the link is never followed, so the outside SFV file is no job).
+TEST_F(FolderScanTest, FoldersThatCannotBeEnteredAreNamedWithTheirReason) {
+    TempDir outside;
+    outside.Write("outside.sfv", "");
+    FaultyFileSystem fs;
+    fs.FailExactly(FsOp::Enter, dir / "one\\", {13, "Permission denied"});
+    bool swapped = false;
+    fs.AfterList(dir / "three\\deeper\\", [&] {
+        IoError error;
+        swapped = Fs().RenameFile(dir / "three\\deeper\\deepest", dir / "away", &error) &&
+                  test::MakeSymbolicLink(dir / "three\\deeper\\deepest",
+                                         outside.path().substr(0, outside.path().size() - 1));
+    });
+    ScopedFileSystem installed(fs);
+    std::vector<LeftOutEntry> entries;
+    FolderScanCalls calls;
+    calls.leftOut = [&entries](const LeftOutEntry& entry) { entries.push_back(entry); };
+    QueueFolderSfvs(dir.path(), EntryChoice::All, queue, run, options, calls);
+    const std::string all = "ALL$" + dir.path();
+    Jobs expected{all + "a.sfv", all + "b.SFV", all + "two\\z.sfv"};
+    if (!swapped) expected.push_back(all + "three\\deeper\\deepest\\w.sfv");
+    EXPECT_EQ(Sorted(queue.Jobs()), Sorted(expected));
+    ASSERT_EQ(entries.size(), swapped ? 2u : 1u);
+    EXPECT_EQ(Named(entries[0]), "enter |one");
+    EXPECT_EQ(entries[0].detail, "Permission denied");
+    EXPECT_NE(LeftOutRow(entries[0], ListColors{}).name.find("Permission denied"), std::string::npos);
+    if (swapped) {
+        EXPECT_EQ(Named(entries[1]), "enter three\\deeper\\|deepest");
+        EXPECT_FALSE(entries[1].detail.empty());
+    }
 }
 
 TEST_F(FolderScanTest, LinksBackIntoTheTreeAreNotEnteredSoEachSfvFileIsQueuedOnceAndTheyAreNamed) {
