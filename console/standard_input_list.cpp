@@ -130,6 +130,10 @@ std::optional<FileIdentity> StandardInputList::Identify(const std::string& path)
 
 std::string StandardInputList::ShortPathName(const std::string& path) { return inner_.ShortPathName(path); }
 
+std::unique_ptr<HeldFolder> StandardInputList::HoldFolder(const std::string& path, IoError* error) {
+    return inner_.HoldFolder(path, error);
+}
+
 std::optional<std::string> StandardInputList::RealFolder(const std::string& folder) {
     return inner_.RealFolder(folder);
 }

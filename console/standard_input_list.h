@@ -39,6 +39,8 @@ public:
     std::string ShortPathName(const std::string& path) override;
     std::optional<std::string> RealFolder(const std::string& folder) override;
     bool NamesIgnoreCase() override;
+    // Folders are the platform's: the list is a file, never a folder.
+    std::unique_ptr<HeldFolder> HoldFolder(const std::string& path, IoError* error) override;
 
 private:
     bool IsList(const std::string& path) const;
