@@ -19,6 +19,7 @@
 #include "test_support/temp_dir.h"
 #include "verify/check_bench.h"
 #include "verify/faulty_file_system.h"
+#include "verify/folder_scan.h"
 #include "verify/known_good.h"
 
 namespace tarnel {
@@ -265,6 +266,56 @@ TEST(DeepPathTest, ASetBeyond260CharactersIsCheckedRecordedAndCreated) {
     RunState state;
     ASSERT_EQ(ReadSfvFile(ui.written[0], entries, state), SfvReadResult::Read);
     EXPECT_NE(std::find(entries.begin(), entries.end(), good), entries.end());
+}
+
+// A tree deeper than any path the system takes whole (PATH_MAX on POSIX; the classic 260
+// characters of a Windows path): a folder scan finds the set at its bottom, the check renames
+// and marks there, and a creation run over the whole tree writes that folder's SFV file.
+#ifdef _WIN32
+constexpr int kTreeLevels = 6;
+#else
+constexpr int kTreeLevels = 24;
+#endif
+
+TEST(DeepTreeTest, ASetAtTheBottomOfATreeDeeperThanAnyPathIsFoundCheckedAndCreated) {
+    CheckBench bench;
+    bench.options.RenameBadRars1 = true;
+    bench.options.MakeDummyofBadRars1 = true;
+    std::string deep;
+    for (int level = 0; level < kTreeLevels; ++level) deep += std::string(200, static_cast<char>('a' + level)) + "\\";
+    bench.dir.Write(deep + "good.bin", "good bytes");
+    bench.dir.Write(deep + "bad.bin", "bad bytes");
+    bench.dir.Write(deep + "list.sfv", test::EntryLine("good.bin", "good bytes") + "\r\nbad.bin " +
+                                           test::WrongChecksumOf("bad bytes") + "\r\ngone.bin 1A2B3C4D\r\n");
+    CheckQueue queue;
+    RunState run;
+    std::vector<LeftOutEntry> leftOut;
+    FolderScanCalls calls;
+    calls.leftOut = [&leftOut](const LeftOutEntry& entry) { leftOut.push_back(entry); };
+    QueueFolderSfvs(bench.dir.path(), EntryChoice::All, queue, run, bench.options, calls);
+    const std::string sfv = bench.dir / deep + "list.sfv";
+    ASSERT_EQ(queue.Jobs(), std::vector<std::string>{"ALL$" + sfv});
+    EXPECT_TRUE(leftOut.empty());
+
+    VerifySfvFile(queue.Jobs()[0], bench.ctx);
+    EXPECT_EQ(bench.host.sfvRows, (SfvRows{{sfv, "3", "1", "1", "1"}}));
+    EXPECT_EQ(FolderNames(bench.dir / deep),
+              (Names{"bad.bin_BAD_OR_INCOMPLETE", "gone.bin_MISSING", "good.bin", "list.sfv"}));
+
+    ASSERT_TRUE(Fs().DeleteFile(sfv, nullptr));
+    test::RecordingUi ui;
+    ui.answers = {true};  // the sub-folders too
+    CreationRun creation(ui, MakeCreationStart({"-CreateSFVFile", bench.dir.path()}, bench.program / "Dovel.dat", true));
+    ASSERT_EQ(creation.FormActivate(), CreationOutcome::Done);
+    EXPECT_TRUE(ui.unreadBox.empty());
+    std::vector<std::string> entries;
+    RunState state;
+    const auto written = std::find_if(ui.written.begin(), ui.written.end(), [&](const std::string& path) {
+        return path.rfind(bench.dir / deep, 0) == 0;
+    });
+    ASSERT_NE(written, ui.written.end());
+    ASSERT_EQ(ReadSfvFile(*written, entries, state), SfvReadResult::Read);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), test::EntryLine("good.bin", "good bytes")), entries.end());
 }
 
 }  // namespace

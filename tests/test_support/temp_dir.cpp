@@ -17,6 +17,7 @@
 #include "platform/wide_text_win32.h"
 #else
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,26 +111,33 @@ std::string CreateUniqueFolder() {
     return windows;
 }
 
-// Deletes `folder` and its contents. Folders get their permissions back before they are read,
-// so tests may strip them; a symbolic link is removed, never followed.
-void RemoveTree(const std::string& folder) {
-    chmod(folder.c_str(), 0700);
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (const dirent* item = readdir(dir)) {
-            const std::string name = item->d_name;
-            if (name == "." || name == "..") continue;
-            const std::string full = folder + "/" + name;
-            struct stat st;
-            if (lstat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-                RemoveTree(full);
-            } else {
-                unlink(full.c_str());
-            }
-        }
-        closedir(dir);
+// Deletes the entry `name` of the folder `dirFd` and, for a folder, its contents, relative to
+// descriptors so that a tree deeper than PATH_MAX goes too. Folders get their permissions back
+// before they are read, so tests may strip them; a symbolic link is removed, never followed.
+void RemoveAt(int dirFd, const char* name) {
+    struct stat st;
+    if (fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (!S_ISDIR(st.st_mode)) {
+        unlinkat(dirFd, name, 0);
+        return;
     }
-    rmdir(folder.c_str());
+    if (fchmodat(dirFd, name, 0700, 0) != 0) return;
+    const int fd = openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (DIR* dir = fd >= 0 ? fdopendir(fd) : nullptr) {
+        std::vector<std::string> names;
+        while (const dirent* item = readdir(dir)) {
+            const std::string entry = item->d_name;
+            if (entry != "." && entry != "..") names.push_back(entry);
+        }
+        for (const std::string& entry : names) RemoveAt(dirfd(dir), entry.c_str());
+        closedir(dir);
+    } else if (fd >= 0) {
+        close(fd);
+    }
+    unlinkat(dirFd, name, AT_REMOVEDIR);
 }
+
+void RemoveTree(const std::string& folder) { RemoveAt(AT_FDCWD, folder.c_str()); }
 
 #endif
 
