@@ -21,6 +21,8 @@ const char* const kUnwritableFolderReason =
 const char* const kLeadsBackReason =
     "a link to a folder this run searches already, or to one that holds it: not searched";
 const char* const kCannotEnterReason = "a folder that cannot be entered: not searched";
+const char* const kReplacedFolderReason =
+    "a folder replaced, or swapped for a link, since the run found it: no SFV file written";
 
 CreationRun::CreationRun(CreationUi& ui, CreationStart start) : ui_(ui), start_(std::move(start)) {}
 
@@ -35,6 +37,7 @@ CreationOutcome CreationRun::Run() {
     state_.abortRequested = false;
     ui_.SetTitle("Tarnel");
     folderQueue_.clear();
+    folderIdentities_.clear();
     state_.createdFiles.clear();
     state_.stoppedNote.clear();
     state_.banner1 = start_.banner1;
@@ -59,18 +62,25 @@ CreationOutcome CreationRun::Run() {
         includeSubfolders_ = ui_.Ask({"", "是否也要为子文件夹创建 Sfv-文件？", false});
     }
 
+    const std::optional<FileIdentity> rootIdentity = folderIdentities_.empty() ? std::nullopt : folderIdentities_[0];
     folderQueue_.clear();
+    folderIdentities_.clear();
     if (includeSubfolders_) {
         FindFolders(true);
         ui_.SetFolderMaximum(static_cast<int>(folderQueue_.size()));
     } else {
         folderQueue_.push_back(rootFolder_);
+        folderIdentities_.push_back(rootIdentity);
         ui_.SetFolderMaximum(1);
     }
 
     SfvWriterContext writer{ui_, state_, [this] { Yield(); }};
     for (size_t i = 0; i < folderQueue_.size() && !ui_.Terminating() && !state_.abortRequested; ++i) {
         ui_.SetFolderPosition(static_cast<int>(i + 1));
+        if (folderIdentities_[i] && Fs().Identify(folderQueue_[i]) != folderIdentities_[i]) {
+            state_.unreadFiles.push_back({folderQueue_[i], std::string(), kReplacedFolderReason});
+            continue;
+        }
         std::vector<std::string> files =
             CollectFolderFiles(folderQueue_[i], pickByHand_, state_.settings.excludeList);
         if (pickByHand_) {
@@ -110,6 +120,7 @@ void CreationRun::FindFolders(bool recursive) {
     FolderWalk walk(rootFolder_);
     while (const std::optional<std::string> folder = walk.Next()) {
         folderQueue_.push_back(*folder);
+        folderIdentities_.push_back(walk.Identity());
         if (recursive) NoteLeftOut(walk.TakeLeftOut());
         std::vector<DirEntry> entries;
         const bool listed = walk.List(&entries);
@@ -127,7 +138,10 @@ void CreationRun::FindFolders(bool recursive) {
     if (recursive) NoteLeftOut(walk.TakeLeftOut());
     // Without recursion the direct subfolders are counted, not listed (links weighed too).
     if (!recursive) {
-        while (const std::optional<std::string> folder = walk.Next()) folderQueue_.push_back(*folder);
+        while (const std::optional<std::string> folder = walk.Next()) {
+            folderQueue_.push_back(*folder);
+            folderIdentities_.push_back(walk.Identity());
+        }
     }
 }
 

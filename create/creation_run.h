@@ -24,6 +24,7 @@ extern const char* const kDoneStatus;
 extern const char* const kUnwritableFolderReason;
 extern const char* const kLeadsBackReason;
 extern const char* const kCannotEnterReason;  // followed by the system's words in brackets
+extern const char* const kReplacedFolderReason;
 
 // What a run is handed by the front end that starts it: the run reads no settings file and no
 // stored text itself.
@@ -80,6 +81,9 @@ private:
     std::string rootFolder_;
     bool includeSubfolders_ = false;
     std::vector<std::string> folderQueue_;
+    // The identity each folder of the queue had when the run found it: a folder whose path leads
+    // elsewhere by the time its SFV file is due (swapped for a link) gets none.
+    std::vector<std::optional<FileIdentity>> folderIdentities_;
     bool activated_ = false;
     CreationOutcome outcome_ = CreationOutcome::EndedAtOnce;
 };

@@ -112,6 +112,11 @@ std::optional<std::string> FolderWalk::Next() {
     return std::nullopt;
 }
 
+std::optional<FileIdentity> FolderWalk::Identity() const {
+    if (chain_.empty()) return std::nullopt;
+    return chain_.back().second->Identity();
+}
+
 bool FolderWalk::List(std::vector<DirEntry>* entries) {
     IoError ignored;
     return !chain_.empty() && chain_.back().second->List(entries, &ignored);

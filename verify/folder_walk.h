@@ -66,6 +66,9 @@ public:
     // in Next, and their left-out entries come from there).
     std::optional<LeftOutEntry> AddSubfolder(const std::string& folder, const DirEntry& entry);
 
+    // The identity of the folder Next gave last, read from the folder held for it.
+    std::optional<FileIdentity> Identity() const;
+
     // The folders waiting to be listed, in order (links not yet weighed are not counted).
     size_t Waiting() const { return waiting_.size(); }
 

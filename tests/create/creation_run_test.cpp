@@ -187,6 +187,41 @@ TEST_F(SubfolderTest, LinkedFoldersAreLeftOutSoALoopEndsAndEachFileIsListedOnce)
     EXPECT_EQ(ReadBack(root / "s1\\deep\\deep.sfv"), Names{Entry("c.bin")});
 }
 
+// A folder swapped for a link to a folder outside the tree after the run found it gets no SFV
+// file, and the outside folder gets none either; the run names the folder.
+TEST_F(SubfolderTest, AFolderSwappedForALinkAfterItWasFoundIsNotWrittenInto) {
+    TempDir outside;
+    outside.Write("secret.bin", "secret");
+    bool swapped = false;
+    keys = [&] {
+        // Once the top folder's file is written, "s2\deeper" becomes a link to the outside folder.
+        if (swapped || ui.written.empty()) return std::string();
+        IoError error;
+        swapped = true;
+        if (Fs().RenameFile(root / "s2\\deeper", root / "away", &error) &&
+            test::MakeSymbolicLink(root / "s2\\deeper", outside.path().substr(0, outside.path().size() - 1))) {
+            return std::string();
+        }
+        swapped = false;
+        return std::string();
+    };
+    ui.answers = {true};
+    ASSERT_EQ(Run(), CreationOutcome::Done);
+    if (!swapped) GTEST_SKIP() << "cannot make folder links here";
+    std::vector<DirEntry> listing;
+    ASSERT_TRUE(Fs().ListFolder(outside.path(), &listing));
+    Names outsideNames;
+    for (const DirEntry& entry : listing) {
+        if (entry.name != "." && entry.name != "..") outsideNames.push_back(entry.name);
+    }
+    EXPECT_EQ(outsideNames, Names{"secret.bin"});
+    EXPECT_FALSE(test::Exists(root / "away\\d.sfv"));
+    EXPECT_TRUE(test::Exists(root / "s1\\deep\\deep.sfv"));
+    ASSERT_EQ(ui.unreadBox.size(), 1u);
+    EXPECT_EQ(ui.unreadBox[0].folder, root / "s2\\deeper\\");
+    EXPECT_EQ(ui.unreadBox[0].reason, kReplacedFolderReason);
+}
+
 TEST_F(SubfolderTest, NoWritesTheTopFolderOnly) {
     ui.answers = {false};
     ASSERT_EQ(Run(), CreationOutcome::Done);
