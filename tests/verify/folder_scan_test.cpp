@@ -161,10 +161,11 @@ TEST_F(FolderScanTest, FoldersThatCannotBeEnteredAreNamedWithTheirReason) {
     fs.FailExactly(FsOp::Enter, dir / "one\\", {13, "Permission denied"});
     bool swapped = false;
     fs.AfterList(dir / "three\\deeper\\", [&] {
+        // The link is made beside it first, so nothing changes where no link can be made.
         IoError error;
-        swapped = Fs().RenameFile(dir / "three\\deeper\\deepest", dir / "away", &error) &&
-                  test::MakeSymbolicLink(dir / "three\\deeper\\deepest",
-                                         outside.path().substr(0, outside.path().size() - 1));
+        swapped = test::MakeSymbolicLink(dir / "link", outside.path().substr(0, outside.path().size() - 1)) &&
+                  Fs().RenameFile(dir / "three\\deeper\\deepest", dir / "away", &error) &&
+                  Fs().RenameFile(dir / "link", dir / "three\\deeper\\deepest", &error);
     });
     ScopedFileSystem installed(fs);
     std::vector<LeftOutEntry> entries;
