@@ -3,6 +3,7 @@
 // steers the run by the keys of the terminal and the signals, shows the progress caption once a
 // second, and runs the worker's end handler, after which the run is over. The paths are checked
 // one after the other, each by a run of its own; a stop ends the command.
+#include "console/language.h"
 #include "console/check_command.h"
 
 #include <unistd.h>
@@ -165,7 +166,7 @@ void CheckCommand::WaitForEvents() {
 void CheckCommand::EndHeldUpRun() {
     host_.ShowProgress("");
     StandardOutputWentThrough();
-    std::fputs("tarnel: halted; a read that did not return is left behind\n", stderr);
+    std::fprintf(stderr, "tarnel: %s\n", Tr("halted; a read that did not return is left behind"));
     events_.ReleaseTerminal();
     _exit(kExitIncomplete);
 }
@@ -206,7 +207,7 @@ bool CheckCommand::CheckPath(const std::string& nativePath) {
     host_.ShowProgress("");
     if (escapes_ > 0) return false;
     if (mode_.target == CheckTarget::Folder && session_.Run.JobsTotal == 0) {
-        std::fprintf(stderr, "tarnel: no SFV files found in %s\n", SafeText(nativePath).c_str());
+        std::fprintf(stderr, Tr("tarnel: no SFV files found in %s\n"), SafeText(nativePath).c_str());
         nothingChecked_ = true;
     }
     return true;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/language.h"
 #include "core/text.h"
 #include "create/digest_list_text.h"
 
@@ -223,7 +224,7 @@ std::string HelpLine(const OptionRow& row) {
     if (row.takes == Takes::OptionalValue) names += std::string("[=") + row.valueName + "]";
     const size_t column = 24;
     names += names.size() < column ? std::string(column - names.size(), ' ') : "  ";
-    return names + row.help + "\n";
+    return names + Tr(row.help) + "\n";
 }
 
 // The command line without the shared forms, which getopt_long would read as bundled letters;
@@ -311,23 +312,21 @@ bool IsCreateOption(const std::string& option) {
 }
 
 std::string UsageText() {
-    std::string text =
-        "usage: tarnel [OPTION]... -c FILE...\n"
-        "       tarnel [OPTION]... -r DIR...\n"
-        "       tarnel [OPTION]... --create DIR...\n"
-        "       tarnel --help | [--settings FILE] --version\n"
-        "Options may come anywhere; -- ends them.\n";
+    std::string text = Tr("usage: tarnel [OPTION]... -c FILE...\n"
+                          "       tarnel [OPTION]... -r DIR...\n"
+                          "       tarnel [OPTION]... --create DIR...\n"
+                          "       tarnel --help | [--settings FILE] --version\n"
+                          "Options may come anywhere; -- ends them.\n");
     for (const OptionRow& row : kOptionTable) text += HelpLine(row);
-    text += "The forms the Windows program shares (compared exactly, letter case included):\n";
+    text += Tr("The forms the Windows program shares (compared exactly, letter case included):\n");
     for (const SharedForm& form : kSharedForms) {
         std::string names = std::string("  ") + form.word + (form.command == Command::CheckFiles ? " PATH..." : " DIR...");
         names += names.size() < 24 ? std::string(24 - names.size(), ' ') : "  ";
-        text += names + form.help + "\n";
+        text += names + Tr(form.help) + "\n";
     }
-    text +=
-        "exit status: 0 every SFV file checked complete or created with every file;\n"
-        "  1 bad or missing files, an error, a stopped run, files left out, or nothing\n"
-        "  checked or created; 2 a usage error\n";
+    text += Tr("exit status: 0 every SFV file checked complete or created with every file;\n"
+               "  1 bad or missing files, an error, a stopped run, files left out, or nothing\n"
+               "  checked or created; 2 a usage error\n");
     return text;
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "console/language.h"
 #include "console/console_picker.h"
 #include "console/native_path.h"
 #include "console/output_check.h"
@@ -59,9 +60,10 @@ std::optional<std::string> ConsoleCreationUi::ReadAnswer() {
 bool ConsoleCreationUi::Ask(const Question& question) {
     ClearProgress();
     if (question.caption.empty()) {
-        std::fprintf(err_, "%s [y/N] ", SafeText(question.text).c_str());
+        std::fprintf(err_, Tr("%s [y/N] "), SafeText(LocalizedText(question.text)).c_str());
     } else {
-        std::fprintf(err_, "%s: %s [y/N] ", question.caption.c_str(), SafeText(question.text).c_str());
+        std::fprintf(err_, Tr("%s: %s [y/N] "), LocalizedText(question.caption).c_str(),
+                     SafeText(LocalizedText(question.text)).c_str());
     }
     const std::optional<std::string> answer = ReadAnswer();
     if (!answer) return question.onTop;
@@ -72,7 +74,8 @@ bool ConsoleCreationUi::Ask(const Question& question) {
 std::optional<std::string> ConsoleCreationUi::InputBox(const std::string& caption, const std::string& prompt,
                                                        const std::string& initial) {
     ClearProgress();
-    std::fprintf(err_, "%s: %s [%s] ", caption.c_str(), prompt.c_str(), SafeText(initial).c_str());
+    std::fprintf(err_, "%s: %s [%s] ", LocalizedText(caption).c_str(), LocalizedText(prompt).c_str(),
+                 SafeText(initial).c_str());
     const std::optional<std::string> answer = ReadAnswer();
     if (!answer) return std::nullopt;
     return answer->empty() ? initial : *answer;
@@ -81,9 +84,9 @@ std::optional<std::string> ConsoleCreationUi::InputBox(const std::string& captio
 std::string ConsoleCreationUi::PickEntries(const std::string& folder, const std::string& lines,
                                            PickerBounds&) {
     ClearProgress();
-    std::fprintf(err_, "文件选择器.. %s\n", SafeText(ToNativePath(folder)).c_str());
+    std::fprintf(err_, Tr("File picker.. %s\n"), SafeText(ToNativePath(folder)).c_str());
     if (lines.empty()) {
-        std::fputs("  (no files; press Enter) ", err_);
+        std::fputs(Tr("  (no files; press Enter) "), err_);
         ReadAnswer();
         return std::string();
     }
@@ -101,18 +104,18 @@ void ConsoleCreationUi::ShowIoError(const std::string& path, const std::string& 
 void ConsoleCreationUi::ShowCreatedFiles(const std::vector<std::string>& paths, const std::string& stoppedNote) {
     if (output_.quiet || output_.silent) return;
     ClearProgress();
-    std::fputs("The Following File(s) Where Created..\n\n", out_);
+    std::fputs(Tr("The Following File(s) Where Created..\n\n"), out_);
     for (size_t i = 0; i < paths.size(); ++i) {
         const bool stopped = i + 1 == paths.size() && !stoppedNote.empty();
         std::fprintf(out_, "%s%s\n", SafeText(ToNativePath(paths[i])).c_str(),
-                     stopped ? (" (" + stoppedNote + ")").c_str() : "");
+                     stopped ? (" (" + LocalizedText(stoppedNote) + ")").c_str() : "");
     }
     FlushOutput(out_);
 }
 
 void ConsoleCreationUi::ShowUnreadFiles(const std::vector<UnreadFile>& files) {
     ClearProgress();
-    std::fputs("tarnel: these files could not be read and are not listed in their SFV files:\n", err_);
+    std::fputs(Tr("tarnel: these files could not be read and are not listed in their SFV files:\n"), err_);
     for (const UnreadFile& file : files) {
         const std::string path = SafeText(ToNativePath(file.folder) + file.name);
         std::fprintf(err_, "  %s: %s\n", path.c_str(), SafeText(file.reason).c_str());
@@ -131,7 +134,7 @@ void ConsoleCreationUi::SetStatus(const std::string& text) {
     if (text == kDoneStatus) {
         if (output_.quiet || output_.silent) return;
         ClearProgress();
-        std::fprintf(out_, "%s\n", text.c_str());
+        std::fprintf(out_, "%s\n", Tr(kDoneStatus));
         FlushOutput(out_);
         return;
     }
@@ -174,8 +177,8 @@ void ConsoleCreationUi::TemporaryFileChanged(const std::string& path) {
 
 void ConsoleCreationUi::ShowProgress() {
     if (!output_.showProgress) return;
-    std::fprintf(err_, "\r\033[K文件夹 %d/%d  文件 %d/%d  %s", folderPosition_, folderMaximum_, filePosition_,
-                 fileMaximum_, SafeText(status_).c_str());
+    std::fprintf(err_, Tr("\r\033[Kfolder %d/%d  file %d/%d  %s"), folderPosition_, folderMaximum_, filePosition_,
+                 fileMaximum_, SafeText(LocalizedText(status_)).c_str());
     std::fflush(err_);
     progressShown_ = true;
 }

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "console/language.h"
+#include "console/language.h"
 #include "console/native_path.h"
 #include "console/output_check.h"
 #include "console/row_kind.h"
@@ -93,11 +95,11 @@ void ConsoleHost::PrintReadable(const FileRow& row) {
     const std::string off = on.empty() ? "" : "\033[0m";
     const bool message = row.status.empty() && row.size.empty();
     // A message row's folder text is a path only for the rows that name a left-out folder.
-    const std::string what =
-        message ? row.name + " " + ToNativePath(row.folder) : ToNativePath(row.folder + row.name);
+    const std::string what = message ? LocalizedText(row.name) + " " + LocalizedText(ToNativePath(row.folder))
+                                     : ToNativePath(row.folder + row.name);
     // Why a file is bad without a checksum: words after the row, only then.
     const std::string error = row.error.empty() ? "" : "  (" + SafeText(row.error) + ")";
-    std::fprintf(out_, "%s%s %s%s%s%s%s\n", on.c_str(), PadTo(SafeText(row.status), 8).c_str(),
+    std::fprintf(out_, "%s%s %s%s%s%s%s\n", on.c_str(), PadTo(SafeText(LocalizedText(row.status)), 8).c_str(),
                  SafeText(what).c_str(), row.size.empty() ? "" : "  ", SafeText(row.size).c_str(), error.c_str(),
                  off.c_str());
 }
@@ -122,8 +124,8 @@ void ConsoleHost::AddFileRow(const FileRow& row) {
 void ConsoleHost::LinesNotEntries(const std::string& listPath, size_t count) {
     std::lock_guard<std::mutex> lock(mutex_);
     ClearProgressLocked();
-    std::fprintf(stderr, "tarnel: %s: %zu %s\n", SafeText(ToNativePath(listPath)).c_str(), count,
-                 count == 1 ? "line is not an entry" : "lines are not entries");
+    std::fprintf(stderr, TrPlural("tarnel: %s: %zu line is not an entry\n", "tarnel: %s: %zu lines are not entries\n", count),
+                 SafeText(ToNativePath(listPath)).c_str(), count);
 }
 
 void ConsoleHost::ListNotRead(const std::string& listPath, const std::string& reason) {
@@ -153,7 +155,7 @@ void ConsoleHost::AddSfvRow(const SfvRow& row) {
     if (kind == SfvRowKind::Error) ReportListError(row);
     if (kind == SfvRowKind::Message && !style_.tsv) {
         FlushOutput(out_);
-        std::fprintf(stderr, "tarnel: %s\n", path.c_str());
+        std::fprintf(stderr, "tarnel: %s\n", SafeText(LocalizedText(ValidUtf8(row.path))).c_str());
     } else if (Shows(row) && (kind != SfvRowKind::Error || style_.tsv)) {
         PrintSfvRow(row, path);
     }
@@ -161,7 +163,7 @@ void ConsoleHost::AddSfvRow(const SfvRow& row) {
     if (!style_.flushRows) FlushOutput(out_);
     if (IsCountRow(row) && row.total == "0") {
         nothingChecked_ = true;
-        std::fprintf(stderr, "tarnel: %s: no entries checked\n", path.c_str());
+        std::fprintf(stderr, Tr("tarnel: %s: no entries checked\n"), path.c_str());
     }
 }
 
@@ -174,8 +176,10 @@ void ConsoleHost::PrintSfvRow(const SfvRow& row, const std::string& path) {
         std::fprintf(out_, "S\t%s\t%s\t%s\t%s\t%s\t%s\n", row.Caption().c_str(), path.c_str(), total.c_str(),
                      good.c_str(), bad.c_str(), missing.c_str());
     } else if (IsCountRow(row)) {
-        std::fprintf(out_, "%s: %s files, %s good, %s bad, %s missing\n", path.c_str(), total.c_str(),
-                     good.c_str(), bad.c_str(), missing.c_str());
+        std::fprintf(out_,
+                     TrPlural("%s: %s file, %s good, %s bad, %s missing\n", "%s: %s files, %s good, %s bad, %s missing\n",
+                              std::stoul(row.total)),
+                     path.c_str(), total.c_str(), good.c_str(), bad.c_str(), missing.c_str());
     } else {
         std::fprintf(out_, "%s: %s %s %s %s\n", path.c_str(), total.c_str(), good.c_str(), bad.c_str(),
                      missing.c_str());

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "app/picker_logic.h"
+#include "console/language.h"
 #include "console/safe_text.h"
 #include "core/text.h"
 
@@ -86,7 +87,7 @@ std::string PickLinesOnConsole(const std::string& lines, PickerItems shows, std:
         std::fprintf(out, "%*zu  %s\n", width, i + 1, SafeText(PickerShownText(items[i], shows)).c_str());
     }
     while (true) {
-        std::fprintf(out, "Pick by number (e.g. 1-3,5; empty line: all; q: cancel): ");
+        std::fputs(Tr("Pick by number (e.g. 1-3,5; empty line: all; q: cancel): "), out);
         std::fflush(out);
         const std::optional<std::string> answer =
             !beforeRead || beforeRead() ? ReadLine(in) : std::optional<std::string>();

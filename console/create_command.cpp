@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/creation_start.h"
+#include "console/language.h"
 #include "console/console_creation_ui.h"
 #include "console/native_path.h"
 #include "console/safe_text.h"
@@ -24,15 +25,15 @@ constexpr int kExitIncomplete = 1;
 // error when not (the run itself has reported errors and files left out).
 bool RunWentThrough(const std::string& folder, CreationOutcome outcome, const CreationState& state) {
     if (outcome == CreationOutcome::Interrupted) {
-        std::fprintf(stderr, "tarnel: stopped by a signal; no SFV file written for the folder being done\n");
+        std::fputs(Tr("tarnel: stopped by a signal; no SFV file written for the folder being done\n"), stderr);
         return false;
     }
     for (const std::string& path : state.emptySfvFiles) {
-        std::fprintf(stderr, "tarnel: %s: no files listed\n", SafeText(ToNativePath(path)).c_str());
+        std::fprintf(stderr, Tr("tarnel: %s: no files listed\n"), SafeText(ToNativePath(path)).c_str());
     }
     if (outcome != CreationOutcome::Done || state.abortRequested) return false;
     if (state.createdFiles.empty()) {
-        std::fprintf(stderr, "tarnel: no SFV file created for %s\n", SafeText(folder).c_str());
+        std::fprintf(stderr, Tr("tarnel: no SFV file created for %s\n"), SafeText(folder).c_str());
         return false;
     }
     return state.emptySfvFiles.empty() && state.unreadFiles.empty();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "console/language.h"
 #include "console/check_command.h"
 #include "console/command_line.h"
 #include "console/console_settings.h"
@@ -40,9 +41,9 @@ void OpenMissingStandardStreams() {
 
 void PrintVersion(const ProgramFolders& folders) {
     std::printf("tarnel %s\n", TARNEL_VERSION);
-    std::printf("%s use\n", folders.portable ? "portable" : "installed");
-    std::printf("settings: %s\n", SafeText(ToNativePath(folders.settingsFile)).c_str());
-    std::printf("records:  %sProgress/\n", SafeText(ToNativePath(folders.recordsParent)).c_str());
+    std::puts(folders.portable ? Tr("portable use") : Tr("installed use"));
+    std::printf(Tr("settings: %s\n"), SafeText(ToNativePath(folders.settingsFile)).c_str());
+    std::printf(Tr("records:  %sProgress/\n"), SafeText(ToNativePath(folders.recordsParent)).c_str());
 }
 
 // A request that cannot run at all: the reason on standard error, and the usage error's status.
@@ -53,6 +54,7 @@ int Refuse(const std::string& reason) {
 
 int Run(int argc, char** argv) {
     OpenMissingStandardStreams();
+    SetUpLanguage();
     Arguments args;
     std::string problem;
     if (!ParseArguments(argc, argv, args, problem)) {
@@ -79,7 +81,7 @@ int Run(int argc, char** argv) {
     MakeProgramFolders(folders);
     const ConsoleSettings settings = LoadConsoleSettings(folders.settingsFile, args.overrides);
     for (const std::string& line : settings.problems)
-        std::fprintf(stderr, "tarnel: %s\n", SafeText(line).c_str());
+        std::fprintf(stderr, "tarnel: %s\n", SafeText(LocalizedText(line)).c_str());
     if (IsCreateOption(args.option)) return RunCreateCommand(args, settings);
     return RunCheckCommand(args, folders, settings);
 }

@@ -13,7 +13,7 @@ set -eu
 # rhash reads back the SFV files the Windows program writes in its end-to-end tests; nsis builds
 # the installer, icoutils reads the program's icon and version resource back.
 NATIVE="cmake g++ make googletest libgtest-dev locales python3 zlib1g-dev clang libclang-rt-14-dev \
-dpkg-dev groff-base libssl-dev coreutils"
+dpkg-dev groff-base libssl-dev coreutils gettext"
 CHECKERS="lintian mandoc bash-completion zsh"
 CROSS="g++-mingw-w64-i686 mingw-w64-i686-dev wine wine64 wine32:i386 xvfb xdotool imagemagick \
 fonts-wqy-microhei fonts-wine rhash nsis icoutils"
@@ -41,7 +41,8 @@ elif [ -n "${need_update:-}" ]; then
     apt-get update -q
 fi
 
-if [ "${1:-}" != "--native-only" ] && ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+# The Chinese locale: the Windows tests' code page 936 and the console's Chinese texts.
+if ! locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
     sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
     grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' >>/etc/locale.gen
     locale-gen

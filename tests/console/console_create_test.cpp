@@ -23,8 +23,8 @@ using test::ShellQuote;
 using test::TempDir;
 using Lines = std::vector<std::string>;
 
-const char* const kSubfolderQuestion = "是否也要为子文件夹创建 Sfv-文件？";
-const char* const kNewNamePrompt = "队列: 输入一个新文件名称..";
+const char* const kSubfolderQuestion = "Create SFV files for the subfolders too?";
+const char* const kNewNamePrompt = "Queue: Enter a new file name..";
 
 // The entry line of a file whose contents are its name.
 std::string Entry(const std::string& name) { return test::Entry(name, name); }
@@ -141,7 +141,7 @@ TEST_F(ConsoleCreateTest, ClashWithAnExistingFile) {
         folder.Write("a.sfv", "old list");
         folder.Write("taken.sfv", "taken");
         const ConsoleResult result = Run("-CreateSFVFile", NativeOf(folder.path()), c.answers);
-        EXPECT_EQ(Occurrences(result.err, "a.sfv 已经存在.. 是否覆盖？"), 1u) << result.err;
+        EXPECT_EQ(Occurrences(result.err, "a.sfv exists already.. overwrite it?"), 1u) << result.err;
         EXPECT_EQ(Occurrences(result.err, kNewNamePrompt), c.inputBoxes) << result.err;
         EXPECT_EQ(test::ReadAll(folder / "taken.sfv"), "taken");
         // Nothing written is not success.
@@ -261,7 +261,7 @@ TEST_F(ConsoleCreateTest, PickerIsShownForEveryFolderAndCancelSkipsOnlyThatOne) 
     // One answer per folder: the folder without files reads a line and drops it.
     const ConsoleResult result = Run("-CreateSFVFileS", NativeOf(set_.path()), "y\nq\n\nq\n");
     EXPECT_EQ(result.out, (Lines{Written("sub\\sub.sfv"), "Done!"})) << result.err;
-    EXPECT_EQ(Occurrences(result.err, "文件选择器.."), 3u) << result.err;
+    EXPECT_EQ(Occurrences(result.err, "File picker.."), 3u) << result.err;
     EXPECT_EQ(Occurrences(result.err, "(no files"), 1u) << result.err;
 }
 

@@ -92,8 +92,8 @@ TEST_F(ConsoleFaultTest, ReadErrorInTheMiddleOfAListedFileMakesItBadAndTheRunGoe
     const ConsoleResult readable =
         program_.Run("-TestFile " + ShellQuote(NativeOf(Sfv())), "", Faults("read:big.bin:2"));
     ASSERT_GE(readable.out.size(), 3u) << readable.err;
-    EXPECT_EQ(readable.out[0], std::string(test::kGoodStatus) + "  " + NativeOf(set_ / "a.bin") + "  5");
-    EXPECT_EQ(readable.out[1], std::string(test::kBadStatus) + "  " + NativeOf(set_ / "big.bin") +
+    EXPECT_EQ(readable.out[0], "OK       " + NativeOf(set_ / "a.bin") + "  5");
+    EXPECT_EQ(readable.out[1], "BAD      " + NativeOf(set_ / "big.bin") +
                                    "  200.000  (Could not be read: Input/output error)");
     const std::string record = test::ReadAll(Record());
     EXPECT_NE(record.find("$>a.bin\r\n"), std::string::npos);

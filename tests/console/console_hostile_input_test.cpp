@@ -203,7 +203,7 @@ TEST_F(ConsoleHostileInputTest, SettingsFileNearTheLimitWithOverlongValues) {
     PrintFigures("settings file of 4 MB", result);
     ASSERT_EQ(result.out.size(), 3u) << result.err;
     EXPECT_EQ(result.out[0], FileRowLine(test::kBadCaption, "bad.bin", set_.path(), test::kBadStatus, "7"));
-    EXPECT_NE(result.err.find("'" + std::string(2047, '7') + "' 不是有效整数值"), std::string::npos)
+    EXPECT_NE(result.err.find("'" + std::string(2047, '7') + "' is not a valid integer value"), std::string::npos)
         << result.err.substr(0, 200);
     EXPECT_EQ(result.err.find(std::string(2048, '7')), std::string::npos)
         << "more than 2,047 characters read";

@@ -244,9 +244,9 @@ TEST_F(ConsoleOptionsTest, RowsAreColouredByTheRules) {
         EXPECT_EQ(result.status, 1);
         EXPECT_NE(shown.find("bad.bin"), std::string::npos) << shown;
         if (c.coloured) {
-            EXPECT_NE(shown.find(green + " - "), std::string::npos) << shown;
-            EXPECT_NE(shown.find(red + " -!"), std::string::npos) << shown;
-            EXPECT_NE(shown.find(yellow + "  "), std::string::npos) << shown;
+            EXPECT_NE(shown.find(green + "OK "), std::string::npos) << shown;
+            EXPECT_NE(shown.find(red + "BAD "), std::string::npos) << shown;
+            EXPECT_NE(shown.find(yellow + "MISSING "), std::string::npos) << shown;
         } else {
             EXPECT_EQ(shown.find("\033[3"), std::string::npos) << shown;
         }
@@ -259,7 +259,7 @@ TEST_F(ConsoleOptionsTest, RowsAreColouredByTheRules) {
     EXPECT_NE(Joined(always.out).find(green), std::string::npos);
     program_.Settings("[Colors]\r\nColorOK=$00FF8000\r\n");
     const ConsoleResult own = program_.Run("--color=settings -c " + Q(set_ / "mixed.sfv"));
-    EXPECT_NE(Joined(own.out).find("\033[38;2;0;128;255m - "), std::string::npos) << Joined(own.out);
+    EXPECT_NE(Joined(own.out).find("\033[38;2;0;128;255mOK "), std::string::npos) << Joined(own.out);
 }
 
 }  // namespace

@@ -57,8 +57,12 @@ std::string Faults(const std::string& rules) {
 }
 
 ConsoleProgram::ConsoleProgram() : binary_(NativeOf(folder_ / "bin\\tarnel")) {
+    // The program speaks English unless a test asks for another language (LC_ALL on its command).
+    setenv("LC_ALL", "C.UTF-8", 1);
     folder_.MakeFolder("bin");
-    const std::string copy = "cp " + ShellQuote(TARNEL_CONSOLE_BINARY) + " " + ShellQuote(binary_);
+    // The catalogues go beside it, as a portable copy carries them.
+    const std::string copy = "cp " + ShellQuote(TARNEL_CONSOLE_BINARY) + " " + ShellQuote(binary_) + " && cp -R " +
+                             ShellQuote(TARNEL_LOCALE_FOLDER) + " " + ShellQuote(NativeOf(folder_ / "bin\\locale"));
     EXPECT_EQ(0, std::system(copy.c_str()));
     folder_.Write("bin\\Dovel.dat", "");  // a portable copy: its settings and records beside it
 }

@@ -419,7 +419,7 @@ TEST_F(ConsoleToolTest, InstalledUseKeepsSettingsAndRecordsInTheXdgFolders) {
     EXPECT_EQ(first.status, 1) << first.err;
     EXPECT_TRUE(test::Exists(config + "tarnel\\")) << "made on first use";
     EXPECT_EQ(test::FolderNames(state + "tarnel\\Progress\\").size(), 1u) << "the record is kept there";
-    EXPECT_EQ(test::FolderNames(program_.Folder()), Lines{"tarnel"}) << "nothing beside the program";
+    EXPECT_EQ(test::FolderNames(program_.Folder()), (Lines{"locale", "tarnel"})) << "nothing beside the program";
 
     home.Write("config\\tarnel\\Dovel.dat",
                "[Colors]\r\nColorOK=clYellow\r\n[System]\r\nSkipKnownGoodFiles=0\r\n");
@@ -496,7 +496,7 @@ TEST_F(ConsoleToolTest, EveryColourThatCannotBeReadIsReported) {
     set_.Write("a.sfv", Entry("a.bin", "a") + "\r\n");
     program_.Settings("[Colors]\r\nColorOK=greenish\r\nColorBad=clRed\r\nColorMissing=12x\r\n");
     const ConsoleResult result = program_.Run("--tsv -TestFile " + Q(set_ / "a.sfv"));
-    EXPECT_EQ(result.err, "tarnel: 'greenish' 不是有效整数值\ntarnel: '12x' 不是有效整数值\n");
+    EXPECT_EQ(result.err, "tarnel: 'greenish' is not a valid integer value\ntarnel: '12x' is not a valid integer value\n");
     ASSERT_FALSE(result.out.empty());
     EXPECT_EQ(result.out[0].substr(0, 8), "F\t65280\t") << "the default colour stays";
 }

@@ -1,6 +1,6 @@
 #!/bin/sh
-# `cmake --install` of a build puts the console program, its manual page, its shell completion
-# and its Debian documents under the prefix; the installed program runs in installed use (no
+# `cmake --install` of a build puts the console program, its manual page, its shell completion,
+# its catalogues and its Debian documents under the prefix; the installed program runs in installed use (no
 # settings file beside it), the zsh completion parses, and the manual page passes mandoc's lint
 # and reads without a troff warning. Usage: install_test.sh BUILD_DIR VERSION
 set -eu
@@ -16,6 +16,7 @@ test -f "$prefix/share/doc/tarnel/copyright"
 test -f "$prefix/share/doc/tarnel/changelog.gz"
 test -f "$prefix/share/bash-completion/completions/tarnel"
 test -f "$prefix/share/zsh/vendor-completions/_tarnel"
+test -f "$prefix/share/locale/zh_CN/LC_MESSAGES/tarnel.mo"
 if command -v zsh >/dev/null 2>&1; then
     zsh -n "$prefix/share/zsh/vendor-completions/_tarnel"
 fi
@@ -30,6 +31,13 @@ if [ "$out" != "$expected" ]; then
     exit 1
 fi
 test ! -e "$prefix/home" || { echo "--version made a folder" >&2; exit 1; }
+# The installed program finds its catalogue under share/locale.
+if locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; then
+    printf 'gone.bin 00000000\r\n' >"$prefix/gone.sfv"
+    row="$(env LC_ALL=zh_CN.UTF-8 HOME="$prefix/home" "$prefix/bin/tarnel" -c "$prefix/gone.sfv" | sed -n 1p)" || true
+    [ "$row" = "  缺少   $prefix/gone.bin" ] || { echo "the Chinese row was '$row'" >&2; exit 1; }
+    rm -rf "$prefix/home"
+fi
 
 command -v mandoc >/dev/null 2>&1 || { echo "mandoc is missing (scripts/install-deps.sh)" >&2; exit 1; }
 # -T lint reports warnings and style notes alike; any line of it fails the page.
