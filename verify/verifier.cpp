@@ -417,6 +417,7 @@ void SfvCheck::ReportUnlisted() {
     const std::vector<UnlistedFile> unlisted =
         UnlistedFiles(folder_, sfvPath_, wholeSet_ ? entries_ : named, ctx_.runOptions.programFolder, run);
     for (const UnlistedFile& file : unlisted) {
+        if (!ctx_.unlistedNamed.insert(FileNameComparisonForm(folder_ + file.name)).second) continue;
         ctx_.host.AddFileRow({file.name, folder_, kStatusUnlisted, FormatThousands(file.size),
                               ctx_.runOptions.colors.missing});
     }

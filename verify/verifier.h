@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -52,6 +53,9 @@ struct VerifyContext {
     CheckHost& host;
     const LiveOptions& options;
     RunOptions runOptions;
+    // The files the unlisted report has named in this run (full paths, compared as the file
+    // system compares names): each is named once, after the first list whose tree holds it.
+    std::set<std::string> unlistedNamed;
 };
 
 // Status texts of the three outcomes.

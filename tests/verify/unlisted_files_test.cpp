@@ -61,6 +61,31 @@ TEST_F(UnlistedTest, FilesNoListNamesGetRowsOfTheirOwnAfterTheEntries) {
     EXPECT_EQ(host.sfvRows, test::SfvRows{Counts(3, 2, 0, 1)});
 }
 
+// In one run (one context) a file is named once: a list of a subfolder checked later names only
+// the files of its tree not named before. Its tree holds no list naming "named.bin" and "B.bin"
+// (their lists lie above it), so those are its own finds.
+TEST_F(UnlistedTest, EachFileIsNamedOnceInARun) {
+    ctx.runOptions.reportUnlisted = true;
+    Check();
+    const std::vector<std::string> first = host.Statuses();
+    EXPECT_EQ(std::count(first.begin(), first.end(), kStatusUnlisted), 3);
+    const auto unlistedNames = [this] {
+        std::vector<std::string> names;
+        for (const FileRow& row : host.fileRows) {
+            if (row.status == kStatusUnlisted) names.push_back(row.name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    host.fileRows.clear();
+    VerifySfvFile("ALL$" + (dir / "sub\\own.md5"), ctx);
+    EXPECT_EQ(unlistedNames(), (std::vector<std::string>{"B.bin", "named.bin"}));
+    VerifyContext nextRun(run, host, options, ctx.runOptions);
+    host.fileRows.clear();
+    VerifySfvFile("ALL$" + (dir / "sub\\own.md5"), nextRun);
+    EXPECT_EQ(unlistedNames(), (std::vector<std::string>{"B.bin", "deep\\left.bin", "named.bin", "part.r00"}));
+}
+
 TEST_F(UnlistedTest, OffByDefaultAndNotAfterAStop) {
     Check();
     EXPECT_EQ(host.Statuses(), (std::vector<std::string>{kStatusGood, kStatusGood, kStatusMissing, ""}));
