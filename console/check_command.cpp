@@ -75,6 +75,7 @@ private:
 OutputStyle StyleOf(const Arguments& args) {
     OutputStyle style;
     style.tsv = args.tsv;
+    style.json = args.json;
     style.palette = PaletteFor(args, STDOUT_FILENO);
     style.quiet = args.quiet;
     style.silent = args.silent;
@@ -236,6 +237,7 @@ int CheckCommand::Run() {
     for (const std::string& path : args_.paths) {
         if (!CheckPath(path)) break;
     }
+    host_.PrintTotal();
     const bool complete = host_.AllComplete() && !host_.NothingChecked() && !nothingChecked_ && escapes_ == 0 &&
                           !(args_.strict && host_.UnlistedSeen());
     return complete ? kExitComplete : kExitIncomplete;

@@ -20,7 +20,7 @@ bool TerminalWantsColour(int outputFd) {
 }  // namespace
 
 Palette PaletteFor(const Arguments& args, int outputFd) {
-    if (args.tsv) return Palette::None;
+    if (args.tsv || args.json) return Palette::None;
     switch (args.colour) {
         case ColourChoice::Always:
             return Palette::Standard;

@@ -122,6 +122,8 @@ const OptionRow kOptionTable[] = {
      false},
     {"strict", 0, Takes::Nothing, nullptr, "files no list names make the exit status 1",
      [](Arguments& a, const char*, std::string&) { return a.strict = true; }, false},
+    {"json", 0, Takes::Nothing, nullptr, "print one JSON object per result row, and the totals",
+     [](Arguments& a, const char*, std::string&) { return a.json = true; }, false},
     {"tsv", 0, Takes::Nothing, nullptr, "print one tab-separated line per result row",
      [](Arguments& a, const char*, std::string&) { return a.tsv = true; }, false},
     {"settings", 0, Takes::Value, "FILE", "read the settings from FILE", SetSettingsFile, true},
@@ -348,6 +350,10 @@ bool ParseArguments(int argc, const char* const* argv, Arguments& args, std::str
     if (args.command == Command::None) {
         problem = args.paths.empty() ? "expected an option and a path"
                                      : "expected -c, -r or --create (or a -TestFile form) before the paths";
+        return false;
+    }
+    if (args.tsv && args.json) {
+        problem = "--tsv and --json cannot be given together";
         return false;
     }
     args.option = EngineOption(args.command, args.pick);

@@ -30,6 +30,7 @@ struct Arguments {
     Command command = Command::None;
     bool pick = false;
     bool tsv = false;
+    bool json = false;
     bool quiet = false;   // only the rows that are not good, and the counts that are not complete
     bool silent = false;  // --status: nothing on standard output, only the exit status
     bool strict = false;  // --strict: files no list names (--unlisted) make the run incomplete

@@ -6,6 +6,7 @@
 
 #include "console/language.h"
 #include "console/console_picker.h"
+#include "console/json_text.h"
 #include "console/native_path.h"
 #include "console/output_check.h"
 #include "console/safe_text.h"
@@ -102,7 +103,7 @@ void ConsoleCreationUi::ShowIoError(const std::string& path, const std::string& 
 }
 
 void ConsoleCreationUi::ShowCreatedFiles(const std::vector<std::string>& paths, const std::string& stoppedNote) {
-    if (output_.quiet || output_.silent) return;
+    if (output_.quiet || output_.silent || output_.json) return;
     ClearProgress();
     std::fputs(Tr("The Following File(s) Where Created..\n\n"), out_);
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -124,15 +125,20 @@ void ConsoleCreationUi::ShowUnreadFiles(const std::vector<UnreadFile>& files) {
 }
 
 void ConsoleCreationUi::SfvFileWritten(const std::string& path) {
-    if (!output_.tsv || output_.silent) return;
+    if (!(output_.tsv || output_.json) || output_.silent) return;
     ClearProgress();
+    if (output_.json) {
+        std::fprintf(out_, "{\"type\":\"created\",\"path\":%s}\n", JsonString(ToNativePath(path)).c_str());
+        FlushOutput(out_);
+        return;
+    }
     std::fprintf(out_, "C\t%s\n", SafeText(ToNativePath(path)).c_str());
     FlushOutput(out_);
 }
 
 void ConsoleCreationUi::SetStatus(const std::string& text) {
     if (text == kDoneStatus) {
-        if (output_.quiet || output_.silent) return;
+        if (output_.quiet || output_.silent || output_.json) return;
         ClearProgress();
         std::fprintf(out_, "%s\n", Tr(kDoneStatus));
         FlushOutput(out_);

@@ -30,6 +30,7 @@ namespace tarnel::console {
 
 struct CreationOutput {
     bool tsv = false;
+    bool json = false;    // one {"type":"created","path":P} line per SFV file written, and no "Done!"
     bool quiet = false;   // no "Done!" and no list of the files created (the "C" lines stay)
     bool silent = false;  // nothing on standard output
     bool showProgress = false;  // standard error is a terminal

@@ -109,7 +109,10 @@ void ConsoleHost::AddFileRow(const FileRow& row) {
     if (KindOf(row) == FileRowKind::Unlisted) unlistedSeen_ = true;
     if (!Shows(row)) return;
     ClearProgressLocked();
-    if (style_.tsv) {
+    if (style_.json) {
+        const std::string object = JsonFileRow(row);
+        if (!object.empty()) std::fprintf(out_, "%s\n", object.c_str());
+    } else if (style_.tsv) {
         // Why a file is bad without a checksum: an extra field, only then.
         const std::string tsvError = row.error.empty() ? "" : "\t" + SafeText(row.error);
         std::fprintf(out_, "F\t%s\t%s\t%s\t%s\t%s%s\n", row.Caption().c_str(), SafeText(row.name).c_str(),
@@ -124,6 +127,8 @@ void ConsoleHost::AddFileRow(const FileRow& row) {
 void ConsoleHost::LinesNotEntries(const std::string& listPath, size_t count) {
     std::lock_guard<std::mutex> lock(mutex_);
     ClearProgressLocked();
+    notEntriesList_ = listPath;
+    notEntries_ = count;
     std::fprintf(stderr, TrPlural("tarnel: %s: %zu line is not an entry\n", "tarnel: %s: %zu lines are not entries\n", count),
                  SafeText(ToNativePath(listPath)).c_str(), count);
 }
@@ -134,13 +139,14 @@ void ConsoleHost::ListNotRead(const std::string& listPath, const std::string& re
     unreadReason_ = reason;
 }
 
-void ConsoleHost::ReportListError(const SfvRow& row) {
+std::string ConsoleHost::ReportListError(const SfvRow& row) {
     std::string reason = row.path == unreadList_ ? unreadReason_ : std::string();
     if (reason.empty()) reason = row.total + " " + row.good + " " + row.bad + " " + row.missing;
     FlushOutput(out_);
     std::fprintf(stderr, "tarnel: %s: %s\n", SafeText(ToNativePath(row.path)).c_str(), SafeText(reason).c_str());
     unreadList_.clear();
     unreadReason_.clear();
+    return reason;
 }
 
 void ConsoleHost::AddSfvRow(const SfvRow& row) {
@@ -151,9 +157,14 @@ void ConsoleHost::AddSfvRow(const SfvRow& row) {
     // A row that is neither a count nor the SFV file's error row is a message of the program.
     const std::string path =
         SafeText(kind == SfvRowKind::Message ? ValidUtf8(row.path) : ToNativePath(row.path));
-    // Errors go to standard error; the tab-separated rows keep theirs as well.
-    if (kind == SfvRowKind::Error) ReportListError(row);
-    if (kind == SfvRowKind::Message && !style_.tsv) {
+    totals_.Add(row);
+    // Errors go to standard error; the tab-separated and JSON rows keep theirs as well.
+    const std::string reason = kind == SfvRowKind::Error ? ReportListError(row) : std::string();
+    const uint64_t notEntries = row.path == notEntriesList_ ? notEntries_ : 0;
+    if (kind == SfvRowKind::Counts) notEntriesList_.clear();
+    if (style_.json) {
+        if (Shows(row)) std::fprintf(out_, "%s\n", JsonSfvRow(row, reason, notEntries).c_str());
+    } else if (kind == SfvRowKind::Message && !style_.tsv) {
         FlushOutput(out_);
         std::fprintf(stderr, "tarnel: %s\n", SafeText(LocalizedText(ValidUtf8(row.path))).c_str());
     } else if (Shows(row) && (kind != SfvRowKind::Error || style_.tsv)) {
@@ -185,6 +196,26 @@ void ConsoleHost::PrintSfvRow(const SfvRow& row, const std::string& path) {
                      missing.c_str());
     }
     if (style_.flushRows) FlushOutput(out_);
+}
+
+void ConsoleHost::PrintTotal() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (style_.silent) return;
+    if (style_.json) {
+        std::fprintf(out_, "%s\n", JsonTotal(totals_).c_str());
+    } else if (!style_.tsv && totals_.lists + totals_.errors >= 2 && !(style_.quiet && allComplete_)) {
+        ClearProgressLocked();
+        const std::string lists = std::to_string(totals_.lists), files = std::to_string(totals_.total);
+        const std::string good = std::to_string(totals_.good), bad = std::to_string(totals_.bad);
+        const std::string missing = std::to_string(totals_.missing), errors = std::to_string(totals_.errors);
+        std::fprintf(out_, TrPlural("total: %s SFV file, ", "total: %s SFV files, ", totals_.lists), lists.c_str());
+        std::fprintf(out_, TrPlural("%s file, %s good, %s bad, %s missing", "%s files, %s good, %s bad, %s missing",
+                                    totals_.total),
+                     files.c_str(), good.c_str(), bad.c_str(), missing.c_str());
+        if (totals_.errors > 0) std::fprintf(out_, TrPlural(", %s not read", ", %s not read", totals_.errors), errors.c_str());
+        std::fputs("\n", out_);
+    }
+    FlushOutput(out_);
 }
 
 std::string ConsoleHost::PickEntries(const std::string& lines, PickerItems items) {

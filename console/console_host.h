@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "console/json_rows.h"
 #include "verify/check_host.h"
 
 namespace tarnel::console {
@@ -17,6 +18,7 @@ enum class Palette { None, Standard, Settings };
 
 struct OutputStyle {
     bool tsv = false;
+    bool json = false;  // one JSON object per row (console/json_rows.h)
     Palette palette = Palette::None;
     bool quiet = false;      // only the rows that are not good, the messages and the counts that are not complete
     bool silent = false;     // no rows at all
@@ -55,14 +57,18 @@ public:
     // True once a row named a file that no list names (--unlisted).
     bool UnlistedSeen() const { return unlistedSeen_; }
 
+    // The end of the command: the total over its SFV files, as the last JSON object, or as one
+    // readable line after several SFV files (with --quiet only when not all were complete).
+    void PrintTotal();
+
 private:
     void ClearProgressLocked();
     bool Shows(const FileRow& row) const;
     bool Shows(const SfvRow& row) const;
     void PrintReadable(const FileRow& row);
     void PrintSfvRow(const SfvRow& row, const std::string& path);
-    // "tarnel: PATH: REASON" on standard error for an SFV file's error row.
-    void ReportListError(const SfvRow& row);
+    // "tarnel: PATH: REASON" on standard error for an SFV file's error row; the reason.
+    std::string ReportListError(const SfvRow& row);
 
     OutputStyle style_;
     std::FILE* out_;
@@ -74,6 +80,10 @@ private:
     // The reason the verifier gave for the list whose error row comes next.
     std::string unreadList_;
     std::string unreadReason_;
+    // Lines that were no entries, for the list whose count row comes next.
+    std::string notEntriesList_;
+    uint64_t notEntries_ = 0;
+    RowTotals totals_;
 };
 
 }  // namespace tarnel::console

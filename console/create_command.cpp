@@ -62,6 +62,7 @@ bool EndsCommand(CreationOutcome outcome, const CreationState& state) {
 int RunCreateCommand(const Arguments& args, const ConsoleSettings& settings) {
     CreationOutput output;
     output.tsv = args.tsv;
+    output.json = args.json;
     output.quiet = args.quiet;
     output.silent = args.silent;
     output.showProgress = isatty(STDERR_FILENO);

@@ -31,6 +31,10 @@ struct FileRow {
     // Why a listed file is bad without a checksum (it is no file, or could not be opened or read
     // to its end); empty for every other row.
     std::string error;
+    // A listed file's checksum as its line gives it, and the one its bytes gave where they were
+    // read (empty when they were not: missing, unreadable, vouched for by the known-good record).
+    std::string expected;
+    std::string found;
 
     // The hidden caption: the colour as signed decimal text.
     std::string Caption() const { return std::to_string(static_cast<int32_t>(colour)); }

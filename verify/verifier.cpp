@@ -40,6 +40,7 @@ enum class Outcome { Good, Bad, Missing, Unfinished };
 struct Verdict {
     Outcome outcome;
     std::string error;
+    std::string found = {};  // the checksum the file's bytes gave, when they were read
 };
 
 constexpr const char* kNotAFile = "Not a file (a pipe, socket or device)";
@@ -240,6 +241,8 @@ void SfvCheck::CheckEntry(size_t index) {
         verdict = CheckExisting(index, name, path, *entry);
     }
     row.error = verdict.error;
+    row.expected = SfvEntryChecksum(line);
+    row.found = verdict.found;
     switch (verdict.outcome) {
         case Outcome::Good:
             row.status = kStatusGood;
@@ -298,11 +301,11 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& name, const std
     }
     if (AsciiUpper(crc.hex) == AsciiUpper(SfvEntryChecksum(line))) {
         ActOnGood(name, path, key);
-        return {Outcome::Good, ""};
+        return {Outcome::Good, "", crc.hex};
     }
     // The file the verdict is about, as its path finds it: a file that the held folder shows
     // in its place (another file, or the one inside while the path leads elsewhere) is left alone.
-    return {Outcome::Bad, ActOnBad(name, path, true, Fs().Identify(path))};
+    return {Outcome::Bad, ActOnBad(name, path, true, Fs().Identify(path)), crc.hex};
 }
 
 FileCrcResult SfvCheck::EntryCrc(size_t index, const std::string& path, const DirEntry& entry) {

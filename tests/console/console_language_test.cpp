@@ -63,14 +63,14 @@ TEST_F(ConsoleLanguageTest, EnglishByDefaultAndTheChineseOfBeforeUnderZhCn) {
         {"C.UTF-8",
          {"OK       " + folder + "good.bin  4", "BAD      " + folder + "bad.bin  7", "MISSING  " + folder + "gone.bin",
           "", mixed + ": 3 files, 1 good, 1 bad, 1 missing", "OK       " + folder + "good.bin  4", "",
-          one + ": 1 file, 1 good, 0 bad, 0 missing"},
+          one + ": 1 file, 1 good, 0 bad, 0 missing", "total: 2 SFV files, 4 files, 2 good, 1 bad, 1 missing"},
          "tarnel: 'purple' is not a valid integer value\ntarnel: " + mixed + ": 1 line is not an entry\n",
          "Create SFV files for the subfolders too? [y/N] "},
         // The texts the console printed before it spoke English, kept exactly.
         {"zh_CN.UTF-8",
          {" - 好 -  " + folder + "good.bin  4", " -!坏!-  " + folder + "bad.bin  7", "  缺少   " + folder + "gone.bin",
           "", mixed + ": 3 files, 1 good, 1 bad, 1 missing", " - 好 -  " + folder + "good.bin  4", "",
-          one + ": 1 files, 1 good, 0 bad, 0 missing"},
+          one + ": 1 files, 1 good, 0 bad, 0 missing", "total: 2 SFV files, 4 files, 2 good, 1 bad, 1 missing"},
          "tarnel: 'purple' 不是有效整数值\ntarnel: " + mixed + ": 1 line is not an entry\n",
          "是否也要为子文件夹创建 Sfv-文件？ [y/N] "},
     };

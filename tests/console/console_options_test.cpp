@@ -161,6 +161,37 @@ TEST_F(ConsoleOptionsTest, QuietShowsWhatIsWrongAndStatusShowsNothing) {
     EXPECT_EQ(test::FolderNames(made.path()).size(), 2u) << "the SFV file was written";
 }
 
+// After several SFV files one total line; none after one, none in --tsv, none when quiet and
+// everything was complete.
+TEST_F(ConsoleOptionsTest, SeveralSfvFilesEndInOneTotalLine) {
+    WriteSets();
+    const std::string mixed = Q(set_ / "mixed.sfv"), a = Q(set_ / "a.sfv"), nothing = Q(set_ / "nothing.sfv");
+    struct Case {
+        std::string arguments;
+        std::string last;  // empty: no total line
+    };
+    const Case cases[] = {
+        {"-c " + mixed + " " + a, "total: 2 SFV files, 4 files, 2 good, 1 bad, 1 missing"},
+        {"-c " + a + " " + a + " " + nothing, "total: 2 SFV files, 2 files, 2 good, 0 bad, 0 missing, 1 not read"},
+        {"-q -c " + mixed + " " + a, "total: 2 SFV files, 4 files, 2 good, 1 bad, 1 missing"},
+        {"-r " + Q(set_.path()), "total: 3 SFV files, 5 files, 3 good, 1 bad, 1 missing"},
+        {"-c " + a, ""},
+        {"-q -c " + a + " " + a, ""},
+        {"--tsv -c " + mixed + " " + a, ""},
+        {"--status -c " + mixed + " " + a, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ConsoleResult result = program_.Run(c.arguments);
+        const std::string all = Joined(result.out);
+        EXPECT_EQ(test::Occurrences(all, "total: "), c.last.empty() ? 0u : 1u) << all;
+        if (!c.last.empty()) {
+            ASSERT_FALSE(result.out.empty());
+            EXPECT_EQ(result.out.back(), c.last);
+        }
+    }
+}
+
 TEST_F(ConsoleOptionsTest, SetHoldsForOneRunAndLeavesTheSettingsFile) {
     WriteSets();
     const std::string settings = "[System]\r\nRenameRAR=0\r\nTestSubFolders=1\r\n";
