@@ -133,6 +133,14 @@ void ConsoleHost::LinesNotEntries(const std::string& listPath, size_t count) {
                  SafeText(ToNativePath(listPath)).c_str(), count);
 }
 
+void ConsoleHost::FolderLeftOut(const std::string& folder, const std::string& name, const std::string& reason) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ClearProgressLocked();
+    // The name as listed: a backslash in it is a character of the name here.
+    std::fprintf(stderr, "tarnel: %s%s: %s\n", SafeText(ToNativePath(folder)).c_str(), SafeText(name).c_str(),
+                 SafeText(reason).c_str());
+}
+
 void ConsoleHost::ListNotRead(const std::string& listPath, const std::string& reason) {
     std::lock_guard<std::mutex> lock(mutex_);
     unreadList_ = listPath;

@@ -39,6 +39,8 @@ public:
     // Warns on standard error: "tarnel: PATH: N lines are no entries".
     void LinesNotEntries(const std::string& listPath, size_t count) override;
     void ListNotRead(const std::string& listPath, const std::string& reason) override;
+    // On standard error, beside the message row.
+    void FolderLeftOut(const std::string& folder, const std::string& name, const std::string& reason) override;
 
     // What the check command does for the picker and the two progress notifications; unset,
     // the picker keeps every line and the notifications do nothing.

@@ -61,7 +61,7 @@ void CheckSession::QueueFolderRequest(const std::string& path, EntryChoice choic
     FolderScanCalls calls;
     calls.betweenFolders = pumpEvents;
     calls.leftOut = [this](const LeftOutEntry& entry) {
-        windowHost_.AddFileRow(LeftOutRow(entry, NextRun.colors));
+        ReportLeftOut(windowHost_, entry, NextRun.colors);
     };
     QueueFolderSfvs(path, choice, CheckQueue, Run, Options, calls);
 }

@@ -72,7 +72,7 @@ int TDovelThread::Execute() {
         FolderScanCalls calls;
         calls.betweenFolders = [&run] { run.WaitWhilePaused(); };
         calls.leftOut = [this](const LeftOutEntry& entry) {
-            context_.host.AddFileRow(LeftOutRow(entry, context_.runOptions.colors));
+            ReportLeftOut(context_.host, entry, context_.runOptions.colors);
         };
         QueueFolderSfvs(JobPath, Choice, queue, run, context_.options, calls);
     }

@@ -31,6 +31,10 @@ struct FolderScanCalls {
 // folder in the folder column, in the colour of missing files.
 FileRow LeftOutRow(const LeftOutEntry& entry, const ListColors& colors);
 
+// Names a left-out entry to `host`: its message row, then FolderLeftOut with its path and the
+// reason in words.
+void ReportLeftOut(CheckHost& host, const LeftOutEntry& entry, const ListColors& colors);
+
 // True for a file name a scan queues: an SFV file's, and a digest list's (core/checksum_list.h)
 // with `otherLists`.
 bool IsListJobName(const std::string& name, bool otherLists);

@@ -105,7 +105,8 @@ std::optional<std::string> FolderWalk::Next() {
         waiting_.pop_front();
         LeftOutEntry leftOut;
         if (Reach(node, &leftOut)) return node->path;
-        leftOut_.push_back(std::move(leftOut));
+        // A start folder that is not there is no folder left out: the caller finds nothing.
+        if (node != start_ || Fs().Attributes(node->path) != kInvalidAttributes) leftOut_.push_back(std::move(leftOut));
     }
     if (const std::shared_ptr<const Node> link = NextLink()) return link->path;
     chain_.clear();

@@ -87,4 +87,9 @@ void WindowThreadHost::ListNotRead(const std::string& listPath, const std::strin
     SendAfterRows([&] { target_.ListNotRead(listPath, reason); });
 }
 
+void WindowThreadHost::FolderLeftOut(const std::string& folder, const std::string& name,
+                                     const std::string& reason) {
+    SendAfterRows([&] { target_.FolderLeftOut(folder, name, reason); });
+}
+
 }  // namespace tarnel

@@ -44,6 +44,7 @@ public:
     void PlaySound(SoundEvent event) override;
     void LinesNotEntries(const std::string& listPath, size_t count) override;
     void ListNotRead(const std::string& listPath, const std::string& reason) override;
+    void FolderLeftOut(const std::string& folder, const std::string& name, const std::string& reason) override;
 
 private:
     // The worker waits when this many rows are queued and the window thread has not come to

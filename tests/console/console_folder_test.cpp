@@ -1,6 +1,7 @@
 // The console program's folder checks, picking modes and run control, on real files: the real
 // binary runs with a pipe or a terminal of its own as standard input.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <termios.h>
 
 #include <algorithm>
@@ -142,6 +143,22 @@ TEST_F(ConsoleFolderTest, FolderPickingAsksForEveryFile) {
     const ConsoleResult run = RunWithPipes({"-TestFolderS", SetFolder()}, "2\nq\n");
     EXPECT_EQ((Lines{a + "\t1\t1\t0\t0", b + "\t0\t0\t0\t0"}), CountRows(run.out));
     EXPECT_EQ(2u, Occurrences(run.err, kPrompt));
+}
+
+// A set deeper than PATH_MAX is found and checked, and a folder the scan leaves out (here one
+// whose name holds a backslash, which no path can carry) is named on standard error beside its
+// row.
+TEST_F(ConsoleFolderTest, DeepSetsAreCheckedAndLeftOutFoldersAreNamedOnStandardError) {
+    std::string deep;
+    for (int level = 0; level < 24; ++level) deep += std::string(200, static_cast<char>('a' + level)) + "\\";
+    const std::string sfv = Sfv(deep + "deep.sfv", {"d.bin"});
+    ASSERT_GT(sfv.size(), 4096u);
+    set_.MakeFolder("top");
+    ASSERT_EQ(::mkdir((SetFolder() + "top/back\\slash").c_str(), 0755), 0);
+    const ConsoleResult run = RunWithPipes({"-TestFolder", SetFolder()}, "");
+    EXPECT_EQ(CountRows(run.out), Lines{sfv + "\t1\t1\t0\t0"});
+    EXPECT_NE(run.err.find("tarnel: " + SetFolder() + "top/back\\slash: not searched"), std::string::npos) << run.err;
+    EXPECT_EQ(0, run.status);
 }
 
 TEST_F(ConsoleFolderTest, FolderWithoutSfvFilesSaysSo) {
