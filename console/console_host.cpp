@@ -137,8 +137,8 @@ void ConsoleHost::FolderLeftOut(const std::string& folder, const std::string& na
     std::lock_guard<std::mutex> lock(mutex_);
     ClearProgressLocked();
     // The name as listed: a backslash in it is a character of the name here.
-    std::fprintf(stderr, "tarnel: %s%s: %s\n", SafeText(ToNativePath(folder)).c_str(), SafeText(name).c_str(),
-                 SafeText(reason).c_str());
+    std::fprintf(stderr, Tr("tarnel: %s%s: not searched: %s\n"), SafeText(ToNativePath(folder)).c_str(),
+                 SafeText(name).c_str(), SafeText(LocalizedText(reason)).c_str());
 }
 
 void ConsoleHost::ListNotRead(const std::string& listPath, const std::string& reason) {

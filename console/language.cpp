@@ -63,6 +63,7 @@ const EngineText kWholeTexts[] = {
 const EngineText kInnerTexts[] = {
     {"名称无法写成路径", Untranslated("name that cannot be written in a path")},
     {"链接通向已搜索的文件夹", Untranslated("link to a folder searched already")},
+    {"无法进入文件夹", Untranslated("folder that cannot be entered")},
     {"读取进程文件错误！！", Untranslated("error reading the progress file!!")},
     {"写入进程文件错误！！", Untranslated("error writing the progress file!!")},
 };

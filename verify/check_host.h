@@ -82,7 +82,7 @@ public:
     }
     // A folder scan did not enter the folder (or queue the SFV file) `name` of `folder` (a full
     // path ending in a backslash; the name as listed, which may hold a backslash on POSIX), for
-    // `reason` in words. Called after its message row; a host that has no place for it ignores it.
+    // `reason` (the words of its message row). Called after its message row; a host that has no place for it ignores it.
     virtual void FolderLeftOut(const std::string& folder, const std::string& name, const std::string& reason) {
         static_cast<void>(folder);
         static_cast<void>(name);

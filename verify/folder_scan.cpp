@@ -29,19 +29,8 @@ FileRow LeftOutRow(const LeftOutEntry& entry, const ListColors& colors) {
 
 void ReportLeftOut(CheckHost& host, const LeftOutEntry& entry, const ListColors& colors) {
     host.AddFileRow(LeftOutRow(entry, colors));
-    std::string reason;
-    switch (entry.reason) {
-        case LeftOutReason::UnwritableName:
-            reason = "not searched: the name cannot be written in a path";
-            break;
-        case LeftOutReason::LeadsBack:
-            reason = "not searched: a link to a folder searched already, or to one that holds it";
-            break;
-        case LeftOutReason::CannotEnter:
-            reason = "not searched: the folder cannot be entered (" + entry.detail + ")";
-            break;
-    }
-    host.FolderLeftOut(entry.folder, entry.name, reason);
+    const std::string detail = entry.detail.empty() ? std::string() : " (" + entry.detail + ")";
+    host.FolderLeftOut(entry.folder, entry.name, LeftOutText(entry.reason) + detail);
 }
 
 void QueueFolderSfvs(const std::string& path, EntryChoice choice, CheckQueue& queue, RunState& run,

@@ -157,7 +157,9 @@ TEST_F(ConsoleFolderTest, DeepSetsAreCheckedAndLeftOutFoldersAreNamedOnStandardE
     ASSERT_EQ(::mkdir((SetFolder() + "top/back\\slash").c_str(), 0755), 0);
     const ConsoleResult run = RunWithPipes({"-TestFolder", SetFolder()}, "");
     EXPECT_EQ(CountRows(run.out), Lines{sfv + "\t1\t1\t0\t0"});
-    EXPECT_NE(run.err.find("tarnel: " + SetFolder() + "top/back\\slash: not searched"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("tarnel: " + SetFolder() + "top/back\\slash: not searched: name that cannot be written in a path\n"),
+              std::string::npos)
+        << run.err;
     EXPECT_EQ(0, run.status);
 }
 
