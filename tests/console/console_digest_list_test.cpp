@@ -117,6 +117,20 @@ TEST_F(ConsoleDigestListTest, UnlistedRowsAfterTheListAndStrict) {
                                               FileRowLine(kMissingCaption, "sub\\sample.avi", folder, " 未列出", "2")}));
     EXPECT_EQ(unlisted.out.back(), "S\t\t" + NativeOf(set_ / "set.md5") + "\t1\t1\t0\t0");
     EXPECT_EQ(program_.Run("--tsv --unlisted --strict -c " + list).status, 1);
+    // In --json an unlisted file is a file object of the status "unlisted", with no checksums; the
+    // list object's counts are the list's.
+    const ConsoleResult json = program_.Run("--json --unlisted -c " + list);
+    EXPECT_EQ(json.status, 0) << json.err;
+    const std::string stray = "{\"type\":\"file\",\"name\":\"stray.bin\",\"folder\":\"" + NativeOf(set_.path()) +
+                              "\",\"status\":\"unlisted\",\"size\":3,\"expected\":null,\"found\":null,\"reason\":null}";
+    EXPECT_NE(std::find(json.out.begin(), json.out.end(), stray), json.out.end()) << json.out.front();
+    int listObjects = 0;
+    for (const std::string& line : json.out) {
+        if (line.rfind("{\"type\":\"list\"", 0) != 0) continue;
+        ++listObjects;
+        EXPECT_NE(line.find("\"total\":1,\"good\":1,\"bad\":0,\"missing\":0"), std::string::npos) << line;
+    }
+    EXPECT_EQ(listObjects, 1);
     set_.Write("stray.bin_MISSING", "");
     EXPECT_EQ(program_.Run("--tsv --strict -c " + list).status, 0) << "--strict alone reports nothing";
 }
