@@ -65,6 +65,15 @@ PickerModel::PickerModel(std::string_view text, PickerItems items, PickerTextFol
 }
 
 std::string PickerModel::KeptText() const {
+    // With every mark alike no line needs its item looked up (and no text folded).
+    const bool allKept = std::all_of(checked_.begin(), checked_.end(), [](bool c) { return c; });
+    const bool noneKept = std::none_of(checked_.begin(), checked_.end(), [](bool c) { return c; });
+    if (noneKept) return std::string();
+    if (allKept) {
+        std::string kept;
+        for (const std::string& line : lines_) kept += line + "\r\n";
+        return kept;
+    }
     // Folded text -> the first item with it, so each line finds its item in constant time.
     std::unordered_map<std::string, size_t> firstItem;
     firstItem.reserve(shown_.size());

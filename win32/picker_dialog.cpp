@@ -53,11 +53,14 @@ struct PickerState {
     PickerModel model;
     PickerBounds& bounds;
     HWND list = nullptr;
+    WNDPROC listProc = nullptr;  // the list view's own procedure, behind MarkProc
     HWND buttons[kPickerButtonCount] = {};
     HFONT font = nullptr;    // "宋体", 12 pixels
     HFONT okFont = nullptr;  // the OK button's, 13 pixels
-    int textWidth = 0;       // the widest item text, for the list's one column
+    int textWidth = 0;       // the widest item text measured so far, for the list's one column
+    size_t measured = 0;     // items whose text width is known
     bool layoutReady = false;
+    std::wstring shownText;  // the text last handed to the list, kept until it asks again
     std::string result;
 };
 
@@ -100,45 +103,140 @@ std::vector<WORD> PickerTemplate() {
     return words;
 }
 
-std::vector<bool> ReadStates(HWND list, UINT mask, UINT wanted) {
-    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    std::vector<bool> states(static_cast<size_t>(std::max(count, 0)));
-    for (int i = 0; i < count; ++i) {
-        states[static_cast<size_t>(i)] = (SendMessageW(list, LVM_GETITEMSTATE, i, mask) & mask) == wanted;
+// The list is virtual: it holds no items, only their count, and asks for what it shows
+// (LVN_GETDISPINFOW); the check marks live in the model, so checking every item is one change
+// and a list of any length opens at once. Selection and focus stay the list's own.
+std::vector<bool> ReadSelection(HWND list, size_t count) {
+    std::vector<bool> selected(count);
+    for (int i = -1; (i = static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, i, LVNI_SELECTED))) >= 0;) {
+        if (static_cast<size_t>(i) < count) selected[static_cast<size_t>(i)] = true;
     }
-    return states;
+    return selected;
 }
 
-std::vector<bool> ReadChecks(HWND list) { return ReadStates(list, LVIS_STATEIMAGEMASK, kCheckedImage); }
-std::vector<bool> ReadSelection(HWND list) { return ReadStates(list, LVIS_SELECTED, LVIS_SELECTED); }
-
-void SetCheck(HWND list, int index, bool checked) {
-    LVITEMW item{};
-    item.stateMask = LVIS_STATEIMAGEMASK;
-    item.state = checked ? kCheckedImage : kUncheckedImage;
-    SendMessageW(list, LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&item));
-}
-
-// Writes the marks that differ from what the list shows.
-void WriteChecks(HWND list, const std::vector<bool>& before, const std::vector<bool>& after) {
-    for (size_t i = 0; i < after.size() && i < before.size(); ++i) {
-        if (before[i] != after[i]) SetCheck(list, static_cast<int>(i), after[i]);
+// Marks set from outside, as LVM_SETITEMSTATE with the check box image (item -1: all of them).
+void SetMarks(PickerState& state, int index, bool checked) {
+    std::vector<bool>& marks = state.model.Checked();
+    if (index < 0) {
+        std::fill(marks.begin(), marks.end(), checked);
+        InvalidateRect(state.list, nullptr, FALSE);
+    } else if (static_cast<size_t>(index) < marks.size()) {
+        marks[static_cast<size_t>(index)] = checked;
+        SendMessageW(state.list, LVM_REDRAWITEMS, index, index);
     }
 }
 
-// FillCheckList: one checked item per line, item i for line i.
-void FillCheckList(PickerState& state) {
-    HWND list = state.list;
-    const PickerModel& model = state.model;
-    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(list, LVM_SETITEMCOUNT, model.Count(), 0);
-    for (size_t i = 0; i < model.Count(); ++i) {
-        const int index = InsertListItem(list, static_cast<int>(i), model.ShownText(i), 0, false);
-        if (index >= 0) SetCheck(list, index, true);
+void ToggleMark(PickerState& state, int index) {
+    if (index >= 0 && static_cast<size_t>(index) < state.model.Count()) {
+        SetMarks(state, index, !state.model.Checked()[static_cast<size_t>(index)]);
     }
-    SendMessageW(list, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
-    state.textWidth = static_cast<int>(SendMessageW(list, LVM_GETCOLUMNWIDTH, 0, 0));
-    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+}
+
+// The list view's procedure in front of its own: the check marks it cannot keep (a virtual list
+// keeps none) are the model's, whether a user clicks a check box, presses the space bar on an
+// item or a caller sets a mark; everything else goes on to the list view.
+LRESULT CALLBACK MarkProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* state = reinterpret_cast<PickerState*>(GetWindowLongPtrW(list, GWLP_USERDATA));
+    switch (message) {
+        case LVM_SETITEMSTATE: {
+            auto* item = reinterpret_cast<LVITEMW*>(lParam);
+            if (item == nullptr || (item->stateMask & LVIS_STATEIMAGEMASK) == 0) break;
+            SetMarks(*state, static_cast<int>(wParam), (item->state & LVIS_STATEIMAGEMASK) == kCheckedImage);
+            LVITEMW rest = *item;
+            rest.stateMask &= ~LVIS_STATEIMAGEMASK;
+            if (rest.stateMask == 0) return TRUE;
+            return CallWindowProcW(state->listProc, list, message, wParam, reinterpret_cast<LPARAM>(&rest));
+        }
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: {
+            LVHITTESTINFO hit{};
+            hit.pt = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            const int index = static_cast<int>(SendMessageW(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+            if (index >= 0 && (hit.flags & LVHT_ONITEMSTATEICON) != 0) {
+                ToggleMark(*state, index);
+                return 0;
+            }
+            break;
+        }
+        case WM_KEYDOWN:
+            if (wParam == VK_SPACE) {
+                ToggleMark(*state, static_cast<int>(SendMessageW(list, LVM_GETNEXTITEM, -1, LVNI_FOCUSED)));
+                return 0;
+            }
+            break;
+        case WM_CHAR:
+            if (wParam == L' ') return 0;  // the space bar marks; it searches for no item
+            break;
+        default:
+            break;
+    }
+    return CallWindowProcW(state->listProc, list, message, wParam, lParam);
+}
+
+// LVN_GETDISPINFOW: an item's text and check box image, from the model.
+void GiveItem(PickerState& state, LVITEMW& item) {
+    if (item.iItem < 0 || static_cast<size_t>(item.iItem) >= state.model.Count()) return;
+    const size_t index = static_cast<size_t>(item.iItem);
+    if ((item.mask & LVIF_TEXT) != 0 && item.pszText != nullptr && item.cchTextMax > 0) {
+        state.shownText = WideFromEngine(state.model.ShownText(index));
+        const size_t room = static_cast<size_t>(item.cchTextMax) - 1;
+        const size_t length = std::min(state.shownText.size(), room);
+        std::copy_n(state.shownText.data(), length, item.pszText);
+        item.pszText[length] = L'\0';
+    }
+    if ((item.mask & LVIF_STATE) != 0) {
+        item.state = (item.state & ~LVIS_STATEIMAGEMASK) |
+                     (state.model.Checked()[index] ? kCheckedImage : kUncheckedImage);
+        item.stateMask |= LVIS_STATEIMAGEMASK;
+    }
+}
+
+// How many item widths are measured at a time, between the picker's other messages, so that it
+// answers while a long list is measured.
+constexpr size_t kMeasuredPerStep = 4000;
+constexpr UINT_PTR kMeasureTimerId = 1;
+
+// The one column's width for the texts measured so far: the widest text, the check box and the
+// list view's margins.
+int ColumnWidthFor(int widestText) {
+    const int checkBox = GetSystemMetrics(SM_CXSMICON);
+    return widestText + checkBox + 2 * GetSystemMetrics(SM_CXEDGE) + 12;
+}
+
+// Measures the next items' texts; true when some remain.
+bool MeasureSomeItems(PickerState& state) {
+    HDC dc = GetDC(state.list);
+    HGDIOBJ oldFont = SelectObject(dc, state.font);
+    int widest = 0;
+    const size_t end = std::min(state.model.Count(), state.measured + kMeasuredPerStep);
+    for (; state.measured < end; ++state.measured) {
+        const std::wstring text = WideFromEngine(state.model.ShownText(state.measured));
+        SIZE size{};
+        if (GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size)) {
+            widest = std::max<int>(widest, size.cx);
+        }
+    }
+    SelectObject(dc, oldFont);
+    ReleaseDC(state.list, dc);
+    state.textWidth = std::max(state.textWidth, ColumnWidthFor(widest));
+    return state.measured < state.model.Count();
+}
+
+// FillCheckList: one checked item per line, item i for line i. The column's width follows the
+// texts as they are measured, a step at a time (MeasureStep).
+void FillCheckList(HWND dialog, PickerState& state) {
+    SendMessageW(state.list, LVM_SETITEMCOUNT, state.model.Count(), 0);
+    if (MeasureSomeItems(state)) SetTimer(dialog, kMeasureTimerId, USER_TIMER_MINIMUM, nullptr);
+}
+
+// The one column is as wide as the widest text, and at least as wide as the list.
+void FitColumn(const PickerState& state) {
+    RECT client{};
+    GetClientRect(state.list, &client);
+    const int width = std::max<int>(state.textWidth, client.right);
+    if (width != static_cast<int>(SendMessageW(state.list, LVM_GETCOLUMNWIDTH, 0, 0))) {
+        SendMessageW(state.list, LVM_SETCOLUMNWIDTH, 0, width);
+    }
 }
 
 // FormResize: the controls by the window's outer size.
@@ -157,12 +255,14 @@ void Layout(HWND dialog, PickerState& state) {
     place(state.list, layout.list);
     for (int i = 0; i < kPickerButtonCount; ++i) place(state.buttons[i], layout.buttons[i]);
     if (positions) EndDeferWindowPos(positions);
-
-    // The one column is as wide as the widest text, and at least as wide as the list.
-    RECT client{};
-    GetClientRect(state.list, &client);
-    SendMessageW(state.list, LVM_SETCOLUMNWIDTH, 0, std::max<LONG>(state.textWidth, client.right));
+    FitColumn(state);
     InvalidateRect(dialog, nullptr, TRUE);
+}
+
+// A further step of measuring the items' texts, the column widened to what it found.
+void MeasureStep(HWND dialog, PickerState& state) {
+    if (!MeasureSomeItems(state)) KillTimer(dialog, kMeasureTimerId);
+    FitColumn(state);
 }
 
 void CreateControls(HWND dialog, PickerState& state) {
@@ -181,8 +281,12 @@ void CreateControls(HWND dialog, PickerState& state) {
     }
     state.list = CreateWindowExW(
         WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-        WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS, 0, 0, 10,
-        10, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerListId)), instance, nullptr);
+        WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS | LVS_OWNERDATA,
+        0, 0, 10, 10, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kPickerListId)), instance, nullptr);
+    SetWindowLongPtrW(state.list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state));
+    state.listProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(state.list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MarkProc)));
+    SendMessageW(state.list, LVM_SETCALLBACKMASK, LVIS_STATEIMAGEMASK, 0);
     SendMessageW(state.list, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
     SendMessageW(state.list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT,
                  LVS_EX_CHECKBOXES | LVS_EX_FULLROWSELECT);
@@ -198,7 +302,7 @@ void OnInitDialog(HWND dialog, PickerState& state) {
     const PickerRect place =
         PlacePicker(state.bounds, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     SetWindowPos(dialog, HWND_TOPMOST, place.left, place.top, place.width, place.height, SWP_NOACTIVATE);
-    FillCheckList(state);
+    FillCheckList(dialog, state);
     state.layoutReady = true;
     Layout(dialog, state);
     SetFocus(state.buttons[0]);  // the first control in tab order
@@ -211,7 +315,6 @@ void FocusList(HWND dialog, const PickerState& state) {
 // The picker closes: the kept lines after OK, nothing otherwise; the bounds in both cases.
 void Close(HWND dialog, PickerState& state, bool confirmed) {
     if (confirmed) {
-        state.model.Checked() = ReadChecks(state.list);
         state.result = state.model.KeptText();
     } else {
         state.result.clear();
@@ -227,11 +330,11 @@ void Close(HWND dialog, PickerState& state, bool confirmed) {
 }
 
 void OnButton(HWND dialog, PickerState& state, PickerButton button) {
-    const std::vector<bool> before = ReadChecks(state.list);
-    std::vector<bool> after = before;
-    const bool handled = ChkAllClick(button, after) || ChkSelClick(button, ReadSelection(state.list), after);
+    std::vector<bool>& marks = state.model.Checked();
+    const bool handled = ChkAllClick(button, marks) ||
+                         ChkSelClick(button, ReadSelection(state.list, state.model.Count()), marks);
     if (!handled) return;
-    WriteChecks(state.list, before, after);
+    InvalidateRect(state.list, nullptr, FALSE);
     FocusList(dialog, state);
 }
 
@@ -281,6 +384,16 @@ INT_PTR CALLBACK PickerProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             return TRUE;
         case WM_COMMAND:
             OnCommand(dialog, *state, LOWORD(wParam));
+            return TRUE;
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(lParam);
+            if (header->hwndFrom != state->list || header->code != LVN_GETDISPINFOW) return FALSE;
+            GiveItem(*state, reinterpret_cast<NMLVDISPINFOW*>(lParam)->item);
+            return TRUE;
+        }
+        case WM_TIMER:
+            if (wParam != kMeasureTimerId) return FALSE;
+            MeasureStep(dialog, *state);
             return TRUE;
         default:
             return FALSE;

@@ -249,6 +249,91 @@ TEST(PickerWindowTest, UncheckingEverythingGivesAnEmptyText) {
               }));
 }
 
+// The point of an item's check box in the list, found by the list's own hit test.
+POINT CheckBoxPoint(HWND picker, int index) {
+    RECT bounds{};
+    bounds.left = LVIR_BOUNDS;
+    SendMessageA(List(picker), LVM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&bounds));
+    for (int x = bounds.left; x < bounds.left + 60; ++x) {
+        LVHITTESTINFO hit{};
+        hit.pt = {x, (bounds.top + bounds.bottom) / 2};
+        SendMessageA(List(picker), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+        if (hit.iItem == index && (hit.flags & LVHT_ONITEMSTATEICON) != 0) return hit.pt;
+    }
+    ADD_FAILURE() << "no check box found for item " << index;
+    return {0, 0};
+}
+
+// What a user's click or key sends, handled by the picker's thread in its turn.
+void ClickAt(HWND picker, POINT point) {
+    const LPARAM at = MAKELPARAM(point.x, point.y);
+    PostMessageA(List(picker), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(List(picker), WM_LBUTTONUP, 0, at);
+    SendMessageA(picker, WM_NULL, 0, 0);  // returns once the posted messages are handled
+}
+
+void PressSpace(HWND picker) {
+    PostMessageA(List(picker), WM_KEYDOWN, VK_SPACE, 1);
+    PostMessageA(List(picker), WM_CHAR, ' ', 1);
+    PostMessageA(List(picker), WM_KEYUP, VK_SPACE, 0xC0000001);
+    SendMessageA(picker, WM_NULL, 0, 0);
+}
+
+TEST(PickerWindowTest, AClickOnACheckBoxAndTheSpaceBarToggleAMark) {
+    PickerBounds bounds;
+    const std::string result =
+        RunDriven("a\r\nb\r\nc\r\nd\r\n", PickerItems::WholeLines, bounds, [](HWND picker) {
+            ClickAt(picker, CheckBoxPoint(picker, 0));
+            EXPECT_FALSE(IsChecked(picker, 0));
+            ClickAt(picker, CheckBoxPoint(picker, 3));
+            ClickAt(picker, CheckBoxPoint(picker, 3));
+            EXPECT_TRUE(IsChecked(picker, 3));  // twice: checked again
+            SendMessageA(picker, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(List(picker)), TRUE);
+            SetItemState(picker, 2, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
+            PressSpace(picker);
+            EXPECT_FALSE(IsChecked(picker, 2));
+            EXPECT_TRUE(IsChecked(picker, 1));
+            Click(picker, kPickerButtonOkId);
+        });
+    EXPECT_EQ("b\r\nd\r\n", result);
+}
+
+// A list of 200,000 items, as a large set has: every item is there at once, the marks of all of
+// them change in one step, and the column grows to the widest text, measured while the picker
+// answers (the last line is the widest).
+TEST(PickerWindowTest, ALongListShowsEveryItemAndItsColumnFitsTheWidestText) {
+    std::string lines;
+    const int count = 200000;
+    for (int i = 0; i < count - 1; ++i) lines += "part" + std::to_string(i) + ".rar 0123ABCD\r\n";
+    const std::string widest = "the widest name of all the parts in this very long list.rar";
+    lines += widest + " 89ABCDEF\r\n";
+    PickerBounds bounds;
+    const std::string result = RunDriven(lines, PickerItems::EntryNames, bounds, [&](HWND picker) {
+        ASSERT_EQ(count, ItemCount(picker));
+        EXPECT_EQ(widest, ItemText(picker, count - 1));
+        EXPECT_EQ("part123456.rar", ItemText(picker, 123456));
+        Click(picker, kPickerButtonUaId);
+        EXPECT_FALSE(IsChecked(picker, 0));
+        EXPECT_FALSE(IsChecked(picker, count - 1));
+        SetChecked(picker, count - 1, true);
+        // The column: at least as wide as the widest text in the list's font, once measured.
+        HDC dc = GetDC(List(picker));
+        SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(List(picker), WM_GETFONT, 0, 0)));
+        const std::wstring wide = WideFromEngine(widest);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, wide.data(), static_cast<int>(wide.size()), &size);
+        ReleaseDC(List(picker), dc);
+        int width = 0;
+        for (int i = 0; i < 1000 && width < size.cx; ++i) {
+            width = static_cast<int>(SendMessageA(List(picker), LVM_GETCOLUMNWIDTH, 0, 0));
+            Sleep(10);
+        }
+        EXPECT_GE(width, size.cx);
+        Click(picker, kPickerButtonOkId);
+    });
+    EXPECT_EQ(widest + " 89ABCDEF\r\n", result);
+}
+
 // ---- Closing ---------------------------------------------------------------------------------
 
 TEST(PickerWindowTest, CancelEscapeAndTheCloseBoxGiveNothing) {
