@@ -16,12 +16,12 @@
 
 #include "app/run_control.h"
 #include "app/start_role.h"
-#include "app/stored_texts.h"
 #include "console/colour_rule.h"
 #include "console/console_host.h"
 #include "console/console_picker.h"
 #include "console/native_path.h"
 #include "console/output_check.h"
+#include "console/progress_line.h"
 #include "console/safe_text.h"
 #include "console/standard_input_list.h"
 #include "console/terminal_keys.h"
@@ -65,7 +65,7 @@ private:
     SyncCallQueue calls_;
     CheckSession session_;
     RunControl control_;
-    ProgressDisplay display_;
+    std::optional<Clock::time_point> sfvStart_;  // when the entries of the SFV file being checked began
     std::optional<Clock::time_point> nextTick_;
     std::optional<Clock::time_point> haltDeadline_;
     int escapes_ = 0;
@@ -92,8 +92,7 @@ CheckCommand::CheckCommand(const Arguments& args, const ProgramFolders& folders,
       calls_([this] { events_.Wake(); }),
       // The console's rows are printed under a lock, so the worker prints them itself.
       session_(host_, calls_, RowHandOff::Direct),
-      control_(session_),
-      display_(MainTitleText()) {
+      control_(session_) {
     ConfigureSession(folders);
     ConnectHost();
 }
@@ -108,11 +107,11 @@ void CheckCommand::ConfigureSession(const ProgramFolders& folders) {
 void CheckCommand::ConnectHost() {
     host_.onSfvStarted = [this] {
         const Clock::time_point now = Clock::now();
-        display_.SfvStarted(now);
+        sfvStart_ = now;
         nextTick_ = now + std::chrono::seconds(1);
     };
     host_.onSfvFinished = [this] {
-        display_.SfvFinished(session_.Run);
+        sfvStart_.reset();
         nextTick_.reset();
         host_.ShowProgress("");
     };
@@ -177,9 +176,18 @@ void CheckCommand::Tick(Clock::time_point now) {
     // Once a second; a tick missed while a hand-off ran is not made up for.
     *nextTick_ += std::chrono::seconds(1);
     if (*nextTick_ <= now) *nextTick_ = now + std::chrono::seconds(1);
-    if (display_.Tick(session_.Run, settings_.ShowETASpeed1, now) && showProgress_) {
-        host_.ShowProgress(display_.Caption());
-    }
+    if (!showProgress_ || !sfvStart_) return;
+    const RunState& run = session_.Run;
+    ProgressFigures figures;
+    figures.filesDone = run.EntriesDone;
+    figures.filesTotal = run.EntriesTotal;
+    figures.bytesDone = run.BytesDone;
+    figures.bytesTotal = run.BytesTotal;
+    figures.seconds = std::chrono::duration<double>(now - *sfvStart_).count();
+    figures.listsTaken = run.JobsTaken;
+    figures.listsTotal = run.JobsTotal;
+    figures.paused = run.Paused();
+    host_.ShowProgress(ProgressLine(figures));
 }
 
 bool CheckCommand::CheckPath(const std::string& nativePath) {

@@ -25,6 +25,9 @@ public:
     std::atomic<int32_t> JobsTotal{0};
     std::atomic<uint64_t> BytesDone{0};
     std::atomic<uint64_t> BytesTotal{0};
+    // The entries of the SFV file being checked, and how many of them have their row.
+    std::atomic<int32_t> EntriesTotal{0};
+    std::atomic<int32_t> EntriesDone{0};
 
     bool Paused() const { return pause_.load() != 0; }
     void SetPause(bool on) { pause_.store(on ? 1 : 0); }

@@ -136,6 +136,8 @@ void SfvCheck::Run(EntryChoice choice) {
 
     ctx_.host.SetBusyCursor(true);
     counts_.total = static_cast<int32_t>(entries_.size());
+    ctx_.run.EntriesDone = 0;
+    ctx_.run.EntriesTotal = counts_.total;
     started_ = true;
     ctx_.host.SfvStarted();
     CheckEntries();
@@ -166,6 +168,7 @@ void SfvCheck::CheckEntries() {
         }
         if (prefetch_) prefetch_->Reach(next);
         CheckEntry(next);
+        ++ctx_.run.EntriesDone;
         if (run.SkipSfvFlag) MessageRow("正在跳过 Sfv 文档..");
         if (run.StopFlag) MessageRow("队列已清除..");
     }

@@ -247,6 +247,38 @@ TEST_F(ConsoleOptionsTest, UsageErrorsSayWhatIsWrongAndDoNothing) {
     }
 }
 
+// On a terminal, progress on standard error: the files and bytes done of their totals, the speed
+// and the time left; it is cleared before the next row, and off a terminal nothing is shown.
+TEST_F(ConsoleOptionsTest, ProgressOnATerminalShowsFilesBytesSpeedAndTimeLeft) {
+    const std::string slow = test::RandomBytes(2 * 1024 * 1024, 3);
+    set_.Write("a.bin", "alpha");
+    set_.Write("slow.bin", slow);
+    set_.Write("p.sfv", Entry("a.bin", "alpha") + "\r\n" + Entry("slow.bin", slow) + "\r\n");
+    const std::vector<std::string> environment = test::FaultVariables("slow:slow.bin:0");
+    std::vector<std::string> withTerm = environment;
+    withTerm.push_back("TERM=xterm");
+    termios after{};
+    const ConsoleResult shown =
+        program_.RunOnTerminal({"-c", NativeOf(set_ / "p.sfv")}, "", {}, &after, withTerm);
+    const std::string text = Joined(shown.out);
+    const size_t progress = text.find("file 1 of 2, ");
+    ASSERT_NE(progress, std::string::npos) << text;
+    const size_t end = text.find('\r', progress);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = text.substr(progress, end - progress);
+    EXPECT_NE(line.find(" of 2.0 MiB, "), std::string::npos) << line;
+    EXPECT_NE(line.find("/s, "), std::string::npos) << line;
+    EXPECT_NE(line.find(" left"), std::string::npos) << line;
+    EXPECT_EQ(text.compare(end, 4, "\r\033[K"), 0) << "cleared before the next row";
+    EXPECT_NE(text.find("OK       " + NativeOf(set_ / "slow.bin")), std::string::npos) << text;
+
+    std::string prefix = "env";
+    for (const std::string& variable : environment) prefix += " " + ShellQuote(variable);
+    const ConsoleResult piped = program_.Run("-c " + Q(set_ / "p.sfv"), "", prefix);
+    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(piped.status, 0);
+}
+
 // Colour on a terminal unless NO_COLOR or TERM=dumb says otherwise, or as --color says; the
 // terminal's own green, red and yellow unless the settings' colours are asked for.
 TEST_F(ConsoleOptionsTest, RowsAreColouredByTheRules) {

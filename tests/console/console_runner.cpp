@@ -56,6 +56,12 @@ std::string Faults(const std::string& rules) {
            " ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:verify_asan_link_order=0\"";
 }
 
+std::vector<std::string> FaultVariables(const std::string& rules) {
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    return {std::string("LD_PRELOAD=") + TARNEL_FAULT_LIBRARY, "TARNEL_FAULTS=" + rules,
+            std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":verify_asan_link_order=0"};
+}
+
 ConsoleProgram::ConsoleProgram() : binary_(NativeOf(folder_ / "bin\\tarnel")) {
     // The program speaks English unless a test asks for another language (LC_ALL on its command).
     setenv("LC_ALL", "C.UTF-8", 1);

@@ -102,6 +102,9 @@ private:
 // rules ("op:path part:n[:errno]", separated by ";").
 std::string Faults(const std::string& rules);
 
+// The same as variables ("NAME=VALUE") for RunOnTerminal's environment.
+std::vector<std::string> FaultVariables(const std::string& rules);
+
 // The names in a folder, without "." and "..", sorted.
 std::vector<std::string> FolderNames(const std::string& folder);
 // Every file under `folder` ("sub\\name") with its contents, and every sub-folder ("sub\\")
