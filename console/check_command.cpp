@@ -233,7 +233,7 @@ int CheckCommand::Run() {
         std::string error;
         std::optional<std::string> text = ReadStandardInput(error);
         if (!text) {
-            std::fprintf(stderr, "tarnel: -: %s\n", SafeText(error).c_str());
+            std::fprintf(stderr, "tarnel: -: %s\n", SafeText(error).c_str());  // the system's words
             return kExitIncomplete;
         }
         // A current folder that cannot be resolved is named when the path's turn comes.

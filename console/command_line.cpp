@@ -30,7 +30,7 @@ struct OptionRow {
 
 bool SetCommand(Arguments& args, Command command, std::string& problem) {
     if (args.command != Command::None && args.command != command) {
-        problem = "only one of -c, -r and --create (or of the -TestFile forms) can be given";
+        problem = Tr("only one of -c, -r and --create (or of the -TestFile forms) can be given");
         return false;
     }
     args.command = command;
@@ -48,7 +48,7 @@ bool SetColour(Arguments& args, const char* value, std::string& problem) {
     } else if (when == "settings") {
         args.colour = ColourChoice::Settings;
     } else {
-        problem = "--color takes auto, always, never or settings, not '" + std::string(when) + "'";
+        problem = FillIn(Tr("--color takes auto, always, never or settings, not '%s'"), std::string(when));
         return false;
     }
     return true;
@@ -58,7 +58,7 @@ bool AddOverride(Arguments& args, const char* value, std::string& problem) {
     const std::string_view text = value;
     const size_t equals = text.find('=');
     if (equals == 0 || equals == std::string_view::npos) {
-        problem = "--set takes KEY=VALUE, not '" + std::string(text) + "'";
+        problem = FillIn(Tr("--set takes KEY=VALUE, not '%s'"), std::string(text));
         return false;
     }
     SettingOverride override{std::string(text.substr(0, equals)), std::string(text.substr(equals + 1))};
@@ -82,7 +82,7 @@ bool SetListType(Arguments& args, const char* value, std::string& problem) {
 
 bool SetSettingsFile(Arguments& args, const char* value, std::string& problem) {
     if (*value == '\0') {
-        problem = "--settings needs a file";
+        problem = Tr("--settings needs a file");
         return false;
     }
     args.settingsFile = value;
@@ -241,8 +241,8 @@ bool TakeSharedForms(int argc, const char* const* argv, Arguments& args, std::ve
         const SharedForm* form = optionsEnded ? nullptr : SharedFormOf(word);
         if (form == nullptr) {
             if (!optionsEnded && word.size() > 2 && word[0] == '-' && word[1] != '-' && MistypedSharedForm(word)) {
-                problem = "unknown option '" + std::string(word) + "' (did you mean '" +
-                          MistypedSharedForm(word)->word + "'?)";
+                problem = FillIn(Tr("unknown option '%s' (did you mean '%s'?)"), std::string(word),
+                                 MistypedSharedForm(word)->word);
                 return false;
             }
             rest.push_back(const_cast<char*>(argv[at]));
@@ -258,9 +258,9 @@ bool TakeSharedForms(int argc, const char* const* argv, Arguments& args, std::ve
 
 std::string UnknownOptionProblem(const char* word, int shortName) {
     if (shortName != 0 && !(std::strlen(word) > 1 && word[1] == '-')) {
-        return std::string("unknown option '-") + static_cast<char>(shortName) + "'";
+        return FillIn(Tr("unknown option '%s'"), std::string("-") + static_cast<char>(shortName));
     }
-    return "unknown option '" + std::string(word) + "'";
+    return FillIn(Tr("unknown option '%s'"), word);
 }
 
 bool ParseOptions(std::vector<char*>& words, Arguments& args, int& requestWords, std::string& problem) {
@@ -276,7 +276,7 @@ bool ParseOptions(std::vector<char*>& words, Arguments& args, int& requestWords,
         const char* word = words[optind - 1];
         if (value == 1) {
             if (*optarg == '\0') {
-                problem = "a path is empty";
+                problem = Tr("a path is empty");
                 return false;
             }
             args.paths.emplace_back(optarg);
@@ -289,7 +289,7 @@ bool ParseOptions(std::vector<char*>& words, Arguments& args, int& requestWords,
         }
         const OptionRow* row = value == ':' ? RowOf(optopt) : RowOf(value);
         if (value == ':' || row == nullptr) {
-            problem = "option '" + (row ? "--" + std::string(row->longName) : std::string(word)) + "' needs a value";
+            problem = FillIn(Tr("option '%s' needs a value"), row ? "--" + std::string(row->longName) : std::string(word));
             return false;
         }
         if (!row->apply(args, optarg, problem)) return false;
@@ -298,7 +298,7 @@ bool ParseOptions(std::vector<char*>& words, Arguments& args, int& requestWords,
     // Whatever follows "--" is a path.
     for (int at = optind; at < count; ++at) {
         if (*words[at] == '\0') {
-            problem = "a path is empty";
+            problem = Tr("a path is empty");
             return false;
         }
         args.paths.emplace_back(words[at]);
@@ -339,31 +339,31 @@ bool ParseArguments(int argc, const char* const* argv, Arguments& args, std::str
     if (!ParseOptions(words, args, requestWords, problem)) return false;
     if (args.action == Action::Help) {
         if (argc == 2) return true;
-        problem = "--help takes nothing else";
+        problem = Tr("--help takes nothing else");
         return false;
     }
     if (args.action == Action::Version) {
         if (requestWords == 0) return true;
-        problem = "--version takes only --settings";
+        problem = Tr("--version takes only --settings");
         return false;
     }
     if (args.command == Command::None) {
-        problem = args.paths.empty() ? "expected an option and a path"
-                                     : "expected -c, -r or --create (or a -TestFile form) before the paths";
+        problem = args.paths.empty() ? Tr("expected an option and a path")
+                                     : Tr("expected -c, -r or --create (or a -TestFile form) before the paths");
         return false;
     }
     if (args.tsv && args.json) {
-        problem = "--tsv and --json cannot be given together";
+        problem = Tr("--tsv and --json cannot be given together");
         return false;
     }
     args.option = EngineOption(args.command, args.pick);
     if (args.command == Command::CheckFiles && args.pick &&
         std::find(args.paths.begin(), args.paths.end(), "-") != args.paths.end()) {
-        problem = "a list read from standard input cannot be picked from (the answers come from there)";
+        problem = Tr("a list read from standard input cannot be picked from (the answers come from there)");
         return false;
     }
     if (args.paths.empty()) {
-        problem = "expected a path";
+        problem = Tr("expected a path");
         return false;
     }
     return true;

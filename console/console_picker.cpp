@@ -4,6 +4,7 @@
 
 #include "app/picker_logic.h"
 #include "console/language.h"
+#include "console/language.h"
 #include "console/safe_text.h"
 #include "core/text.h"
 
@@ -67,8 +68,8 @@ std::optional<std::vector<bool>> ParseSelection(std::string_view text, size_t co
             dash == std::string_view::npos ? first : ItemNumber(word.substr(dash + 1), count);
         if (!first || !last || *last < *first) {
             if (problem) {
-                *problem =
-                    "'" + std::string(word) + "' is not a number or range of 1 to " + std::to_string(count);
+                *problem = FillIn(Tr("'%s' is not a number or range of 1 to %s"), std::string(word),
+                                  std::to_string(count));
             }
             return std::nullopt;
         }

@@ -46,8 +46,10 @@ CreateSettings ConsoleCreationSettings(const ConsoleSettings& settings) {
     bool known = false;
     create.listKind = ListTypeKind(settings.values.ListType, &known);
     if (!known) {
-        std::fprintf(stderr, "tarnel: ListType '%s' names no list type (sfv, md5, sha1, sha224, sha256, sha384, "
-                     "sha512); SFV files are written\n", SafeText(settings.values.ListType).c_str());
+        std::fprintf(stderr,
+                     Tr("tarnel: ListType '%s' names no list type (sfv, md5, sha1, sha224, sha256, sha384, "
+                        "sha512); SFV files are written\n"),
+                     SafeText(settings.values.ListType).c_str());
     }
     return create;
 }

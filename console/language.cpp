@@ -86,12 +86,7 @@ bool Frames(const std::string& text, const EngineFrame& frame) {
            text.compare(text.size() - after.size(), after.size(), after) == 0;
 }
 
-std::string Filled(const char* format, const std::string& value) {
-    const std::string_view text = format;
-    const size_t at = text.find("%s");
-    if (at == std::string_view::npos) return std::string(text);
-    return std::string(text.substr(0, at)) + value + std::string(text.substr(at + 2));
-}
+std::string Filled(const char* format, const std::string& value) { return FillIn(format, value); }
 
 // "找到 N 文件夹..": the folders a creation run found.
 std::optional<std::string> FoundFolders(const std::string& text) {
@@ -107,6 +102,16 @@ std::optional<std::string> FoundFolders(const std::string& text) {
 }
 
 }  // namespace
+
+std::string FillIn(const char* format, const std::string& first, const std::string& second) {
+    std::string text = format;
+    const size_t at = text.find("%s");
+    if (at == std::string::npos) return text;
+    text.replace(at, 2, first);
+    const size_t next = text.find("%s", at + first.size());
+    if (next != std::string::npos) text.replace(next, 2, second);
+    return text;
+}
 
 void SetUpLanguage() {
     std::setlocale(LC_ALL, "");

@@ -29,6 +29,10 @@ void SetUpLanguage();
 // is not one of the engine's own (a name, a path) unchanged.
 std::string LocalizedText(const std::string& engineText);
 
+// `format` with its first "%s" replaced by `first` and its second by `second` (no other
+// conversion: a value holding "%" is taken as it is).
+std::string FillIn(const char* format, const std::string& first, const std::string& second = {});
+
 // Marks a text for the catalogue where it is only named; Tr looks it up where it is printed.
 constexpr const char* Untranslated(const char* english) { return english; }
 

@@ -1,5 +1,7 @@
 #include "console/output_check.h"
 
+#include "console/language.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -27,7 +29,7 @@ bool FlushOutput(std::FILE* stream) {
 bool StandardOutputWentThrough() {
     errno = 0;
     if (FlushOutput(stdout)) return true;
-    std::fprintf(stderr, "tarnel: standard output: %s\n", std::strerror(firstFailure.load()));
+    std::fprintf(stderr, Tr("tarnel: standard output: %s\n"), std::strerror(firstFailure.load()));
     return false;
 }
 

@@ -27,13 +27,8 @@ std::string Duration(uint64_t seconds) {
     return text;
 }
 
-std::string Filled(std::string format, const std::string& first, const std::string& second = {}) {
-    const size_t at = format.find("%s");
-    if (at == std::string::npos) return format;
-    format.replace(at, 2, first);
-    const size_t next = format.find("%s", at + first.size());
-    if (next != std::string::npos) format.replace(next, 2, second);
-    return format;
+std::string Filled(const char* format, const std::string& first, const std::string& second = {}) {
+    return FillIn(format, first, second);
 }
 
 }  // namespace
