@@ -88,38 +88,43 @@ FileCrcResult ReadAndSum(const std::string& path, OpenFile& file, uint8_t* buffe
 }  // namespace
 
 std::optional<uint32_t> FileCrc32Ahead(const std::string& path, uint64_t size,
-                                       const std::function<bool()>& goOn) {
+                                       const std::function<bool()>& goOn, FileStamp* readFrom) {
     const Crc32Kernel kernel = FastestCrc32Kernel();
     uint32_t reg = 0xFFFFFFFFu;
-    const bool whole =
+    const std::optional<FileStamp> stamp =
         ReadWholeFileAhead(path, size, goOn, [&](const uint8_t* bytes, size_t count) { reg = kernel(reg, bytes, count); });
-    if (!whole) return std::nullopt;
+    if (!stamp) return std::nullopt;
+    if (readFrom) *readFrom = *stamp;
     return ~reg;
 }
 
-bool ReadWholeFileAhead(const std::string& path, uint64_t size, const std::function<bool()>& goOn,
-                        const std::function<void(const uint8_t* bytes, size_t count)>& consume) {
+std::optional<FileStamp> ReadWholeFileAhead(const std::string& path, uint64_t size,
+                                            const std::function<bool()>& goOn,
+                                            const std::function<void(const uint8_t* bytes, size_t count)>& consume) {
     // Larger blocks than the check's own: fewer calls for the same bytes, and the helper's buffer
     // is the only memory a file read ahead takes.
     constexpr size_t kAheadBlock = 256 * 1024;
-    if (!goOn()) return false;
+    if (!goOn()) return std::nullopt;
     IoError error;
     std::unique_ptr<OpenFile> file =
         Fs().Open(path, Access::Read, Share::ReadWrite, Disposition::OpenExisting, &error);
-    if (!file) return false;
+    if (!file) return std::nullopt;
+    const std::optional<FileStamp> opened = file->Stamp(&error);
+    if (!opened || opened->size != size) return std::nullopt;
     // One byte more than the file holds, so that a file grown since its lookup shows.
     const size_t bufferSize = static_cast<size_t>(std::min<uint64_t>(size + 1, kAheadBlock));
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[bufferSize]);
     uint64_t done = 0;
     for (;;) {
         const std::optional<size_t> got = file->Read(buffer.get(), bufferSize, &error);
-        if (!got || done + *got > size) return false;
+        if (!got || done + *got > size) return std::nullopt;
         consume(buffer.get(), *got);
         done += *got;
         if (*got < bufferSize) break;  // the end of the file
-        if (!goOn()) return false;
+        if (!goOn()) return std::nullopt;
     }
-    return done == size;
+    if (done != size || file->Stamp(&error) != opened) return std::nullopt;
+    return opened;
 }
 
 FileCrcResult FileCrc32(const std::string& path, Progress progress, CrcVariant variant, RunState& run,

@@ -55,12 +55,13 @@ FileDigestResult FileDigest(const std::string& path, DigestKind kind, Progress p
 }
 
 std::optional<std::string> FileDigestAhead(const std::string& path, uint64_t size, DigestKind kind,
-                                           const std::function<bool()>& goOn) {
+                                           const std::function<bool()>& goOn, FileStamp* readFrom) {
     Digest digest(kind);
-    const bool whole = ReadWholeFileAhead(path, size, goOn, [&](const uint8_t* bytes, size_t count) {
+    const std::optional<FileStamp> stamp = ReadWholeFileAhead(path, size, goOn, [&](const uint8_t* bytes, size_t count) {
         digest.Update(bytes, count);
     });
-    if (!whole) return std::nullopt;
+    if (!stamp) return std::nullopt;
+    if (readFrom) *readFrom = *stamp;
     return digest.HexDigest();
 }
 

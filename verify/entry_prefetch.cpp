@@ -33,20 +33,20 @@ EntryPrefetch::EntryPrefetch(size_t count, PathOf pathOf, WillRead willRead, con
           count, [this](size_t index, const ReadAhead::Grant& grant) { Fetch(index, grant); }, run,
           {kItemsAhead, kBytesAhead, threads}, first) {}
 
-const EntryPrefetch::ReadFile* EntryPrefetch::ReadFor(size_t index, const DirEntry& found) const {
+const EntryPrefetch::ReadFile* EntryPrefetch::ReadFor(size_t index, const FileStamp& now) const {
     const ReadFile& file = read_[index % read_.size()];
-    if (file.index != index || file.size != found.size || file.lastWrite != found.lastWrite) return nullptr;
+    if (file.index != index || file.stamp != now) return nullptr;
     return &file;
 }
 
-std::optional<uint32_t> EntryPrefetch::TakeCrc(size_t index, const DirEntry& found) {
-    const ReadFile* file = ReadFor(index, found);
+std::optional<uint32_t> EntryPrefetch::TakeCrc(size_t index, const FileStamp& now) {
+    const ReadFile* file = ReadFor(index, now);
     if (file == nullptr || !file->digest.empty()) return std::nullopt;
     return file->crc;
 }
 
-std::optional<std::string> EntryPrefetch::TakeDigest(size_t index, const DirEntry& found) {
-    const ReadFile* file = ReadFor(index, found);
+std::optional<std::string> EntryPrefetch::TakeDigest(size_t index, const FileStamp& now) {
+    const ReadFile* file = ReadFor(index, now);
     if (file == nullptr || file->digest.empty()) return std::nullopt;
     return file->digest;
 }
@@ -79,24 +79,27 @@ void EntryPrefetch::Fetch(size_t index, const ReadAhead::Grant& grant) {
     }
     if (path.empty()) return;
     // The lookup alone is what a missing or known-good entry costs the check.
-    const std::optional<DirEntry> found = Fs().FindEntry(path);
-    if (!found || (found->attributes & kAttrDirectory) != 0 || found->size == 0) return;
+    const std::optional<FoundEntry> found = Fs().LookUp(path);
+    if (!found) return;
+    const DirEntry& entry = found->entry;
+    if ((entry.attributes & kAttrDirectory) != 0 || entry.size == 0) return;
     {
         std::shared_lock<std::shared_mutex> lock(owner_);
-        if (ownerGone_ || !willRead_(index, *found)) return;
+        if (ownerGone_ || !willRead_(index, entry)) return;
     }
-    if (found->size > kLargestFileAhead) return;
-    if (!grant(found->size)) return;
-    if (found->size <= kLargestFileAnnounced) Fs().Prefetch(path, found->size);
+    if (entry.size > kLargestFileAhead) return;
+    if (!grant(entry.size)) return;
+    if (entry.size <= kLargestFileAnnounced) Fs().Prefetch(path, entry.size);
     const auto goOn = [&] { return grant.GoOn(); };
+    FileStamp readFrom;
     if (digestKind) {
         if (!DigestAvailable(*digestKind)) return;
-        std::optional<std::string> digest = FileDigestAhead(path, found->size, *digestKind, goOn);
-        if (digest) read_[index % read_.size()] = ReadFile{index, found->size, found->lastWrite, 0, std::move(*digest)};
+        std::optional<std::string> digest = FileDigestAhead(path, entry.size, *digestKind, goOn, &readFrom);
+        if (digest) read_[index % read_.size()] = ReadFile{index, readFrom, 0, std::move(*digest)};
         return;
     }
-    const std::optional<uint32_t> crc = FileCrc32Ahead(path, found->size, goOn);
-    if (crc) read_[index % read_.size()] = ReadFile{index, found->size, found->lastWrite, *crc, {}};
+    const std::optional<uint32_t> crc = FileCrc32Ahead(path, entry.size, goOn, &readFrom);
+    if (crc) read_[index % read_.size()] = ReadFile{index, readFrom, *crc, {}};
 }
 
 }  // namespace tarnel

@@ -1,8 +1,9 @@
 // Reading ahead of the verifier: while it checks entry n of an SFV file, helper threads look up
 // the files of the next entries and read those the check will read, checksumming each whole file,
 // so a cold disk serves many files at the speed it serves many requests at once. The verifier
-// takes a checksum computed ahead only for a file it finds as the helper found it (the same size
-// and last-write time) and does everything else itself, in order: rows, counts, markers, renames,
+// takes a checksum computed ahead only when the file its own lookup finds is the file the helper
+// read (the same stamp: on POSIX device, inode, size, last-write and change time, on Windows
+// volume, file index, size and last-write time) and does everything else itself, in order: rows, counts, markers, renames,
 // sounds and progress (the file's bytes are counted when the verifier takes its entry) are what
 // they would be without it. A file a helper could not read to its end is read by the verifier.
 //
@@ -47,7 +48,7 @@ public:
 
     // The path entry i is looked up by; empty for an entry the check never looks up.
     using PathOf = std::function<std::string(size_t index)>;
-    // Whether the check reads the file it found for entry i (not one it knows to be good).
+    // Whether the check reads the file a lookup found for entry i (not one it knows to be good).
     using WillRead = std::function<bool(size_t index, const DirEntry& found)>;
     // The digest entry i expects; empty for CRC-32 (and when no function is given).
     using DigestOf = std::function<std::optional<DigestKind>(size_t index)>;
@@ -61,10 +62,10 @@ public:
     void Reach(size_t index) { ahead_.Reach(index); }
 
     // After Reach(index): the checksum of entry `index`'s file when a helper read it whole and
-    // `found` (the verifier's own lookup) still shows the file the helper read.
-    std::optional<uint32_t> TakeCrc(size_t index, const DirEntry& found);
+    // `now` (the stamp of the verifier's own lookup) is the stamp of the file the helper read.
+    std::optional<uint32_t> TakeCrc(size_t index, const FileStamp& now);
     // The same for an entry that expects a digest: its lower-case digits.
-    std::optional<std::string> TakeDigest(size_t index, const DirEntry& found);
+    std::optional<std::string> TakeDigest(size_t index, const FileStamp& now);
 
     // Ends reading ahead: the two functions are not called again, and the helpers end after the
     // step each is in. A prefetch whose helpers have not all ended within kHelperGrace is kept
@@ -79,14 +80,13 @@ private:
     // the number of slots, and no two entries of one slot are ever within the bounds at once.
     struct ReadFile {
         size_t index = ~size_t{0};
-        uint64_t size = 0;
-        FileTime lastWrite = 0;
+        FileStamp stamp;  // of the file read, from its open handle
         uint32_t crc = 0;
         std::string digest;  // for an entry that expects one
     };
 
     void Fetch(size_t index, const ReadAhead::Grant& grant);
-    const ReadFile* ReadFor(size_t index, const DirEntry& found) const;
+    const ReadFile* ReadFor(size_t index, const FileStamp& now) const;
 
     const PathOf pathOf_;
     const WillRead willRead_;

@@ -16,16 +16,8 @@ FolderSnapshot::FolderSnapshot(const std::string& folder) {
     std::vector<DirEntry> listing;
     listed_ = Fs().ListFolder(folder, &listing);
     if (!listed_) return;
-    for (DirEntry& entry : listing) {
-        std::string name = entry.name;
-        entries_.emplace(std::move(name), std::move(entry));
-    }
-}
-
-const DirEntry* FolderSnapshot::Find(const std::string& name) const {
-    if (!listed_ || HasFolderPart(name)) return nullptr;
-    const auto found = entries_.find(name);
-    return found != entries_.end() ? &found->second : nullptr;
+    names_.reserve(listing.size());
+    for (DirEntry& entry : listing) names_.push_back(std::move(entry.name));
 }
 
 bool FolderSnapshot::MayHoldMarker(const std::string& name, const std::string& suffix) const {
@@ -34,7 +26,7 @@ bool FolderSnapshot::MayHoldMarker(const std::string& name, const std::string& s
     if (known != markerSuffixes_.end()) return known->second;
     const std::string upperSuffix = AsciiUpper(suffix);
     bool any = false;
-    for (const auto& [listedName, entry] : entries_) {
+    for (const std::string& listedName : names_) {
         if (listedName.size() >= suffix.size() &&
             AsciiUpper(listedName.substr(listedName.size() - suffix.size())) == upperSuffix) {
             any = true;

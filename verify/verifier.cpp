@@ -75,12 +75,13 @@ private:
     std::string LookupPath(size_t index) const;
     bool WillRead(size_t index, const DirEntry& found) const;
     Verdict CheckExisting(size_t index, const std::string& name, const std::string& path,
-                          const DirEntry& entry);
-    // The checksum of an entry's file: the one a helper computed ahead, or read now.
-    FileCrcResult EntryCrc(size_t index, const std::string& path, const DirEntry& entry);
+                          const FoundEntry& found);
+    // The checksum of an entry's file: the one a helper computed ahead of the very file the
+    // lookup found, or read now.
+    FileCrcResult EntryCrc(size_t index, const std::string& path, const FoundEntry& found);
     // The checksum of the entry's kind (CRC-32 or a digest) as hexadecimal digits.
-    FileDigestResult EntrySum(size_t index, const std::string& path, const DirEntry& entry);
-    FileDigestResult EntryDigest(size_t index, DigestKind kind, const std::string& path, const DirEntry& entry);
+    FileDigestResult EntrySum(size_t index, const std::string& path, const FoundEntry& found);
+    FileDigestResult EntryDigest(size_t index, DigestKind kind, const std::string& path, const FoundEntry& found);
     std::vector<std::string> PickedEntries();
     Verdict CheckUnreadable(const std::string& name, const std::string& path, const std::string& why);
     // Removes the marker of `suffix` beside the entry's file, when there is one.
@@ -107,7 +108,8 @@ private:
     bool started_ = false;  // SfvStarted was sent
     // The entries' folders, held for the acts: only what lies inside the SFV file's folder.
     EntryFolders entryFolders_;
-    // The folder as the check found it at its start (taken once the entries are read).
+    // The folder's names as the check found them at its start (taken once the entries are read),
+    // which spare most entries a test for a marker beside them; never a verdict's ground.
     std::optional<FolderSnapshot> snapshot_;
     // Files this check deleted or renamed: a later entry naming one is read, never taken from
     // reading ahead, which may have read the file before it went.
@@ -231,17 +233,15 @@ void SfvCheck::CheckEntry(size_t index) {
     const bool outside = EntryNameLeavesFolder(name);
     FileRow row{name, folder_, "", "", ctx_.runOptions.colors.missing};
 
-    // One directory lookup gives existence, size and last-write time; the folder's listing
-    // answers for a name it holds exactly as written.
-    std::optional<DirEntry> entry;
-    if (LooksUp(name)) {
-        const DirEntry* listed = snapshot_->Find(name);
-        entry = listed != nullptr ? std::optional<DirEntry>(*listed) : Fs().FindEntry(path);
-    }
+    // One lookup, now that the check has reached the entry, gives existence, size, last-write
+    // time and the file's stamp: the verdict is about the file as it is, whatever the folder held
+    // when the check began.
+    std::optional<FoundEntry> found;
+    if (LooksUp(name)) found = Fs().LookUp(path);
     Verdict verdict{Outcome::Missing, ""};
-    if (entry && (entry->attributes & kAttrDirectory) == 0) {
-        row.size = FormatThousands(entry->size);
-        verdict = CheckExisting(index, name, path, *entry);
+    if (found && (found->entry.attributes & kAttrDirectory) == 0) {
+        row.size = FormatThousands(found->entry.size);
+        verdict = CheckExisting(index, name, path, *found);
     }
     row.error = verdict.error;
     row.expected = SfvEntryChecksum(line);
@@ -267,8 +267,9 @@ void SfvCheck::CheckEntry(size_t index) {
 }
 
 Verdict SfvCheck::CheckExisting(size_t index, const std::string& name, const std::string& path,
-                                const DirEntry& entry) {
+                                const FoundEntry& found) {
     const std::string& line = entries_[index];
+    const DirEntry& entry = found.entry;
     // A pipe, socket or device is never read (a read could block or never end) and never
     // renamed, marked or deleted around.
     if ((entry.attributes & kAttrDevice) != 0) {
@@ -288,14 +289,13 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& name, const std
     const std::optional<DigestKind> digestKind = EntryDigestKind(line);
     if (digestKind && !DigestAvailable(*digestKind))
         return CheckUnreadable(name, path, std::string(DigestName(*digestKind)) + " is not available on this system");
-    const FileDigestResult crc = EntrySum(index, path, entry);
+    const FileDigestResult crc = EntrySum(index, path, found);
     switch (crc.outcome) {
         case CrcOutcome::Halted:
             return {Outcome::Unfinished, ""};
         case CrcOutcome::NotOpened:
-            // A file gone since it was found (the listing is taken when the check starts) is
-            // missing.
-            if (!Fs().FindEntry(path)) return {Outcome::Missing, ""};
+            // A file gone between its lookup and its open is missing.
+            if (!Fs().LookUp(path)) return {Outcome::Missing, ""};
             return CheckUnreadable(name, path, "Could not be opened: " + crc.errorText);
         case CrcOutcome::ReadError:
             return CheckUnreadable(name, path, "Could not be read: " + crc.errorText);
@@ -311,23 +311,23 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& name, const std
     return {Outcome::Bad, ActOnBad(name, path, true, Fs().Identify(path)), crc.hex};
 }
 
-FileCrcResult SfvCheck::EntryCrc(size_t index, const std::string& path, const DirEntry& entry) {
+FileCrcResult SfvCheck::EntryCrc(size_t index, const std::string& path, const FoundEntry& found) {
     // After a halt the file is read as without reading ahead: one block, and no verdict.
     const bool mayTake = prefetch_ && !ctx_.run.HaltFlag && movedAway_.count(path) == 0;
-    const std::optional<uint32_t> ahead = mayTake ? prefetch_->TakeCrc(index, entry) : std::nullopt;
+    const std::optional<uint32_t> ahead = mayTake ? prefetch_->TakeCrc(index, found.stamp) : std::nullopt;
     if (!ahead) return FileCrc32(path, Progress::BytesDone, ctx_.runOptions.variant, ctx_.run);
-    ctx_.run.BytesDone += entry.size;  // the file's progress, as the check takes it
+    ctx_.run.BytesDone += found.entry.size;  // the file's progress, as the check takes it
     FileCrcResult read;
     read.outcome = CrcOutcome::Complete;
     read.value = *ahead;
-    read.bytesRead = entry.size;
+    read.bytesRead = found.entry.size;
     return read;
 }
 
-FileDigestResult SfvCheck::EntrySum(size_t index, const std::string& path, const DirEntry& entry) {
+FileDigestResult SfvCheck::EntrySum(size_t index, const std::string& path, const FoundEntry& found) {
     const std::optional<DigestKind> kind = EntryDigestKind(entries_[index]);
-    if (kind) return EntryDigest(index, *kind, path, entry);
-    const FileCrcResult crc = EntryCrc(index, path, entry);
+    if (kind) return EntryDigest(index, *kind, path, found);
+    const FileCrcResult crc = EntryCrc(index, path, found);
     FileDigestResult sum;
     sum.outcome = crc.outcome;
     sum.bytesRead = crc.bytesRead;
@@ -337,15 +337,15 @@ FileDigestResult SfvCheck::EntrySum(size_t index, const std::string& path, const
 }
 
 FileDigestResult SfvCheck::EntryDigest(size_t index, DigestKind kind, const std::string& path,
-                                       const DirEntry& entry) {
+                                       const FoundEntry& found) {
     const bool mayTake = prefetch_ && !ctx_.run.HaltFlag && movedAway_.count(path) == 0;
-    std::optional<std::string> ahead = mayTake ? prefetch_->TakeDigest(index, entry) : std::nullopt;
+    std::optional<std::string> ahead = mayTake ? prefetch_->TakeDigest(index, found.stamp) : std::nullopt;
     if (!ahead) return FileDigest(path, kind, Progress::BytesDone, ctx_.run);
-    ctx_.run.BytesDone += entry.size;  // the file's progress, as the check takes it
+    ctx_.run.BytesDone += found.entry.size;  // the file's progress, as the check takes it
     FileDigestResult read;
     read.outcome = CrcOutcome::Complete;
     read.hex = std::move(*ahead);
-    read.bytesRead = entry.size;
+    read.bytesRead = found.entry.size;
     return read;
 }
 

@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 #include "test_support/temp_dir.h"
 #include "verify/faulty_file_system.h"
+#include "verify/test_files.h"
 
 namespace tarnel {
 namespace {
@@ -181,6 +182,30 @@ TEST_F(FileCrc32Test, ReadAheadGivesTheChecksumOnlyOfAWholeFileOfItsSize) {
         }
     }
     EXPECT_EQ(FileCrc32Ahead(dir / "none.bin", 1, [] { return true; }), std::nullopt);
+}
+
+// A file read ahead is stamped as its open handle found it, the stamp a lookup of the unchanged
+// file gives; a file written while it is read has no checksum, though its size stays.
+TEST_F(FileCrc32Test, ReadAheadStampsTheFileReadAndRefusesOneWrittenMeanwhile) {
+    constexpr uint64_t kSize = 3 * 256 * 1024;
+    const std::string bytes = test::RandomBytes(kSize, 5);
+    dir.Write("f.bin", bytes);
+    test::SetLastWriteTime(dir / "f.bin", 0x01D9000000000000ull);
+    FileStamp readFrom;
+    EXPECT_EQ(FileCrc32Ahead(dir / "f.bin", kSize, [] { return true; }, &readFrom), BitwiseCrc32(bytes));
+    EXPECT_EQ(readFrom, Fs().LookUp(dir / "f.bin")->stamp);
+    int asked = 0;
+    const auto writeDuringTheRead = [&] {
+        if (++asked == 2) {
+            IoError error;
+            const std::unique_ptr<OpenFile> file =
+                Fs().Open(dir / "f.bin", Access::Write, Share::ReadWrite, Disposition::OpenExisting, &error);
+            EXPECT_TRUE(file && file->Write("changed", 7, &error)) << error.text;
+        }
+        return true;
+    };
+    EXPECT_EQ(FileCrc32Ahead(dir / "f.bin", kSize, writeDuringTheRead), std::nullopt);
+    EXPECT_EQ(asked, 4) << "read to its end: once before each block";
 }
 
 }  // namespace

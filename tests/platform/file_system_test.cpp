@@ -13,6 +13,7 @@
 
 #include "platform/fresh_file.h"
 #include "test_support/temp_dir.h"
+#include "verify/test_files.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -80,27 +81,6 @@ bool SetFileSize(const std::string& path, uint64_t size) {
     return ok;
 #else
     return truncate(Native(path).c_str(), static_cast<off_t>(size)) == 0;
-#endif
-}
-
-// Sets a file's last-write time to exactly `time`.
-bool SetLastWriteTime(const std::string& path, FileTime time) {
-#ifdef _WIN32
-    const HANDLE file =
-        CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    FILETIME when;
-    when.dwLowDateTime = static_cast<DWORD>(time);
-    when.dwHighDateTime = static_cast<DWORD>(time >> 32);
-    const bool set = SetFileTime(file, nullptr, nullptr, &when);
-    CloseHandle(file);
-    return set;
-#else
-    const int64_t ticks = static_cast<int64_t>(time) - 116444736000000000LL;
-    const int64_t seconds = ticks >= 0 ? ticks / 10000000 : -((-ticks + 9999999) / 10000000);
-    const long nanoseconds = static_cast<long>((ticks - seconds * 10000000) * 100);
-    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(seconds), nanoseconds}};
-    return utimensat(AT_FDCWD, Native(path).c_str(), times, 0) == 0;
 #endif
 }
 
@@ -621,7 +601,7 @@ TEST_F(FileSystemTest, LastWriteTimeIsExactFileTime) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
 #ifdef _WIN32
-        ASSERT_TRUE(SetLastWriteTime(dir / "t.txt", c.expected));
+        test::SetLastWriteTime(dir / "t.txt", c.expected);
 #else
         const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(c.seconds), c.nanoseconds}};
         ASSERT_EQ(utimensat(AT_FDCWD, Native(dir / "t.txt").c_str(), times, 0), 0);
@@ -740,7 +720,7 @@ TEST_F(FileSystemTest, LookUpStampsTheFileFoundAndEveryChangeMovesIt) {
         return found ? found->stamp : FileStamp{};
     };
     dir.Write("a.bin", "12345");
-    ASSERT_TRUE(SetLastWriteTime(dir / "a.bin", kKeptTime));
+    test::SetLastWriteTime(dir / "a.bin", kKeptTime);
     const std::optional<FoundEntry> found = fs.LookUp(dir / "a.bin");
     ASSERT_TRUE(found);
     const std::optional<DirEntry> listed = fs.FindEntry(dir / "a.bin");
@@ -775,13 +755,13 @@ TEST_F(FileSystemTest, LookUpStampsTheFileFoundAndEveryChangeMovesIt) {
              IoError error;
              ASSERT_TRUE(file && file->Write("54321", 5, &error)) << error.text;
              file->Close(&error);
-             ASSERT_TRUE(SetLastWriteTime(dir / "a.bin", kKeptTime));
+             test::SetLastWriteTime(dir / "a.bin", kKeptTime);
          },
          kStampsChangeTime},
         {"replaced by a copy moved in over it",
          [&] {
              dir.Write("copy.bin", "12345");
-             ASSERT_TRUE(SetLastWriteTime(dir / "copy.bin", kKeptTime));
+             test::SetLastWriteTime(dir / "copy.bin", kKeptTime);
              IoError error;
              ASSERT_TRUE(fs.ReplaceFile(dir / "copy.bin", dir / "a.bin", &error)) << error.text;
          },
@@ -789,7 +769,7 @@ TEST_F(FileSystemTest, LookUpStampsTheFileFoundAndEveryChangeMovesIt) {
         {"truncated, time kept",
          [&] {
              ASSERT_TRUE(SetFileSize(dir / "a.bin", 2));
-             ASSERT_TRUE(SetLastWriteTime(dir / "a.bin", kKeptTime));
+             test::SetLastWriteTime(dir / "a.bin", kKeptTime);
          },
          true},
     };
