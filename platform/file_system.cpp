@@ -19,6 +19,13 @@ uint64_t FileSystem::ListedSize(const std::string& path) {
     return entry && (entry->attributes & kAttrDirectory) == 0 ? entry->size : 0;
 }
 
+bool FileSystem::ListNames(const std::string& folder, std::vector<std::string>* names) {
+    std::vector<DirEntry> entries;
+    if (!ListFolder(folder, &entries)) return false;
+    for (DirEntry& entry : entries) names->push_back(std::move(entry.name));
+    return true;
+}
+
 ScopedFileSystem::ScopedFileSystem(FileSystem& fs) : previous_(g_installed) { g_installed = &fs; }
 ScopedFileSystem::~ScopedFileSystem() { g_installed = previous_; }
 

@@ -193,6 +193,9 @@ public:
     // Lists a folder (FindFirstFileW of folder + "*.*") in listing order, "." and ".." included
     // where the platform reports them. False when the listing cannot be opened.
     virtual bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) = 0;
+    // The names ListFolder would list, without the details of each. By default ListFolder
+    // answers; the POSIX layer reads the names alone, without a look at every file.
+    virtual bool ListNames(const std::string& folder, std::vector<std::string>* names);
 
     virtual bool DeleteFile(const std::string& path, IoError* error) = 0;
     // Deletes the file at `path` only when it is a regular file (no folder, no link) that no

@@ -502,6 +502,16 @@ public:
         return listed;
     }
 
+    bool ListNames(const std::string& folder, std::vector<std::string>* names) override {
+        const auto native = NativePath(folder);
+        if (!native) return false;
+        DIR* dir = opendir(native->c_str());
+        if (!dir) return false;
+        while (const dirent* item = readdir(dir)) names->push_back(item->d_name);
+        closedir(dir);
+        return true;
+    }
+
     bool DeleteFile(const std::string& path, IoError* error) override {
         Located file;
         if (!Locate(path, &file, error)) return false;

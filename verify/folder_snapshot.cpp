@@ -13,11 +13,7 @@ bool HasFolderPart(const std::string& name) { return name.find_first_of("\\/:") 
 }  // namespace
 
 FolderSnapshot::FolderSnapshot(const std::string& folder) {
-    std::vector<DirEntry> listing;
-    listed_ = Fs().ListFolder(folder, &listing);
-    if (!listed_) return;
-    names_.reserve(listing.size());
-    for (DirEntry& entry : listing) names_.push_back(std::move(entry.name));
+    listed_ = Fs().ListNames(folder, &names_);
 }
 
 bool FolderSnapshot::MayHoldMarker(const std::string& name, const std::string& suffix) const {

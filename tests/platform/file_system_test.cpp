@@ -537,6 +537,10 @@ TEST_F(FileSystemTest, ListFolderGivesEveryEntryWithItsDetails) {
         std::vector<std::string> names;
         for (const auto& [name, entry] : listing) names.push_back(name);
         EXPECT_EQ(names, (std::vector<std::string>{".", "..", "a.txt", "empty.bin", "sub"}));
+        std::vector<std::string> namesAlone;
+        EXPECT_TRUE(fs.ListNames(folder, &namesAlone));
+        std::sort(namesAlone.begin(), namesAlone.end());
+        EXPECT_EQ(namesAlone, names);
         if (listing.size() != 5) continue;
         EXPECT_EQ(listing.at("a.txt").size, 3u);
         EXPECT_EQ(listing.at("a.txt").attributes & kAttrDirectory, 0u);
@@ -550,6 +554,8 @@ TEST_F(FileSystemTest, ListFolderGivesEveryEntryWithItsDetails) {
 
     std::vector<DirEntry> entries;
     EXPECT_FALSE(fs.ListFolder(dir / "none\\", &entries));
+    std::vector<std::string> names;
+    EXPECT_FALSE(fs.ListNames(dir / "none\\", &names));
 }
 
 // Names are the engine's UTF-8 in every script, whatever the code page: Chinese (whose GBK form of
