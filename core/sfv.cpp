@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/entry_name.h"
 #include "core/read_ahead.h"
 #include "core/slow_start.h"
 #include "core/text.h"
@@ -22,8 +23,6 @@ constexpr size_t kSfvBlockSize = 40000;
 constexpr size_t kLookupsAhead = 64;
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // True when the entry lines of a file without a byte-order mark are UTF-8 rather than text in the
 // ANSI code page: all of them are valid UTF-8, one holds a character past ASCII, and one is not
@@ -49,13 +48,6 @@ void ToEngineText(TextForm form, std::vector<std::string>& entries, size_t first
                       (BomlessTextUsesAnsiCodePage() && UnmarkedEntriesAreUtf8(entries, first));
     if (utf8) return;  // UTF-8 is the engine's form already
     for (size_t i = first; i < entries.size(); ++i) entries[i] = EngineTextFromCodePage(entries[i]);
-}
-
-bool HoldsElementEndingColon(std::string_view name) {
-    for (size_t at = name.find(':'); at != std::string_view::npos; at = name.find(':', at + 1)) {
-        if (ColonEndsElement(name, at)) return true;
-    }
-    return false;
 }
 
 // Collects the entry lines of SFV text fed in blocks: LF ends a line, every CR is dropped. This is
@@ -153,19 +145,7 @@ LineKind SfvLineKind(std::string& line) {
     return IsSfvEntryLine(line) ? LineKind::Entry : LineKind::NotEntry;
 }
 
-bool EntryNameLeavesFolder(std::string_view name) {
-    if (name.empty()) return false;
-    if (name.find('\0') != std::string_view::npos) return true;
-    if (IsSeparator(name[0]) || HoldsElementEndingColon(name)) return true;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = start;
-        while (end < name.size() && !IsSeparator(name[end])) ++end;
-        if (name.substr(start, end - start) == "..") return true;
-        start = end + 1;
-    }
-    return false;
-}
+bool EntryNameLeavesFolder(std::string_view name) { return !ResolvedEntryName(name); }
 
 uint64_t ListedFileSize(const std::string& path) { return Fs().ListedSize(path); }
 
@@ -216,14 +196,15 @@ SfvReadResult ReadListFile(const std::string& sfvPath, const LineReader& reader,
             lookups.emplace(
                 entries.size() - first,
                 [&](size_t index, const ReadAhead::Grant&) {
-                    const std::string name = SfvEntryName(entries[first + index]);
-                    if (!EntryNameLeavesFolder(name)) Fs().FindEntry(folder + name);
+                    const std::optional<std::string> file =
+                        EntryFileName(folder, SfvEntryName(entries[first + index]));
+                    if (file && !file->empty()) Fs().FindEntry(folder + *file);
                 },
                 run, ReadAhead::Bounds{kLookupsAhead, 0, LookAheadThreads()}, i - first);
         }
         if (lookups) lookups->Reach(i - first);
-        const std::string name = SfvEntryName(entries[i]);
-        if (!EntryNameLeavesFolder(name)) run.BytesTotal += ListedFileSize(folder + name);
+        const std::optional<std::string> file = EntryFileName(folder, SfvEntryName(entries[i]));
+        if (file && !file->empty()) run.BytesTotal += ListedFileSize(folder + *file);
     }
     return SfvReadResult::Read;
 }

@@ -42,12 +42,13 @@ std::string SfvEntryName(std::string_view line);
 // space of another list's entry.
 std::string_view SfvEntryChecksum(std::string_view line);
 
-// True when an entry name reaches outside the SFV file's folder: a ".." element, a leading
-// separator, or a colon that ends an element in the platform's syntax (on Windows any colon, a
-// drive or a stream; on POSIX only a leading "Z:", the drive the file layer maps); '/' counts as
-// a separator too. A name holding a NUL byte counts as well: the system would read it cut short,
-// as the name of another file. Such entries are never opened, renamed, marked or sized; the
-// verifier reports them missing.
+// True when an entry name names nothing inside the SFV file's folder (core/entry_name.h): a ".."
+// element that climbs above it once ".." and "." are resolved on the text, a leading separator, or
+// a colon that ends an element in the platform's syntax (on Windows any colon, a drive or a
+// stream; on POSIX only a leading "Z:", the drive the file layer maps); '/' counts as a separator
+// too. A name holding a NUL byte counts as well: the system would read it cut short, as the name
+// of another file. Such entries are never opened, renamed, marked or sized; the verifier reports
+// them missing.
 bool EntryNameLeavesFolder(std::string_view name);
 
 // Size of the named file from its directory entry; 0 for a folder or a path that matches

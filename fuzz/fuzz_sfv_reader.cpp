@@ -9,10 +9,12 @@
 // same entries as the reader of text, adding to the byte total only the sizes of listed files
 // that lie inside the folder.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/entry_name.h"
 #include "core/sfv.h"
 #include "fuzz/memory_file_system.h"
 #include "fuzz/require.h"
@@ -136,22 +138,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     // The same bytes as a file: the same entries, and the sizes of the listed files that stay in
-    // the folder. Every listed name in the folder is a file of one byte, the others of 1,000.
+    // the folder, each found under the name its entry finds it by. Every such file is of one
+    // byte; a file under a leaving name as written is of 1,000.
     MemoryFileSystem fs;
     const std::string folder = "C:\\set\\";
     fs.files[folder + "list.sfv"] = std::string(bytes);
-    uint64_t inside = 0;
-    for (const std::string& entry : entries) {
-        const std::string name = tarnel::SfvEntryName(entry);
-        if (name.empty()) continue;
-        const bool leaves = tarnel::EntryNameLeavesFolder(name);
-        fs.files.try_emplace(folder + name, std::string(leaves ? 1000 : 1, 'x'));
-    }
-    for (const std::string& entry : entries) {
-        const std::string name = tarnel::SfvEntryName(entry);
-        if (!name.empty() && !tarnel::EntryNameLeavesFolder(name)) inside += fs.files[folder + name].size();
-    }
     tarnel::ScopedFileSystem installed(fs);
+    std::vector<std::string> found;
+    for (const std::string& entry : entries) {
+        const std::string name = tarnel::SfvEntryName(entry);
+        const std::optional<std::string> file = tarnel::EntryFileName(folder, name);
+        Require(file.has_value() != tarnel::EntryNameLeavesFolder(name), "a leaving name finds no file");
+        if (!name.empty() && !file) fs.files.try_emplace(folder + name, std::string(1000, 'x'));
+        found.push_back(file && !file->empty() ? folder + *file : std::string());
+    }
+    uint64_t inside = 0;
+    for (const std::string& path : found) {
+        if (!path.empty()) fs.files.try_emplace(path, std::string(1, 'x'));
+    }
+    for (const std::string& path : found) {
+        if (!path.empty()) inside += fs.files[path].size();
+    }
     std::vector<std::string> read;
     tarnel::RunState run;
     Require(tarnel::ReadSfvFile(folder + "list.sfv", read, run) == tarnel::SfvReadResult::Read,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/checksum_list.h"
+#include "core/entry_name.h"
 #include "core/file_digest.h"
 #include "core/sfv.h"
 #include "core/text.h"
@@ -74,7 +75,9 @@ private:
     // file found is read or known to be good.
     std::string LookupPath(size_t index) const;
     bool WillRead(size_t index, const DirEntry& found) const;
-    Verdict CheckExisting(size_t index, const std::string& name, const std::string& path,
+    // `fileName` is the entry's file relative to the folder as it was looked up (EntryFileName),
+    // the name every action on the file and beside it takes.
+    Verdict CheckExisting(size_t index, const std::string& fileName, const std::string& path,
                           const FoundEntry& found);
     // The checksum of an entry's file: the one a helper computed ahead of the very file the
     // lookup found, or read now.
@@ -118,9 +121,6 @@ private:
     // Reading ahead, while the entries are checked; last, since its helpers use the members above.
     std::unique_ptr<EntryPrefetch> prefetch_;
 };
-
-// An entry's file is looked up only when the name stays inside the folder.
-bool LooksUp(const std::string& name) { return !name.empty() && !EntryNameLeavesFolder(name); }
 
 void SfvCheck::Run(EntryChoice choice) {
     IoError inUse;
@@ -178,8 +178,8 @@ void SfvCheck::CheckEntries() {
 }
 
 std::string SfvCheck::LookupPath(size_t index) const {
-    const std::string name = SfvEntryName(entries_[index]);
-    return LooksUp(name) ? folder_ + name : std::string();
+    const std::optional<std::string> file = EntryFileName(folder_, SfvEntryName(entries_[index]));
+    return file && !file->empty() ? folder_ + *file : std::string();
 }
 
 bool SfvCheck::WillRead(size_t index, const DirEntry& found) const {
@@ -229,19 +229,21 @@ std::vector<std::string> SfvCheck::PickedEntries() {
 void SfvCheck::CheckEntry(size_t index) {
     const std::string& line = entries_[index];
     const std::string name = SfvEntryName(line);
-    const std::string path = folder_ + name;
-    const bool outside = EntryNameLeavesFolder(name);
+    // The file as Windows finds the name (dots resolved, trailing blanks dropped); none when the
+    // name leaves the folder, and such an entry is never looked up.
+    const std::optional<std::string> fileName = EntryFileName(folder_, name);
+    const std::string path = folder_ + fileName.value_or(name);
     FileRow row{name, folder_, "", "", ctx_.runOptions.colors.missing};
 
     // One lookup, now that the check has reached the entry, gives existence, size, last-write
     // time and the file's stamp: the verdict is about the file as it is, whatever the folder held
     // when the check began.
     std::optional<FoundEntry> found;
-    if (LooksUp(name)) found = Fs().LookUp(path);
+    if (fileName && !fileName->empty()) found = Fs().LookUp(path);
     Verdict verdict{Outcome::Missing, ""};
     if (found && (found->entry.attributes & kAttrDirectory) == 0) {
         row.size = FormatThousands(found->entry.size);
-        verdict = CheckExisting(index, name, path, *found);
+        verdict = CheckExisting(index, *fileName, path, *found);
     }
     row.error = verdict.error;
     row.expected = SfvEntryChecksum(line);
@@ -256,7 +258,7 @@ void SfvCheck::CheckEntry(size_t index) {
             row.colour = ctx_.runOptions.colors.bad;
             break;
         case Outcome::Missing:
-            ActOnMissing(name, !outside);
+            ActOnMissing(fileName.value_or(name), fileName.has_value());
             row.size.clear();
             row.status = kStatusMissing;
             break;
@@ -266,7 +268,7 @@ void SfvCheck::CheckEntry(size_t index) {
     ctx_.host.AddFileRow(row);
 }
 
-Verdict SfvCheck::CheckExisting(size_t index, const std::string& name, const std::string& path,
+Verdict SfvCheck::CheckExisting(size_t index, const std::string& fileName, const std::string& path,
                                 const FoundEntry& found) {
     const std::string& line = entries_[index];
     const DirEntry& entry = found.entry;
@@ -277,18 +279,19 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& name, const std
         if (ctx_.runOptions.sounds && !ctx_.run.StopFlag) ctx_.host.PlaySound(SoundEvent::Bad);
         return {Outcome::Bad, kNotAFile};
     }
-    RemoveMarker(name, path, kMissingSuffix);
+    RemoveMarker(fileName, path, kMissingSuffix);
 
-    const std::string key = KnownGoodKey(entry, SfvEntryChecksum(line), name);
+    // The record keys an entry by its name as listed.
+    const std::string key = KnownGoodKey(entry, SfvEntryChecksum(line), SfvEntryName(line));
     if (ctx_.runOptions.skipKnownGood && knownGood_.Contains(key)) {
         ctx_.run.BytesDone += entry.size;
-        ActOnGood(name, path, key);
+        ActOnGood(fileName, path, key);
         return {Outcome::Good, ""};
     }
 
     const std::optional<DigestKind> digestKind = EntryDigestKind(line);
     if (digestKind && !DigestAvailable(*digestKind))
-        return CheckUnreadable(name, path, std::string(DigestName(*digestKind)) + " is not available on this system");
+        return CheckUnreadable(fileName, path, std::string(DigestName(*digestKind)) + " is not available on this system");
     const FileDigestResult crc = EntrySum(index, path, found);
     switch (crc.outcome) {
         case CrcOutcome::Halted:
@@ -296,19 +299,19 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& name, const std
         case CrcOutcome::NotOpened:
             // A file gone between its lookup and its open is missing.
             if (!Fs().LookUp(path)) return {Outcome::Missing, ""};
-            return CheckUnreadable(name, path, "Could not be opened: " + crc.errorText);
+            return CheckUnreadable(fileName, path, "Could not be opened: " + crc.errorText);
         case CrcOutcome::ReadError:
-            return CheckUnreadable(name, path, "Could not be read: " + crc.errorText);
+            return CheckUnreadable(fileName, path, "Could not be read: " + crc.errorText);
         case CrcOutcome::Complete:
             break;
     }
     if (AsciiUpper(crc.hex) == AsciiUpper(SfvEntryChecksum(line))) {
-        ActOnGood(name, path, key);
+        ActOnGood(fileName, path, key);
         return {Outcome::Good, "", crc.hex};
     }
     // The file the verdict is about, as its path finds it: a file that the held folder shows
     // in its place (another file, or the one inside while the path leads elsewhere) is left alone.
-    return {Outcome::Bad, ActOnBad(name, path, true, Fs().Identify(path)), crc.hex};
+    return {Outcome::Bad, ActOnBad(fileName, path, true, Fs().Identify(path)), crc.hex};
 }
 
 FileCrcResult SfvCheck::EntryCrc(size_t index, const std::string& path, const FoundEntry& found) {

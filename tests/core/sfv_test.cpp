@@ -83,9 +83,16 @@ TEST(SfvLineTest, NamesThatLeaveTheFolder) {
         {"sub\\Z:x", false},
 #endif
 
-        {"sub/../x", true},
+        // ".." is resolved on the text: only one that climbs above the folder leaves it, and one
+        // that comes back to the folder itself names no file in it.
+        {"sub/../x", false},
+        {"sub\\..\\x", false},
+        {"a\\b\\..\\..\\x", false},
+        {"a\\..\\..\\x", true},
         {"..", true},
+        {".", true},
         {"sub\\..", true},
+        {"sub\\.\\..", true},
         {"", false},
         {"x", false},
         {"sub\\x", false},

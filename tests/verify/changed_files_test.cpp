@@ -25,6 +25,11 @@ using test::CheckBench;
 using test::Names;
 
 constexpr FileTime kListedTime = 0x01D9000000000000ull;
+#ifdef _WIN32
+constexpr bool kStampsChangeTime = false;
+#else
+constexpr bool kStampsChangeTime = true;
+#endif
 const std::string kGood = "original";  // the bytes the entry lists
 const std::string kDamaged = "originaX";
 const char* const kBadName = "target.bin_BAD_OR_INCOMPLETE";
@@ -86,6 +91,7 @@ private:
 // Waits until a change made now moves a file's change time past `path`'s: the clock behind it
 // ticks every few milliseconds, and a change within the tick of the last one would not show.
 void AwaitChangeClockPast(const CheckBench& b, const std::string& path) {
+    if (!kStampsChangeTime) return;
     const FileTime last = Fs().LookUp(path)->stamp.change;
     for (int i = 0; i < 100000; ++i) {
         b.dir.Write("tick", std::to_string(i));
@@ -116,6 +122,8 @@ struct Change {
     // Another file of the same size and last-write time: the known-good record vouches for it by
     // its key, as the record's own rule says, so the case is left out there.
     bool sizeAndTimeKept = false;
+    // Only the change time tells the file from the one read ahead, and Windows keeps none.
+    bool changeTimeOnly = false;
 };
 
 std::vector<Change> Changes() {
@@ -151,7 +159,7 @@ std::vector<Change> Changes() {
              WriteInPlace(target(b), kGood);
              test::SetLastWriteTime(target(b), kListedTime);
          },
-         kStatusGood, "8", {"target.bin"}, "target.bin", kGood},
+         kStatusGood, "8", {"target.bin"}, "target.bin", kGood, false, true},
         {"swapped for a folder", kGood,
          [target](const CheckBench& b) {
              IoError error;
@@ -174,15 +182,20 @@ class ChangedFileTest : public ::testing::TestWithParam<Mode> {};
 
 TEST_P(ChangedFileTest, IsJudgedAsItIsWhenTheCheckReachesIt) {
     const Mode mode = GetParam();
-    if (mode == Mode::ReadAhead && ReadAheadThreads() == 0) GTEST_SKIP() << "this build does not read ahead";
     for (const Change& change : Changes()) {
         SCOPED_TRACE(change.what);
         if (mode == Mode::KnownGood && change.sizeAndTimeKept) continue;
+        if (mode == Mode::ReadAhead && change.changeTimeOnly && !kStampsChangeTime) continue;
         CheckBench b;
         b.options.RenameBadRars1 = true;
         b.options.MakeDummyofBadRars1 = true;
         b.ctx.runOptions.skipKnownGood = mode == Mode::KnownGood;
-        if (mode == Mode::ReadAhead) b.ctx.runOptions.readAhead = SlowStart::Begin::AtOnce;
+        if (mode == Mode::ReadAhead) {
+            // Helpers on both builds, though the Windows build keeps none of its own: its stamps
+            // are tested too.
+            b.ctx.runOptions.readAhead = SlowStart::Begin::AtOnce;
+            b.ctx.runOptions.readAheadThreads = 4;
+        }
         b.dir.Write("other.bin_BAD_OR_INCOMPLETE", "");
         b.dir.Write("target.bin", change.before);
         test::SetLastWriteTime(b.dir / "target.bin", kListedTime);
