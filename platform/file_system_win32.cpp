@@ -363,7 +363,7 @@ public:
         }
         const std::wstring wide = WidePath(path);
         WIN32_FILE_ATTRIBUTE_DATA attributes;
-        if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &attributes)) return std::nullopt;
+        if (!GetFileAttributesExW(wide.c_str(), GetFileExInfoStandard, &attributes)) return FoundBySearch(path);
         const HANDLE handle = OpenForNoAccess(wide);
         if (handle == INVALID_HANDLE_VALUE) return FoundByAttributes(LastElementOf(path), attributes);
         BY_HANDLE_FILE_INFORMATION info;
@@ -378,6 +378,22 @@ public:
         found.entry.lastWrite = stamp->lastWrite;
         found.entry.creation = ToFileTime(info.ftCreationTime);
         found.stamp = *stamp;
+        return found;
+    }
+
+    // A path whose attributes cannot be read for another cause than its absence (a device name,
+    // under Wine a link to a Unix device) is left to the directory search, as FindEntry leaves it:
+    // what it lists is found, with no identity, and the open that follows says what it is.
+    std::optional<FoundEntry> FoundBySearch(const std::string& path) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+        const std::optional<DirEntry> listed = FindEntry(path);
+        if (!listed) return std::nullopt;
+        FoundEntry found;
+        found.entry = *listed;
+        found.entry.name = LastElementOf(path);
+        found.stamp.size = listed->size;
+        found.stamp.lastWrite = listed->lastWrite;
         return found;
     }
 

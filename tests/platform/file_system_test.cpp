@@ -504,6 +504,8 @@ TEST_F(FileSystemTest, DeviceNamesDoNotOpenAsFiles) {
                       nullptr);
             EXPECT_EQ(error.text, "Not a regular file (a pipe, socket or device)");
         }
+        // Whatever a directory search makes of the name, a lookup makes the same.
+        EXPECT_EQ(fs.LookUp(dir / name).has_value(), fs.FindEntry(dir / name).has_value()) << name;
     }
 }
 #endif
