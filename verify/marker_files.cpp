@@ -38,8 +38,7 @@ bool CreateMarkerFile(HeldFolder& folder, const std::string& name) {
 }
 
 bool RemoveMarkerFile(HeldFolder& folder, const std::string& name) {
-    const std::optional<DirEntry> marker = folder.Find(name);
-    if (!marker || (marker->attributes & kAttrDirectory) != 0) return false;
+    // One call: a name that is missing or a folder is not deleted (the deletion of files fails).
     IoError ignored;
     return folder.Delete(name, std::nullopt, &ignored);
 }

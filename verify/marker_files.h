@@ -25,7 +25,8 @@ bool CreateMarkerFile(const std::string& path);
 // followed.
 bool CreateMarkerFile(HeldFolder& folder, const std::string& name);
 
-// Removes the marker `name` of a held folder when it is a file there; true when one was removed.
+// Removes the marker `name` of a held folder when it is a file there (never a folder); true when
+// one was removed.
 bool RemoveMarkerFile(HeldFolder& folder, const std::string& name);
 
 // Renames the bad file `name` of a held folder to its marker's name, only while `name` is still

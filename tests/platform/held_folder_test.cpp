@@ -144,6 +144,9 @@ TEST_F(HeldFolderTest, ActsOnlyOnTheFileAskedAbout) {
         EXPECT_EQ(set->Open("planted", Access::Write, Share::None, Disposition::CreateAlways, &error), nullptr);
         EXPECT_EQ(test::ReadAll(dir / "outside.txt"), "precious");
     }
+    dir.MakeFolder("set\\folder_MISSING");  // a folder under a marker's name is never deleted
+    EXPECT_FALSE(set->Delete("folder_MISSING", std::nullopt, &error));
+    EXPECT_TRUE(PathIsFolder(dir / "set\\folder_MISSING"));
     for (const char* name : {"..\\outside.txt", "../outside.txt", "", ".."}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(set->Open(name, Access::Read, Share::ReadWrite, Disposition::OpenExisting, &error), nullptr);
