@@ -309,9 +309,12 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& fileName, const
         ActOnGood(fileName, path, key);
         return {Outcome::Good, "", crc.hex};
     }
-    // The file the verdict is about, as its path finds it: a file that the held folder shows
-    // in its place (another file, or the one inside while the path leads elsewhere) is left alone.
-    return {Outcome::Bad, ActOnBad(fileName, path, true, Fs().Identify(path)), crc.hex};
+    // The file the verdict is about is the one the lookup found: a file that the held folder
+    // shows in its place (another file, or the one inside while the path led elsewhere) is left
+    // alone. A lookup that tells no identity (a path's attributes on Windows) is asked again.
+    const std::optional<FileIdentity> judged =
+        found.stamp.identity == FileIdentity{} ? Fs().Identify(path) : std::optional<FileIdentity>(found.stamp.identity);
+    return {Outcome::Bad, ActOnBad(fileName, path, true, judged), crc.hex};
 }
 
 FileCrcResult SfvCheck::EntryCrc(size_t index, const std::string& path, const FoundEntry& found) {
