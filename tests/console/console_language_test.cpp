@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,35 @@ TEST_F(ConsoleLanguageTest, EnglishByDefaultAndTheChineseOfBeforeUnderZhCn) {
     // The language of the environment's own variables, as the C library takes them.
     const ConsoleResult lang = program_.Run("-c " + Q(set_ / "one.sfv"), "", "env -u LC_ALL LANG=zh_CN.UTF-8");
     EXPECT_EQ(lang.out.front(), " - 好 -  " + folder + "good.bin  4");
+}
+
+// A stopped check's message row in either language: the engine's text of before under zh_CN
+// (the progress line too: "文件 0 / 2" there, "file 0 of 2" in English).
+TEST_F(ConsoleLanguageTest, TheStoppedRunsMessageInEachLanguage) {
+    const std::string slow = test::RandomBytes(2 * 1024 * 1024, 5);
+    set_.Write("slow.bin", slow);
+    set_.Write("stop.sfv", Entry("slow.bin", slow) + "\r\n" + Entry("good.bin", "good") + "\r\n");
+    struct Case {
+        const char* locale;
+        std::string progress;
+        std::string message;
+    };
+    for (const Case& c : {Case{"C.UTF-8", "file 0 of 2", "Stopped by the user.. queue cleared.."},
+                          Case{"zh_CN.UTF-8", "文件 0 / 2", "用户放弃.. 队列已清除.."}}) {
+        SCOPED_TRACE(c.locale);
+        // Escape once the progress line shows that slow.bin is being read.
+        std::vector<std::string> environment = test::FaultVariables("slow:slow.bin:0");
+        environment.push_back(std::string("LC_ALL=") + c.locale);
+        environment.push_back("TERM=xterm");
+        termios after{};
+        const ConsoleResult result =
+            program_.RunOnTerminal({"-o", "SkipKnownGoodFiles=0", "-c", NativeOf(set_ / "stop.sfv")}, c.progress, {"\x1b"}, &after, environment);
+        EXPECT_EQ(result.status, 1);
+        std::string shown;
+        for (const std::string& line : result.out) shown += line + "\n";
+        EXPECT_NE(shown.find(c.message + "\r\n"), std::string::npos) << shown;
+        EXPECT_EQ(shown.find("good.bin"), std::string::npos) << "the stop came before the last entry";
+    }
 }
 
 // The tab-separated rows are the same whatever the locale: a script reads one format.

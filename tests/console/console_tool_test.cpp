@@ -151,6 +151,17 @@ TEST_F(ConsoleToolTest, HelpAndVersion) {
             return line.find("exit status") == 0;
         });
         EXPECT_NE(statusLine, help.out.end()) << "the statuses are documented";
+        // The options of the ecosystem first, then the forms the Windows program shares.
+        std::string text;
+        for (const std::string& line : help.out) text += line + "\n";
+        const size_t shared = text.find("The forms the Windows program shares");
+        ASSERT_NE(shared, std::string::npos) << text;
+        for (const char* option : {"  -c, --check ", "  -r, --recursive ", "      --create ", "      --pick ",
+                                   "  -q, --quiet ", "      --status ", "  -o, --set KEY=VALUE ",
+                                   "      --color[=WHEN] ", "      --json "}) {
+            EXPECT_LT(text.find(option), shared) << option;
+        }
+        EXPECT_GT(text.find("\n  -TestFile PATH... "), shared);
     }
     const ConsoleResult version = program_.Run("--version");
     EXPECT_EQ(version.status, 0);
