@@ -129,6 +129,7 @@ void ConsoleHost::LinesNotEntries(const std::string& listPath, size_t count) {
     ClearProgressLocked();
     notEntriesList_ = listPath;
     notEntries_ = count;
+    if (style_.silent) return;  // a warning, not an error: --status prints none
     std::fprintf(stderr, TrPlural("tarnel: %s: %zu line is not an entry\n", "tarnel: %s: %zu lines are not entries\n", count),
                  SafeText(ToNativePath(listPath)).c_str(), count);
 }

@@ -37,7 +37,7 @@ protected:
         set_.Write("good.bin", "good");
         set_.Write("bad.bin", "damaged");
         set_.Write("mixed.sfv", Entry("good.bin", "good") + "\r\n" + Entry("bad.bin", "original") + "\r\n" +
-                                    Entry("gone.bin", "x") + "\r\n");
+                                    Entry("gone.bin", "x") + "\r\nno entry\r\n");
         set_.Write("a.bin", "alpha");
         set_.Write("a.sfv", Entry("a.bin", "alpha") + "\r\n");
         set_.Write("sub\\b.bin", "beta");
@@ -151,7 +151,13 @@ TEST_F(ConsoleOptionsTest, QuietShowsWhatIsWrongAndStatusShowsNothing) {
         const ConsoleResult result = program_.Run(c.arguments);
         EXPECT_TRUE(result.out.empty()) << Joined(result.out);
         EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.err, "") << "no warnings either";
     }
+    // Errors still say why.
+    const ConsoleResult error = program_.Run("--status -c " + Q(set_ / "nothing.sfv"));
+    EXPECT_TRUE(error.out.empty());
+    EXPECT_EQ(error.err, "tarnel: " + NativeOf(set_ / "nothing.sfv") + ": No such file or directory\n");
+    EXPECT_EQ(error.status, 1);
 
     TempDir made;
     made.Write("f.bin", "f");
