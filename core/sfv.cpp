@@ -191,7 +191,9 @@ SfvReadResult ReadListFile(const std::string& sfvPath, const LineReader& reader,
     const std::string folder = FolderOf(sfvPath);
     SlowStart slowStart;
     std::optional<ReadAhead> lookups;
-    for (size_t i = first; i < entries.size(); ++i) {
+    // A stopped run sizes no further entries: its check will not reach them, and a list of many
+    // entries on a slow disk would hold a closing program for as long as their lookups take.
+    for (size_t i = first; i < entries.size() && !run.StopFlag; ++i) {
         if (!lookups && slowStart.Due(i - first)) {
             lookups.emplace(
                 entries.size() - first,

@@ -71,7 +71,7 @@ SfvReadResult ReadListFile(const std::string& listPath, const LineReader& reader
                            RunState& run, std::string* errorText = nullptr, size_t* notEntries = nullptr);
 
 // Appends the entry lines of the SFV file to `entries` and the sizes of the listed files to
-// `run.BytesTotal`. Read in 40,000-byte blocks; the result does not depend on the block size.
+// `run.BytesTotal` (no more sizes once `run.StopFlag` is set). Read in 40,000-byte blocks; the result does not depend on the block size.
 // Lines longer than kLongestEntryLine are dropped, so the memory the reading takes is the
 // entries kept and a few blocks, however long the file's lines.
 // On NotOpened nothing else is changed; on NotOpened and ReadError `errorText` holds the

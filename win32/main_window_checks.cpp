@@ -223,12 +223,17 @@ void MainWindow::ShowProgress() {
 // ---- The worker's hand-offs, on the window thread -------------------------------------------------
 
 void MainWindow::AddFileRowHandler(const FileRow& row) {
+    // A closing window shows no more rows: the up to 1,024 rows the worker queued before it saw
+    // the halt would hold the program's end for a second or two (a row costs about a millisecond
+    // under Wine).
+    if (closing_) return;
     // A file that is bad without a checksum says why in its status cell.
     const std::string status = row.error.empty() ? row.status : row.status + " (" + row.error + ")";
     archiveList_.AddRow({row.Caption(), {"", row.name, row.folder, status, row.size, ""}}, kArchiveRowCap);
 }
 
 void MainWindow::AddSfvRowHandler(const SfvRow& row) {
+    if (closing_) return;
     statusList_.AddRow({row.Caption(), {"", row.path, row.total, row.good, row.bad, row.missing}},
                        kStatusRowCap);
 }

@@ -196,6 +196,16 @@ TEST_F(SfvReadTest, BytesTotalAddsTheSizesOfListedFilesThatExistInTheFolder) {
     EXPECT_EQ(run.BytesTotal, 7u + 1000u + 234u);
 }
 
+TEST_F(SfvReadTest, AStoppedRunGetsTheEntriesButSizesNoFile) {
+    dir.Write("a.bin", std::string(1000, 'a'));
+    dir.Write("list.sfv", "a.bin 00000000\r\nb.bin 00000000\r\n");
+    run.StopFlag = true;
+    Lines entries;
+    ASSERT_EQ(ReadSfvFile(dir / "list.sfv", entries, run), SfvReadResult::Read);
+    EXPECT_EQ(entries, (Lines{"a.bin 00000000", "b.bin 00000000"}));
+    EXPECT_EQ(run.BytesTotal, 0u);
+}
+
 TEST_F(SfvReadTest, ListedFileSize) {
     dir.Write("a.bin", std::string(1234, 'a'));
     dir.MakeFolder("folder");
