@@ -109,7 +109,7 @@ std::optional<DigestKind> EntryDigestKind(std::string_view entryLine) {
     return field.size() == 8 ? std::nullopt : DigestKindOfHexLength(field.size());
 }
 
-SfvReadResult ReadChecksumList(const std::string& listPath, std::vector<std::string>& entries, RunState& run,
+SfvReadResult ReadChecksumList(const std::string& listPath, EntryList& entries, RunState& run,
                                ListReading* reading, std::string* errorText) {
     ListReading found;
     const ListName named = ListNameOf(listPath);

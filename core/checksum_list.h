@@ -55,7 +55,7 @@ struct ListReading {
 // Reads a list of either form: a digest list by its name, a ".sfv" file as an SFV file, and a
 // file named neither way (a "CHECKSUMS" file) line by line as either, a digest line first.
 // Entries and sizes as ReadSfvFile gives them.
-SfvReadResult ReadChecksumList(const std::string& listPath, std::vector<std::string>& entries, RunState& run,
+SfvReadResult ReadChecksumList(const std::string& listPath, EntryList& entries, RunState& run,
                                ListReading* reading = nullptr, std::string* errorText = nullptr);
 
 // The name as coreutils writes it in a plain-form line: in a name holding a backslash, line feed

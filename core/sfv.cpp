@@ -29,7 +29,7 @@ bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'
 // valid in the code page. A file valid in the code page (a GBK file under code page 936) is
 // therefore always read in it; LF and CR are never part of a double-byte character, so each line of
 // such a file is valid on its own.
-bool UnmarkedEntriesAreUtf8(const std::vector<std::string>& entries, size_t first) {
+bool UnmarkedEntriesAreUtf8(const EntryList& entries, size_t first) {
     bool beyondAscii = false;
     bool beyondCodePage = false;
     for (size_t i = first; i < entries.size(); ++i) {
@@ -42,12 +42,18 @@ bool UnmarkedEntriesAreUtf8(const std::vector<std::string>& entries, size_t firs
 
 // Brings the entry lines from `first` on into the engine's form of names: marked text and unmarked
 // UTF-8 from UTF-8, other unmarked text from the code page (on POSIX both leave the bytes as they
-// are).
-void ToEngineText(TextForm form, std::vector<std::string>& entries, size_t first) {
-    const bool utf8 = form != TextForm::Unmarked ||
-                      (BomlessTextUsesAnsiCodePage() && UnmarkedEntriesAreUtf8(entries, first));
-    if (utf8) return;  // UTF-8 is the engine's form already
-    for (size_t i = first; i < entries.size(); ++i) entries[i] = EngineTextFromCodePage(entries[i]);
+// are, and so does every ANSI code page with ASCII, so the lines up to the first beyond ASCII stay
+// where they are).
+void ToEngineText(TextForm form, EntryList& entries, size_t first) {
+    if (form != TextForm::Unmarked || !BomlessTextUsesAnsiCodePage()) return;
+    if (UnmarkedEntriesAreUtf8(entries, first)) return;  // UTF-8 is the engine's form already
+    size_t from = first;
+    while (from < entries.size() && !HasNonAscii(entries[from])) ++from;
+    if (from == entries.size()) return;
+    EntryList converted;
+    for (size_t i = from; i < entries.size(); ++i) converted.Add(EngineTextFromCodePage(entries[i]));
+    entries.Truncate(from);
+    for (const std::string_view line : converted) entries.Add(line);
 }
 
 // Collects the entry lines of SFV text fed in blocks: LF ends a line, every CR is dropped. This is
@@ -57,7 +63,7 @@ void ToEngineText(TextForm form, std::vector<std::string>& entries, size_t first
 // split as UTF-8.
 class EntryCollector {
 public:
-    EntryCollector(std::vector<std::string>& entries, const LineReader& reader)
+    EntryCollector(EntryList& entries, const LineReader& reader)
         : entries_(entries), first_(entries.size()), reader_(reader) {}
 
     void Feed(std::string_view block) {
@@ -95,14 +101,14 @@ private:
             ++notEntries_;  // no entry of any list is this long
         } else if (!line_.empty()) {
             const LineKind kind = reader_(line_);
-            if (kind == LineKind::Entry) entries_.push_back(line_);
+            if (kind == LineKind::Entry) entries_.Add(line_);
             if (kind == LineKind::NotEntry) ++notEntries_;
         }
         line_.clear();
         overlong_ = false;
     }
 
-    std::vector<std::string>& entries_;
+    EntryList& entries_;
     const size_t first_;
     const LineReader& reader_;
     size_t notEntries_ = 0;
@@ -149,19 +155,19 @@ bool EntryNameLeavesFolder(std::string_view name) { return !ResolvedEntryName(na
 
 uint64_t ListedFileSize(const std::string& path) { return Fs().ListedSize(path); }
 
-void ParseSfvText(std::string_view bytes, std::vector<std::string>& entries) {
+void ParseSfvText(std::string_view bytes, EntryList& entries) {
     const LineReader reader = SfvLineKind;
     EntryCollector collector(entries, reader);
     collector.Feed(bytes);
     collector.Finish();
 }
 
-SfvReadResult ReadSfvFile(const std::string& sfvPath, std::vector<std::string>& entries, RunState& run,
+SfvReadResult ReadSfvFile(const std::string& sfvPath, EntryList& entries, RunState& run,
                           std::string* errorText) {
     return ReadListFile(sfvPath, SfvLineKind, entries, run, errorText);
 }
 
-SfvReadResult ReadListFile(const std::string& sfvPath, const LineReader& reader, std::vector<std::string>& entries,
+SfvReadResult ReadListFile(const std::string& sfvPath, const LineReader& reader, EntryList& entries,
                            RunState& run, std::string* errorText, size_t* notEntries) {
     IoError error;
     std::unique_ptr<OpenFile> file =
@@ -177,7 +183,7 @@ SfvReadResult ReadListFile(const std::string& sfvPath, const LineReader& reader,
     for (;;) {
         const std::optional<size_t> got = file->Read(block.get(), kSfvBlockSize, &error);
         if (!got) {
-            entries.resize(first);  // a file read in part changes nothing
+            entries.Truncate(first);  // a file read in part changes nothing
             if (errorText) *errorText = error.text;
             return SfvReadResult::ReadError;
         }

@@ -15,8 +15,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "core/entry_list.h"
 #include "core/run_state.h"
 
 namespace tarnel {
@@ -67,20 +67,21 @@ LineKind SfvLineKind(std::string& line);
 // Reads a list of any line form as ReadSfvFile reads an SFV file (the same blocks, text forms,
 // line ends and sizing), each non-empty line judged by `reader`. `notEntries` (when given) gets
 // the number of non-empty lines that were neither an entry nor a comment.
-SfvReadResult ReadListFile(const std::string& listPath, const LineReader& reader, std::vector<std::string>& entries,
+SfvReadResult ReadListFile(const std::string& listPath, const LineReader& reader, EntryList& entries,
                            RunState& run, std::string* errorText = nullptr, size_t* notEntries = nullptr);
 
 // Appends the entry lines of the SFV file to `entries` and the sizes of the listed files to
 // `run.BytesTotal` (no more sizes once `run.StopFlag` is set). Read in 40,000-byte blocks; the result does not depend on the block size.
 // Lines longer than kLongestEntryLine are dropped, so the memory the reading takes is the
-// entries kept and a few blocks, however long the file's lines.
+// entries kept (packed, core/entry_list.h) and a few blocks, however long or many the file's
+// lines.
 // On NotOpened nothing else is changed; on NotOpened and ReadError `errorText` holds the
 // platform's words.
-SfvReadResult ReadSfvFile(const std::string& sfvPath, std::vector<std::string>& entries, RunState& run,
+SfvReadResult ReadSfvFile(const std::string& sfvPath, EntryList& entries, RunState& run,
                           std::string* errorText = nullptr);
 
 // Splits SFV bytes into lines (LF ends a line, CR dropped) and keeps the entry lines of
 // kLongestEntryLine bytes at most.
-void ParseSfvText(std::string_view bytes, std::vector<std::string>& entries);
+void ParseSfvText(std::string_view bytes, EntryList& entries);
 
 }  // namespace tarnel

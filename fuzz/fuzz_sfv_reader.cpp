@@ -116,8 +116,9 @@ std::vector<std::string> ModelEntries(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> entries;
-    tarnel::ParseSfvText(bytes, entries);
+    tarnel::EntryList parsed;
+    tarnel::ParseSfvText(bytes, parsed);
+    const std::vector<std::string> entries(parsed.begin(), parsed.end());
     Require(entries == ModelEntries(bytes), "the entries are the lines the rule keeps");
 
     for (const std::string& entry : entries) {
@@ -159,11 +160,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& path : found) {
         if (!path.empty()) inside += fs.files[path].size();
     }
-    std::vector<std::string> read;
+    tarnel::EntryList read;
     tarnel::RunState run;
     Require(tarnel::ReadSfvFile(folder + "list.sfv", read, run) == tarnel::SfvReadResult::Read,
             "the file reads");
-    Require(read == entries, "the file gives the entries of its text");
+    Require(read == parsed, "the file gives the entries of its text");
     Require(run.BytesTotal == inside, "only listed files inside the folder count");
     return 0;
 }

@@ -133,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (text[i] == '\n') Require(i > 0 && text[i - 1] == '\r', "every line ends in CR LF");
     }
     Require(!text.empty() && text.back() == '\n', "the last line ends too");
-    std::vector<std::string> entries;
+    tarnel::EntryList entries;
     tarnel::ParseSfvText(text, entries);
-    Require(entries == expected, "the file reads back as exactly its entries");
+    Require(std::vector<std::string>(entries.begin(), entries.end()) == expected, "the file reads back as exactly its entries");
     return 0;
 }

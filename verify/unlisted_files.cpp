@@ -70,9 +70,8 @@ TreeListing ListTree(const std::string& start, const std::string& listPath, cons
     return tree;
 }
 
-void AddNames(const std::string& listFolder, const std::vector<std::string>& entries,
-              std::unordered_set<std::string>& named) {
-    for (const std::string& line : entries) named.insert(ComparedName(listFolder + SfvEntryName(line)));
+void AddNames(const std::string& listFolder, const EntryList& entries, std::unordered_set<std::string>& named) {
+    for (const std::string_view line : entries) named.insert(ComparedName(listFolder + SfvEntryName(line)));
 }
 
 }  // namespace
@@ -83,7 +82,7 @@ bool IsProgramOrListFile(const std::string& name) {
 }
 
 std::vector<UnlistedFile> UnlistedFiles(const std::string& folder, const std::string& listPath,
-                                        const std::vector<std::string>& listEntries,
+                                        const EntryList& listEntries,
                                         const std::string& programFolder, const RunState& run) {
     TreeListing tree = ListTree(folder, listPath, programFolder, run);
     std::unordered_set<std::string> named;
@@ -91,7 +90,7 @@ std::vector<UnlistedFile> UnlistedFiles(const std::string& folder, const std::st
     const std::string checked = FileNameComparisonForm(listPath);
     for (const std::string& list : tree.lists) {
         if (FileNameComparisonForm(folder + list) == checked) continue;
-        std::vector<std::string> entries;
+        EntryList entries;
         RunState sizing;  // the sizes are not wanted
         ReadChecksumList(folder + list, entries, sizing);
         AddNames(FolderOf(list), entries, named);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/entry_list.h"
 #include "core/run_state.h"
 
 namespace tarnel {
@@ -27,7 +28,7 @@ struct UnlistedFile {
 // read again; a pick of its entries still names every file the list names only when the whole
 // list is given). Ends early, with what it found so far, once `run` is stopped or halted.
 std::vector<UnlistedFile> UnlistedFiles(const std::string& folder, const std::string& listPath,
-                                        const std::vector<std::string>& listEntries,
+                                        const EntryList& listEntries,
                                         const std::string& programFolder, const RunState& run);
 
 // True for a name the report always leaves out: a list's, a marker's, a renamed file's or a

@@ -85,7 +85,7 @@ private:
     // The checksum of the entry's kind (CRC-32 or a digest) as hexadecimal digits.
     FileDigestResult EntrySum(size_t index, const std::string& path, const FoundEntry& found);
     FileDigestResult EntryDigest(size_t index, DigestKind kind, const std::string& path, const FoundEntry& found);
-    std::vector<std::string> PickedEntries();
+    EntryList PickedEntries();
     Verdict CheckUnreadable(const std::string& name, const std::string& path, const std::string& why);
     // Removes the marker of `suffix` beside the entry's file, when there is one.
     void RemoveMarker(const std::string& name, const std::string& path, const char* suffix);
@@ -103,7 +103,7 @@ private:
     const std::string sfvPath_;
     const std::string folder_;
     KnownGoodStore store_;
-    std::vector<std::string> entries_;
+    EntryList entries_;
     KnownGoodKeys knownGood_;
     mutable std::mutex knownGoodAdds_;  // an Add against the lookups of reading ahead
     bool wholeSet_ = true;              // every entry of the SFV file is checked (none left out by picking)
@@ -148,7 +148,7 @@ void SfvCheck::Run(EntryChoice choice) {
 
 void SfvCheck::GiveUp() {
     EntryPrefetch::End(std::move(prefetch_));
-    std::vector<std::string>().swap(entries_);
+    entries_ = EntryList();
     knownGood_ = KnownGoodKeys();
     snapshot_.reset();
     ctx_.host.AddSfvRow({sfvPath_, "Error", "While", "Reading", "File"});
@@ -185,7 +185,7 @@ std::string SfvCheck::LookupPath(size_t index) const {
 bool SfvCheck::WillRead(size_t index, const DirEntry& found) const {
     if ((found.attributes & kAttrDevice) != 0) return false;
     if (!ctx_.runOptions.skipKnownGood) return true;
-    const std::string& line = entries_[index];
+    const std::string_view line = entries_[index];
     const std::string key = KnownGoodKey(found, SfvEntryChecksum(line), SfvEntryName(line));
     std::lock_guard<std::mutex> lock(knownGoodAdds_);
     return !knownGood_.Contains(key);
@@ -200,7 +200,7 @@ bool SfvCheck::ReadEntries(EntryChoice choice) {
     }
     if (reading.notEntries > 0) ctx_.host.LinesNotEntries(sfvPath_, reading.notEntries);
     if (choice != EntryChoice::Picked) return true;
-    std::vector<std::string> picked = PickedEntries();
+    EntryList picked = PickedEntries();
     wholeSet_ = picked == entries_;
     entries_ = std::move(picked);
     return true;
@@ -208,26 +208,26 @@ bool SfvCheck::ReadEntries(EntryChoice choice) {
 
 // The picker takes one line per entry: an entry holding a line break (an escaped name of a digest
 // list) is shown escaped, as its list writes it, and the lines picked are matched back in order.
-std::vector<std::string> SfvCheck::PickedEntries() {
+EntryList SfvCheck::PickedEntries() {
     std::vector<std::string> shown;
     shown.reserve(entries_.size());
-    for (const std::string& line : entries_) {
-        shown.push_back(line.find_first_of("\r\n") == std::string::npos ? line : EscapedListName(line));
+    for (const std::string_view line : entries_) {
+        shown.push_back(line.find_first_of("\r\n") == std::string_view::npos ? std::string(line) : EscapedListName(line));
     }
     const std::vector<std::string> picked =
         SplitLines(ctx_.host.PickEntries(JoinLines(shown), PickerItems::EntryNames));
-    std::vector<std::string> entries;
+    EntryList entries;
     size_t at = 0;
     for (const std::string& line : picked) {
         while (at < shown.size() && shown[at] != line) ++at;
         if (at == shown.size()) break;
-        entries.push_back(entries_[at++]);
+        entries.Add(entries_[at++]);
     }
     return entries;
 }
 
 void SfvCheck::CheckEntry(size_t index) {
-    const std::string& line = entries_[index];
+    const std::string_view line = entries_[index];
     const std::string name = SfvEntryName(line);
     // The file as Windows finds the name (dots resolved, trailing blanks dropped); none when the
     // name leaves the folder, and such an entry is never looked up.
@@ -270,7 +270,7 @@ void SfvCheck::CheckEntry(size_t index) {
 
 Verdict SfvCheck::CheckExisting(size_t index, const std::string& fileName, const std::string& path,
                                 const FoundEntry& found) {
-    const std::string& line = entries_[index];
+    const std::string_view line = entries_[index];
     const DirEntry& entry = found.entry;
     // A pipe, socket or device is never read (a read could block or never end) and never
     // renamed, marked or deleted around.
@@ -424,7 +424,7 @@ void SfvCheck::ReportUnlisted() {
     RunState& run = ctx_.run;
     if (!ctx_.runOptions.reportUnlisted || run.StopFlag || run.HaltFlag || run.SkipSfvFlag) return;
     // A pick checks some entries, but the list still names all of them.
-    std::vector<std::string> named;
+    EntryList named;
     if (!wholeSet_) ReadChecksumList(sfvPath_, named, scratchRun_);
     const std::vector<UnlistedFile> unlisted =
         UnlistedFiles(folder_, sfvPath_, wholeSet_ ? entries_ : named, ctx_.runOptions.programFolder, run);

@@ -11,6 +11,7 @@
 #include "core/sfv.h"
 #include "core/text.h"
 #include "platform/file_system.h"
+#include "test_support/entry_lines.h"
 #include "test_support/temp_dir.h"
 
 namespace tarnel {
@@ -30,10 +31,10 @@ const char* const kNewNamePrompt = "Queue: Enter a new file name..";
 std::string Entry(const std::string& name) { return test::Entry(name, name); }
 
 Lines ReadBack(const std::string& path) {
-    Lines entries;
+    EntryList entries;
     RunState run;
     EXPECT_EQ(ReadSfvFile(path, entries, run), SfvReadResult::Read) << path;
-    return entries;
+    return test::LinesOf(entries);
 }
 
 // A copy of the program in a folder of its own, so its settings file is the test's.

@@ -23,6 +23,7 @@
 #include "core/text.h"
 #include "platform/file_system.h"
 #include "reliability/tiny_disk.h"
+#include "test_support/entry_lines.h"
 #include "test_support/temp_dir.h"
 #include "verify/known_good.h"
 
@@ -337,10 +338,10 @@ TEST(ConsoleFullDiskTest, SfvFileThatDoesNotFitIsRemovedAndTheFilesWrittenBefore
         << result.err;
     EXPECT_EQ(result.status, 1);
     EXPECT_FALSE(test::Exists(set + "big\\big.sfv")) << "the incomplete SFV file stays";
-    std::vector<std::string> entries;
+    EntryList entries;
     RunState run;
     ASSERT_EQ(ReadSfvFile(set + "a.sfv", entries, run), SfvReadResult::Read);
-    EXPECT_EQ(entries, Lines{Entry("a.rar", "a")});
+    EXPECT_EQ(test::LinesOf(entries), Lines{Entry("a.rar", "a")});
     auto after = Snapshot(set);
     after.erase("a.sfv");
     EXPECT_EQ(after, before);

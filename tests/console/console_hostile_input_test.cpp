@@ -19,6 +19,7 @@
 #include "core/sfv.h"
 #include "core/text.h"
 #include "platform/file_system.h"
+#include "test_support/entry_lines.h"
 #include "test_support/temp_dir.h"
 #include "verify/known_good.h"
 
@@ -91,6 +92,37 @@ TEST_F(ConsoleHostileInputTest, SfvFileOfAHundredThousandEntries) {
     EXPECT_LT(result.maxRssKb, kMemoryBoundKb);
 }
 
+// A million short entries (23 MB): the list is held packed, so reading and checking it takes at
+// most twice its size in memory (and 4 MiB of slack) beyond what a list of one entry takes.
+TEST_F(ConsoleHostileInputTest, AMillionShortEntriesTakeAtMostTwiceTheirListsSize) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's own records grow with every allocation";
+#else
+    constexpr int kEntries = 1'000'000;
+    size_t listBytes = 0;
+    {  // freed before the runs: a child starts with the pages its parent holds
+        std::string text;
+        char line[32];
+        for (int i = 0; i < kEntries; ++i) {
+            std::snprintf(line, sizeof line, "f%07d.bin 1A2B3C4D\r\n", i);
+            text += line;
+        }
+        set_.Write("many.sfv", text);
+        listBytes = text.size();
+    }
+    set_.Write("one.sfv", "f0000000.bin 1A2B3C4D\r\n");
+
+    const ConsoleResult one = program_.Check(set_ / "one.sfv");
+    const ConsoleResult many = program_.Check(set_ / "many.sfv");
+    PrintFigures("an SFV file of one entry", one);
+    PrintFigures("an SFV file of a million short entries (23 MB)", many);
+    ASSERT_EQ(many.out.size(), static_cast<size_t>(kEntries) + 2) << many.err;
+    EXPECT_EQ(many.out.back(), CountRow(set_ / "many.sfv", kEntries, 0, 0, kEntries));
+    const long boundKb = one.maxRssKb + static_cast<long>(2 * listBytes / 1024) + 4 * 1024;
+    EXPECT_LE(many.maxRssKb, boundKb);
+#endif
+}
+
 // A line longer than any entry (core/sfv.h) is dropped as it is read: the entries around it are
 // checked, and the memory the reading takes does not grow with the line.
 TEST_F(ConsoleHostileInputTest, LinesOf50MegabytesAreDropped) {
@@ -113,8 +145,8 @@ TEST_F(ConsoleHostileInputTest, LinesOf50MegabytesAreDropped) {
 }
 
 // Under a limit of 256 MB of address space a folder holds an SFV file of one line of 1 GB (a
-// sparse file: its name is NUL bytes), one of five million entries (whose list needs more than
-// the limit) and a good one. The long line is dropped as it is read (no entries), the list that
+// sparse file: its name is NUL bytes), one of 300 MB of entries (whose list needs more than the
+// limit, packed as it is) and a good one. The long line is dropped as it is read (no entries), the list that
 // does not fit gives its SFV file's error row, and the SFV file queued behind them is checked.
 TEST_F(ConsoleHostileInputTest, MemoryThatRunsOutEndsOnlyItsOwnSfvFile) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -130,16 +162,18 @@ TEST_F(ConsoleHostileInputTest, MemoryThatRunsOutEndsOnlyItsOwnSfvFile) {
         ASSERT_EQ(std::fclose(file), 0);
     }
     {
+        const std::string line = std::string(100, 'a') + " 00000000\r\n";
+        constexpr size_t kManyBytes = size_t{300} << 20;
         std::string many;
-        many.reserve(5'000'000 * 12);
-        for (int i = 0; i < 5'000'000; ++i) many += "a 00000000\r\n";
+        many.reserve(kManyBytes + line.size());
+        while (many.size() < kManyBytes) many += line;
         set_.Write("b-many.sfv", many);
     }
     set_.Write("c.bin", "gamma");
     set_.Write("c.sfv", Entry("c.bin", "gamma") + "\r\n");
     const ConsoleResult result =
         program_.Run("--tsv -TestFolder " + test::ShellQuote(NativeOf(set_.path())), "", "prlimit --as=268435456");
-    PrintFigures("a line of 1 GB, five million entries and one, in 256 MB of address space", result);
+    PrintFigures("a line of 1 GB, 300 MB of entries and one, in 256 MB of address space", result);
     // The folder's SFV files come in the order of its listing.
     Lines sfvRows;
     for (const std::string& line : result.out) {
@@ -177,7 +211,7 @@ TEST_F(ConsoleHostileInputTest, BinaryGarbageGivesTheEntriesItHappensToHoldAllMi
     {
         const std::string garbage = Garbage();
         set_.Write("garbage.sfv", garbage);
-        std::vector<std::string> entries;
+        EntryList entries;
         ParseSfvText(garbage, entries);
         count = entries.size();
     }
@@ -288,10 +322,10 @@ TEST_F(ConsoleHostileInputTest, PipesAndDevicesAreNoFilesAndEndAtOnce) {
     EXPECT_EQ(create.out, (Lines{"C\t" + NativeOf(set_ / "a.sfv"), "Done!"})) << create.err;
     EXPECT_NE(create.err.find(NativeOf(set_ / "pipe.rar") + ": "), std::string::npos) << create.err;
     EXPECT_NE(create.err.find(NativeOf(set_ / "zero.rar") + ": "), std::string::npos) << create.err;
-    std::vector<std::string> entries;
+    EntryList entries;
     RunState run;
     ASSERT_EQ(ReadSfvFile(set_ / "a.sfv", entries, run), SfvReadResult::Read);
-    EXPECT_EQ(entries, Lines{Entry("a.rar", "alpha")});
+    EXPECT_EQ(test::LinesOf(entries), Lines{Entry("a.rar", "alpha")});
 }
 
 // A colon is an ordinary character of a Linux name: a set made for "Show: Pilot.rar" in the folder

@@ -5,11 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "test_support/entry_lines.h"
 #include "test_support/temp_dir.h"
 
 namespace tarnel {
 namespace {
 
+using test::LinesOf;
 using test::TempDir;
 using Lines = std::vector<std::string>;
 
@@ -118,10 +120,10 @@ TEST(ChecksumListReadTest, MixedLengthsCommentsAndLinesThatAreNoEntries) {
     dir.Write("SHA256SUMS", "# made by hand\r\n" + kMd5 + "  a\r\n" + kSha256 + " *b\r\n\r\nnot a line\n" + kSha512 +
                                 "  gone\nSHA256 (b) = " + kSha256 + "\nb 1A2B3C4D\n");
     RunState run;
-    Lines entries;
+    EntryList entries;
     ListReading reading;
     ASSERT_EQ(ReadChecksumList(dir / "SHA256SUMS", entries, run, &reading), SfvReadResult::Read);
-    EXPECT_EQ(entries, (Lines{"a " + kMd5, "b " + kSha256, "gone " + kSha512, "b " + kSha256}));
+    EXPECT_EQ(LinesOf(entries), (Lines{"a " + kMd5, "b " + kSha256, "gone " + kSha512, "b " + kSha256}));
     EXPECT_EQ(reading.form, ListForm::Digests);
     EXPECT_EQ(reading.notEntries, 2u);  // "not a line" and the SFV line
     EXPECT_EQ(run.BytesTotal.load(), 2u + 5u + 5u);
@@ -135,23 +137,23 @@ TEST(ChecksumListReadTest, SfvFilesReadAsBeforeAndUnnamedListsByTheirLines) {
     dir.Write("list.sfv", sfvText);
     dir.Write("CHECKSUMS", sfvText);
     RunState run;
-    Lines sfv;
+    EntryList sfv;
     ListReading reading;
     ASSERT_EQ(ReadChecksumList(dir / "list.sfv", sfv, run, &reading), SfvReadResult::Read);
-    Lines bySfvReader;
+    EntryList bySfvReader;
     ASSERT_EQ(ReadSfvFile(dir / "list.sfv", bySfvReader, run), SfvReadResult::Read);
     EXPECT_EQ(sfv, bySfvReader);
-    EXPECT_EQ(sfv, (Lines{"a 1A2B3C4D"}));
+    EXPECT_EQ(LinesOf(sfv), (Lines{"a 1A2B3C4D"}));
     EXPECT_EQ(reading.form, ListForm::Sfv);
     EXPECT_EQ(reading.notEntries, 2u);
 
-    Lines either;
+    EntryList either;
     ASSERT_EQ(ReadChecksumList(dir / "CHECKSUMS", either, run, &reading), SfvReadResult::Read);
-    EXPECT_EQ(either, (Lines{"a 1A2B3C4D", "a " + kMd5}));
+    EXPECT_EQ(LinesOf(either), (Lines{"a 1A2B3C4D", "a " + kMd5}));
     EXPECT_EQ(reading.form, ListForm::Digests);
     EXPECT_EQ(reading.notEntries, 1u);
 
-    Lines none;
+    EntryList none;
     EXPECT_EQ(ReadChecksumList(dir / "absent.md5", none, run, &reading), SfvReadResult::NotOpened);
     EXPECT_TRUE(none.empty());
 }

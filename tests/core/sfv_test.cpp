@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "platform/text_encoding.h"
+#include "test_support/entry_lines.h"
 #include "test_support/temp_dir.h"
 #include "verify/faulty_file_system.h"
 
 namespace tarnel {
 namespace {
 
+using test::LinesOf;
 using test::TempDir;
 using Lines = std::vector<std::string>;
 
@@ -108,7 +110,7 @@ TEST(SfvLineTest, NamesThatLeaveTheFolder) {
 
 class SfvReadTest : public ::testing::Test {
 protected:
-    SfvReadResult Read(const std::string& bytes, Lines& entries) {
+    SfvReadResult Read(const std::string& bytes, EntryList& entries) {
         dir.Write("list.sfv", bytes);
         return ReadSfvFile(dir / "list.sfv", entries, run);
     }
@@ -136,24 +138,24 @@ TEST_F(SfvReadTest, LineEndsCommentsAndDroppedLines) {
         {"only comments and empty lines", "; one\r\n\r\n\n;\n", {}},
     };
     for (const Case& c : cases) {
-        Lines entries;
+        EntryList entries;
         EXPECT_EQ(Read(c.bytes, entries), SfvReadResult::Read) << c.what;
-        EXPECT_EQ(entries, c.entries) << c.what;
+        EXPECT_EQ(LinesOf(entries), c.entries) << c.what;
     }
 }
 
 TEST_F(SfvReadTest, AppendsToTheEntriesAlreadyThere) {
-    Lines entries = {"old 00000000"};
+    EntryList entries = {"old 00000000"};
     ASSERT_EQ(Read("new 11111111\r\n", entries), SfvReadResult::Read);
-    EXPECT_EQ(entries, (Lines{"old 00000000", "new 11111111"}));
+    EXPECT_EQ(LinesOf(entries), (Lines{"old 00000000", "new 11111111"}));
 }
 
 TEST_F(SfvReadTest, MissingFileChangesNothing) {
-    Lines entries = {"old 00000000"};
+    EntryList entries = {"old 00000000"};
     run.BytesTotal = 42;
     EXPECT_EQ(ReadSfvFile(dir / "absent.sfv", entries, run), SfvReadResult::NotOpened);
     EXPECT_EQ(ReadSfvFile(dir / "no-folder\\absent.sfv", entries, run), SfvReadResult::NotOpened);
-    EXPECT_EQ(entries, Lines{"old 00000000"});
+    EXPECT_EQ(LinesOf(entries), Lines{"old 00000000"});
     EXPECT_EQ(run.BytesTotal, 42u);
 }
 
@@ -165,10 +167,10 @@ TEST_F(SfvReadTest, ReadErrorAfterTheOpenChangesNothing) {
     test::FaultyFileSystem fs;
     fs.Fail(test::FsOp::Read, "list.sfv", 2);
     ScopedFileSystem installed(fs);
-    Lines entries = {"old 00000000"};
+    EntryList entries = {"old 00000000"};
     std::string errorText;
     EXPECT_EQ(ReadSfvFile(dir / "list.sfv", entries, run, &errorText), SfvReadResult::ReadError);
-    EXPECT_EQ(entries, Lines{"old 00000000"});
+    EXPECT_EQ(LinesOf(entries), Lines{"old 00000000"});
     EXPECT_EQ(run.BytesTotal, 0u);
     EXPECT_EQ(errorText, "injected fault");
 }
@@ -190,7 +192,7 @@ TEST_F(SfvReadTest, BytesTotalAddsTheSizesOfListedFilesThatExistInTheFolder) {
               "00000000\r\n"
               "; unlisted.bin 00000000\r\n");
     run.BytesTotal = 7;  // added to, not reset
-    Lines entries;
+    EntryList entries;
     ASSERT_EQ(ReadSfvFile(dir / "set\\list.sfv", entries, run), SfvReadResult::Read);
     EXPECT_EQ(entries.size(), 7u);
     EXPECT_EQ(run.BytesTotal, 7u + 1000u + 234u);
@@ -200,9 +202,9 @@ TEST_F(SfvReadTest, AStoppedRunGetsTheEntriesButSizesNoFile) {
     dir.Write("a.bin", std::string(1000, 'a'));
     dir.Write("list.sfv", "a.bin 00000000\r\nb.bin 00000000\r\n");
     run.StopFlag = true;
-    Lines entries;
+    EntryList entries;
     ASSERT_EQ(ReadSfvFile(dir / "list.sfv", entries, run), SfvReadResult::Read);
-    EXPECT_EQ(entries, (Lines{"a.bin 00000000", "b.bin 00000000"}));
+    EXPECT_EQ(LinesOf(entries), (Lines{"a.bin 00000000", "b.bin 00000000"}));
     EXPECT_EQ(run.BytesTotal, 0u);
 }
 
@@ -244,9 +246,9 @@ TEST_F(SfvReadTest, FilesMarkedAsUnicodeListTheNamesAsStored) {
     };
     for (const auto& [what, bytes] : files) {
         run.BytesTotal = 0;
-        Lines entries;
+        EntryList entries;
         ASSERT_EQ(Read(bytes, entries), SfvReadResult::Read) << what;
-        EXPECT_EQ(entries, expected) << what;
+        EXPECT_EQ(LinesOf(entries), expected) << what;
         EXPECT_EQ(run.BytesTotal, 120u) << what;
     }
 }
@@ -259,7 +261,7 @@ TEST_F(SfvReadTest, UnmarkedTextReadsAsTextInTheCodePage) {
     const std::string both = "\xD6\xB0.rar 1A2B3C4D";                     // GBK and UTF-8 alike
     const std::string utf8Gbk = "\xE4\xB8\xAD\xE6\x96\x87.rar 1A2B3C4D";  // UTF-8 that is valid GBK too
     for (const std::string& line : {gbk, both, utf8Gbk, gbk + "\r\n" + both}) {
-        Lines entries;
+        EntryList entries;
         ASSERT_EQ(Read(line + "\r\n", entries), SfvReadResult::Read);
         Lines expected;
         for (size_t at = 0; at <= line.size();) {
@@ -267,18 +269,18 @@ TEST_F(SfvReadTest, UnmarkedTextReadsAsTextInTheCodePage) {
             expected.push_back(EngineTextFromCodePage(line.substr(at, end - at)));
             at = end + 2;
         }
-        EXPECT_EQ(entries, expected) << testing::PrintToString(line);
+        EXPECT_EQ(LinesOf(entries), expected) << testing::PrintToString(line);
     }
     if (CodePageTextFromEngine("\u4E2D\u6587") == "\xD6\xD0\xCE\xC4") {  // code page 936
-        Lines entries;
+        EntryList entries;
         ASSERT_EQ(Read(gbk + "\r\n", entries), SfvReadResult::Read);
-        EXPECT_EQ(entries, Lines{"\u4E2D\u6587.rar 1A2B3C4D"});
+        EXPECT_EQ(LinesOf(entries), Lines{"\u4E2D\u6587.rar 1A2B3C4D"});
     }
 }
 
 TEST_F(SfvReadTest, UnmarkedUtf8BeyondTheCodePageReadsAsUtf8) {
     // The Hangul line is not valid GBK, so on Windows the whole file reads as UTF-8.
-    Lines entries;
+    EntryList entries;
     ASSERT_EQ(Read("\xE4\xB8\xAD\xE6\x96\x87.rar 1A2B3C4D\r\n\xED\x95\x9C.rar 5E6F7A8B\r\n", entries),
               SfvReadResult::Read);
     ASSERT_EQ(entries.size(), 2u);
@@ -308,15 +310,15 @@ TEST_F(SfvReadTest, LinesLongerThanAnyEntryAreDropped) {
         {"UTF-8 mark", "\xEF\xBB\xBF" + tooLong + "\nb.rar 5E6F7A8B", {"b.rar 5E6F7A8B"}},
     };
     for (const Case& c : cases) {
-        Lines entries;
+        EntryList entries;
         EXPECT_EQ(Read(c.bytes, entries), SfvReadResult::Read) << c.what;
-        EXPECT_EQ(entries, c.entries) << c.what;
+        EXPECT_EQ(LinesOf(entries), c.entries) << c.what;
     }
     // UTF-16: the bound holds for the line as decoded to UTF-8 (here three bytes a character).
     std::u16string wide(kLongestEntryLine / 3, u'\u6587');
-    Lines entries;
+    EntryList entries;
     ASSERT_EQ(Read(Utf16File(wide + u" 1A2B3C4D\r\nplain 00000000", false), entries), SfvReadResult::Read);
-    EXPECT_EQ(entries, Lines{"plain 00000000"});
+    EXPECT_EQ(LinesOf(entries), Lines{"plain 00000000"});
 }
 
 // The reader takes 40,000-byte blocks; lines that straddle a block boundary read as any other.
@@ -337,9 +339,9 @@ TEST_F(SfvReadTest, ResultDoesNotDependOnBlockBoundaries) {
             bytes += std::string(line) + "\r\n";
         }
         ASSERT_EQ(bytes[kBlock - at - 1], '\n');  // the line holding the boundary starts `at` bytes before it
-        Lines entries;
+        EntryList entries;
         ASSERT_EQ(Read(bytes, entries), SfvReadResult::Read);
-        EXPECT_EQ(entries, expected);
+        EXPECT_EQ(LinesOf(entries), expected);
     }
 }
 

@@ -20,6 +20,7 @@
 #include "create/sfv_text.h"
 #include "recording_ui.h"
 #include "reference_crc32.h"
+#include "test_support/entry_lines.h"
 #include "test_support/temp_dir.h"
 #include "verify/faulty_file_system.h"
 
@@ -37,10 +38,10 @@ constexpr char kEscape[] = "\x1b";
 const char* const kSubfolderQuestion = "是否也要为子文件夹创建 Sfv-文件？";
 
 Names ReadBack(const std::string& path) {
-    Names entries;
+    EntryList entries;
     RunState run;
     EXPECT_EQ(ReadSfvFile(path, entries, run), SfvReadResult::Read) << path;
-    return entries;
+    return test::LinesOf(entries);
 }
 
 // Files whose contents are their names, so their entry lines are easy to state.

@@ -25,6 +25,7 @@
 #include "recording_ui.h"
 #include "reference_crc32.h"
 #include "test_clock.h"
+#include "test_support/entry_lines.h"
 #include "test_support/forwarding_file_system.h"
 #include "test_support/temp_dir.h"
 #include "verify/faulty_file_system.h"
@@ -63,10 +64,10 @@ Names LinesOf(const std::string& path) {
 }
 
 Names ReadBack(const std::string& path) {
-    Names entries;
+    EntryList entries;
     RunState run;
     EXPECT_EQ(ReadSfvFile(path, entries, run), SfvReadResult::Read) << path;
-    return entries;
+    return test::LinesOf(entries);
 }
 
 // The names of the files and folders in `folder`.

@@ -28,6 +28,7 @@
 
 #include "reliability/tiny_disk.h"
 #endif
+#include "test_support/entry_lines.h"
 #include "test_support/temp_dir.h"
 #include "verify/check_bench.h"
 #include "verify/entry_text.h"
@@ -282,9 +283,9 @@ void ExpectCreationKeptItsPromises(const CreationSet& set) {
             if (set.unread.count(set.root / file)) continue;
             expected.push_back(EntryLine(LastElement(file), Crc32Of(contents.data(), contents.size())));
         }
-        Names entries;
+        EntryList entries;
         ParseSfvText(bytes, entries);
-        EXPECT_EQ(entries, expected) << name;
+        EXPECT_EQ(test::LinesOf(entries), expected) << name;
     }
     Names created = set.created;
     std::sort(created.begin(), created.end());

@@ -32,6 +32,7 @@
 #include "settings/create_settings_file.h"
 #include "settings/ini_file.h"
 #include "settings/settings.h"
+#include "test_support/entry_lines.h"
 #include "test_support/temp_dir.h"
 #include "verify/check_bench.h"
 #include "verify/known_good.h"
@@ -111,14 +112,13 @@ TEST(HugeSfvTest, AMillionEntriesReadAndCheckInBoundedTimeAndMemory) {
     const double memoryBefore = PeakMemoryMb();
 
     Clock::time_point start = Clock::now();
-    std::vector<std::string> entries;
+    EntryList entries;
     RunState run;
     ASSERT_EQ(ReadSfvFile(dir / "huge.sfv", entries, run), SfvReadResult::Read);
     const double readSeconds = SecondsSince(start);
     ASSERT_EQ(entries.size(), static_cast<size_t>(kEntries));
     EXPECT_EQ(run.BytesTotal, 9u);
-    entries.clear();
-    entries.shrink_to_fit();
+    entries = EntryList();
 
     TallyHost host;
     LiveOptions options;
@@ -250,9 +250,10 @@ TEST(UnlistableNameTest, OnlyNamesThatReadBackAsThemselvesAreListedAndTheRestAre
     CreationRun run(ui, MakeCreationStart({"-CreateSFVFile", top / "set"}, program / "Dovel.dat", true));
     ASSERT_EQ(run.FormActivate(), CreationOutcome::Done);
 
-    std::vector<std::string> entries;
+    EntryList read;
     RunState state;
-    ASSERT_EQ(ReadSfvFile(top / "set\\a.sfv", entries, state), SfvReadResult::Read);
+    ASSERT_EQ(ReadSfvFile(top / "set\\a.sfv", read, state), SfvReadResult::Read);
+    std::vector<std::string> entries = test::LinesOf(read);
     std::sort(entries.begin(), entries.end());
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(entries, listed);

@@ -16,6 +16,7 @@
 #include "create/sfv_text.h"
 #include "platform/file_system.h"
 #include "platform/text_encoding.h"
+#include "test_support/entry_lines.h"
 #include "test_support/temp_dir.h"
 #include "verify/check_bench.h"
 #include "verify/faulty_file_system.h"
@@ -116,9 +117,10 @@ TEST_F(GbkNamesTest, ACreatedSfvFileIsNamedAfterTheWholeFolderNameAndReadsBack) 
     CreationRun run(ui, MakeCreationStart({"-CreateSFVFile", folder}, program / "Dovel.dat", true));
     ASSERT_EQ(run.FormActivate(), CreationOutcome::Done);
     EXPECT_EQ(ui.written, Names{sfv});
-    std::vector<std::string> entries;
+    EntryList read;
     RunState state;
-    ASSERT_EQ(ReadSfvFile(sfv, entries, state), SfvReadResult::Read);
+    ASSERT_EQ(ReadSfvFile(sfv, read, state), SfvReadResult::Read);
+    std::vector<std::string> entries = test::LinesOf(read);
     // The files with an extension (a name without one is left out by type), whole characters.
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, (Names{test::EntryLine("a" + kSlashChar + ".bin", "inside"),
@@ -262,7 +264,7 @@ TEST(DeepPathTest, ASetBeyond260CharactersIsCheckedRecordedAndCreated) {
     CreationRun run(ui, MakeCreationStart({"-CreateSFVFile", folder}, bench.program / "Dovel.dat", true));
     ASSERT_EQ(run.FormActivate(), CreationOutcome::Done);
     ASSERT_EQ(ui.written.size(), 1u);
-    std::vector<std::string> entries;
+    EntryList entries;
     RunState state;
     ASSERT_EQ(ReadSfvFile(ui.written[0], entries, state), SfvReadResult::Read);
     EXPECT_NE(std::find(entries.begin(), entries.end(), good), entries.end());
@@ -308,7 +310,7 @@ TEST(DeepTreeTest, ASetAtTheBottomOfATreeDeeperThanAnyPathIsFoundCheckedAndCreat
     CreationRun creation(ui, MakeCreationStart({"-CreateSFVFile", bench.dir.path()}, bench.program / "Dovel.dat", true));
     ASSERT_EQ(creation.FormActivate(), CreationOutcome::Done);
     EXPECT_TRUE(ui.unreadBox.empty());
-    std::vector<std::string> entries;
+    EntryList entries;
     RunState state;
     const auto written = std::find_if(ui.written.begin(), ui.written.end(), [&](const std::string& path) {
         return path.rfind(bench.dir / deep, 0) == 0;
