@@ -80,7 +80,12 @@ std::optional<std::vector<bool>> ParseSelection(std::string_view text, size_t co
 
 std::string PickLinesOnConsole(const std::string& lines, PickerItems shows, std::FILE* in, std::FILE* out,
                                const std::function<bool()>& beforeRead) {
-    const std::vector<std::string> items = SplitLines(lines);
+    // Views into `lines`: a list of a million entries is not copied line by line.
+    std::vector<std::string_view> items;
+    ForEachLine(lines, [&items](std::string_view line) {
+        items.push_back(line);
+        return true;
+    });
     if (items.empty()) return std::string();
 
     const int width = static_cast<int>(std::to_string(items.size()).size());
@@ -112,7 +117,7 @@ std::string PickLinesOnConsole(const std::string& lines, PickerItems shows, std:
         }
         std::string kept;
         for (size_t i = 0; i < items.size(); ++i) {
-            if ((*chosen)[i]) kept += items[i] + "\r\n";
+            if ((*chosen)[i]) kept.append(items[i]).append("\r\n");
         }
         return kept;
     }

@@ -50,16 +50,23 @@ std::string LastElement(std::string_view path) {
     return at == std::string_view::npos ? std::string(path) : std::string(path.substr(at + 1));
 }
 
-std::vector<std::string> SplitLines(std::string_view text) {
-    std::vector<std::string> lines;
+void ForEachLine(std::string_view text, const std::function<bool(std::string_view)>& take) {
     size_t start = 0;
     while (start < text.size()) {
         const size_t end = text.find_first_of("\r\n", start);
-        lines.emplace_back(text.substr(start, end == std::string_view::npos ? end : end - start));
-        if (end == std::string_view::npos) break;
+        if (!take(text.substr(start, end == std::string_view::npos ? end : end - start))) return;
+        if (end == std::string_view::npos) return;
         start = end + 1;
         if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    ForEachLine(text, [&lines](std::string_view line) {
+        lines.emplace_back(line);
+        return true;
+    });
     return lines;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,8 @@ std::string LastElement(std::string_view path);
 // at CR LF, LF or a lone CR; a line break at the very end does not start another line; empty
 // lines inside count. "" gives no line, "\r\n" one empty line.
 std::vector<std::string> SplitLines(std::string_view text);
+// The same lines handed to `take` one by one, without a copy of the text, until it returns false.
+void ForEachLine(std::string_view text, const std::function<bool(std::string_view)>& take);
 // Lines joined into one text, each followed by CR LF: SplitLines gives them back when none holds
 // a CR or LF.
 std::string JoinLines(const std::vector<std::string>& lines);

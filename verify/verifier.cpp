@@ -44,6 +44,11 @@ struct Verdict {
     std::string found = {};  // the checksum the file's bytes gave, when they were read
 };
 
+// An entry as the picker shows it: escaped as its list writes it when it holds a line break.
+std::string PickerLine(std::string_view entry) {
+    return entry.find_first_of("\r\n") == std::string_view::npos ? std::string(entry) : EscapedListName(entry);
+}
+
 constexpr const char* kNotAFile = "Not a file (a pipe, socket or device)";
 
 struct Counts {
@@ -208,21 +213,21 @@ bool SfvCheck::ReadEntries(EntryChoice choice) {
 
 // The picker takes one line per entry: an entry holding a line break (an escaped name of a digest
 // list) is shown escaped, as its list writes it, and the lines picked are matched back in order.
+// The shown text is the only copy of the entries made for the picker, and it goes before the
+// picked lines are matched.
 EntryList SfvCheck::PickedEntries() {
-    std::vector<std::string> shown;
-    shown.reserve(entries_.size());
-    for (const std::string_view line : entries_) {
-        shown.push_back(line.find_first_of("\r\n") == std::string_view::npos ? std::string(line) : EscapedListName(line));
-    }
-    const std::vector<std::string> picked =
-        SplitLines(ctx_.host.PickEntries(JoinLines(shown), PickerItems::EntryNames));
+    std::string shown;
+    for (const std::string_view line : entries_) shown.append(PickerLine(line)).append("\r\n");
+    const std::string picked = ctx_.host.PickEntries(shown, PickerItems::EntryNames);
+    std::string().swap(shown);
     EntryList entries;
     size_t at = 0;
-    for (const std::string& line : picked) {
-        while (at < shown.size() && shown[at] != line) ++at;
-        if (at == shown.size()) break;
+    ForEachLine(picked, [&](std::string_view line) {
+        while (at < entries_.size() && PickerLine(entries_[at]) != line) ++at;
+        if (at == entries_.size()) return false;
         entries.Add(entries_[at++]);
-    }
+        return true;
+    });
     return entries;
 }
 
