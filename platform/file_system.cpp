@@ -19,6 +19,8 @@ uint64_t FileSystem::ListedSize(const std::string& path) {
     return entry && (entry->attributes & kAttrDirectory) == 0 ? entry->size : 0;
 }
 
+std::optional<FoundEntry> FileSystem::LookUpEntry(const std::string& path) { return LookUp(path); }
+
 bool FileSystem::ListNames(const std::string& folder, std::vector<std::string>* names) {
     std::vector<DirEntry> entries;
     if (!ListFolder(folder, &entries)) return false;

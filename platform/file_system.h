@@ -184,6 +184,11 @@ public:
     // there, for a path ending in a separator, and where FindEntry finds nothing (wildcards).
     // A check judges each file by this look, taken when it reaches the file.
     virtual std::optional<FoundEntry> LookUp(const std::string& path) = 0;
+    // LookUp where the identity costs more than the rest: one look at the path as well, and on
+    // Windows the path's attributes alone (some 0.01 ms under Wine against several times that
+    // for the open that tells the file's index), so there the stamp's identity is unknown
+    // (volume and index 0). By default, and on POSIX, LookUp answers.
+    virtual std::optional<FoundEntry> LookUpEntry(const std::string& path);
 
     // The size of the file that FindEntry finds for `path`; 0 when it finds a folder or nothing.
     // By default FindEntry answers; a platform whose directory search costs more than a look at

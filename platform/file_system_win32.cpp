@@ -381,6 +381,16 @@ public:
         return found;
     }
 
+    std::optional<FoundEntry> LookUpEntry(const std::string& path) override {
+        if (path.find_first_of("*?<>\"") != std::string::npos || HoldsNul(path) || EndsWithSeparator(path)) {
+            return std::nullopt;
+        }
+        WIN32_FILE_ATTRIBUTE_DATA attributes;
+        if (GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &attributes))
+            return FoundByAttributes(LastElementOf(path), attributes);
+        return FoundBySearch(path);
+    }
+
     // A path whose attributes cannot be read for another cause than its absence (a device name,
     // under Wine a link to a Unix device) is left to the directory search, as FindEntry leaves it:
     // what it lists is found, with no identity, and the open that follows says what it is.

@@ -82,6 +82,7 @@ private:
     bool WillRead(size_t index, const DirEntry& found) const;
     // `fileName` is the entry's file relative to the folder as it was looked up (EntryFileName),
     // the name every action on the file and beside it takes.
+    std::optional<FoundEntry> LookUpNow(const std::string& path) const;
     Verdict CheckExisting(size_t index, const std::string& fileName, const std::string& path,
                           const FoundEntry& found);
     // The checksum of an entry's file: the one a helper computed ahead of the very file the
@@ -244,7 +245,7 @@ void SfvCheck::CheckEntry(size_t index) {
     // time and the file's stamp: the verdict is about the file as it is, whatever the folder held
     // when the check began.
     std::optional<FoundEntry> found;
-    if (fileName && !fileName->empty()) found = Fs().LookUp(path);
+    if (fileName && !fileName->empty()) found = LookUpNow(path);
     Verdict verdict{Outcome::Missing, ""};
     if (found && (found->entry.attributes & kAttrDirectory) == 0) {
         row.size = FormatThousands(found->entry.size);
@@ -303,7 +304,7 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& fileName, const
             return {Outcome::Unfinished, ""};
         case CrcOutcome::NotOpened:
             // A file gone between its lookup and its open is missing.
-            if (!Fs().LookUp(path)) return {Outcome::Missing, ""};
+            if (!Fs().LookUpEntry(path)) return {Outcome::Missing, ""};
             return CheckUnreadable(fileName, path, "Could not be opened: " + crc.errorText);
         case CrcOutcome::ReadError:
             return CheckUnreadable(fileName, path, "Could not be read: " + crc.errorText);
@@ -320,6 +321,15 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& fileName, const
     const std::optional<FileIdentity> judged =
         found.stamp.identity == FileIdentity{} ? Fs().Identify(path) : std::optional<FileIdentity>(found.stamp.identity);
     return {Outcome::Bad, ActOnBad(fileName, path, true, judged), crc.hex};
+}
+
+// The entry's file as one look finds it now. A checksum read ahead is taken only for the very file
+// the helper read, which the full stamp tells; without helpers the cheaper look does (on Windows
+// it tells no identity, whose open would cost several times the rest under Wine).
+std::optional<FoundEntry> SfvCheck::LookUpNow(const std::string& path) const {
+    // A prefetch without helpers (the Windows build's) keeps only the bounds: nothing to match.
+    if (prefetch_ && ctx_.runOptions.readAheadThreads > 0) return Fs().LookUp(path);
+    return Fs().LookUpEntry(path);
 }
 
 FileCrcResult SfvCheck::EntryCrc(size_t index, const std::string& path, const FoundEntry& found) {

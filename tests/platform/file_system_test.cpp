@@ -506,6 +506,7 @@ TEST_F(FileSystemTest, DeviceNamesDoNotOpenAsFiles) {
         }
         // Whatever a directory search makes of the name, a lookup makes the same.
         EXPECT_EQ(fs.LookUp(dir / name).has_value(), fs.FindEntry(dir / name).has_value()) << name;
+        EXPECT_EQ(fs.LookUpEntry(dir / name).has_value(), fs.FindEntry(dir / name).has_value()) << name;
     }
 }
 #endif
@@ -742,6 +743,16 @@ TEST_F(FileSystemTest, LookUpStampsTheFileFoundAndEveryChangeMovesIt) {
     EXPECT_EQ(found->stamp.lastWrite, kKeptTime);
     EXPECT_EQ(std::optional<FileIdentity>(found->stamp.identity), fs.Identify(dir / "a.bin"));
     EXPECT_EQ(stampNow("a.bin"), found->stamp) << "a second look at the same file";
+    // The cheaper look: all of it but, where that costs an open, the identity.
+    const std::optional<FoundEntry> alone = fs.LookUpEntry(dir / "a.bin");
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(alone->entry.name, "a.bin");
+    EXPECT_EQ(alone->entry.attributes, found->entry.attributes);
+    EXPECT_EQ(alone->entry.size, 5u);
+    EXPECT_EQ(alone->entry.lastWrite, kKeptTime);
+    EXPECT_EQ(alone->stamp.size, 5u);
+    EXPECT_EQ(alone->stamp.lastWrite, kKeptTime);
+    EXPECT_TRUE(alone->stamp.identity == found->stamp.identity || alone->stamp.identity == FileIdentity{});
     {
         const std::unique_ptr<OpenFile> file = OpenToRead("a.bin");
         ASSERT_TRUE(file);
@@ -800,9 +811,11 @@ TEST_F(FileSystemTest, LookUpStampsTheFileFoundAndEveryChangeMovesIt) {
     EXPECT_NE(folder->entry.attributes & kAttrDirectory, 0u);
     EXPECT_EQ(folder->stamp.size, 0u);
     EXPECT_EQ(std::optional<FileIdentity>(folder->stamp.identity), fs.Identify(dir / "folder"));
+    EXPECT_NE(fs.LookUpEntry(dir / "folder")->entry.attributes & kAttrDirectory, 0u);
     ASSERT_TRUE(fs.DeleteFile(dir / "a.bin", nullptr));
     for (const char* nothing : {"a.bin", "none\\x.bin", "folder\\", "fol?er", "*.bin"}) {
         EXPECT_FALSE(fs.LookUp(dir / nothing)) << nothing;
+        EXPECT_FALSE(fs.LookUpEntry(dir / nothing)) << nothing;
     }
 }
 

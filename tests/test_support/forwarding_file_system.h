@@ -22,6 +22,7 @@ public:
     uint32_t Attributes(const std::string& path) override { return inner_.Attributes(path); }
     std::optional<DirEntry> FindEntry(const std::string& path) override { return inner_.FindEntry(path); }
     std::optional<FoundEntry> LookUp(const std::string& path) override { return inner_.LookUp(path); }
+    std::optional<FoundEntry> LookUpEntry(const std::string& path) override { return inner_.LookUpEntry(path); }
     bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
         return inner_.ListFolder(folder, entries);
     }

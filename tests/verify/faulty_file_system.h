@@ -219,6 +219,10 @@ public:
         if (Faulted(FsOp::Find, path, nullptr)) return std::nullopt;
         return Inner().LookUp(path);
     }
+    std::optional<FoundEntry> LookUpEntry(const std::string& path) override {
+        if (Faulted(FsOp::Find, path, nullptr)) return std::nullopt;
+        return Inner().LookUpEntry(path);
+    }
     bool ListFolder(const std::string& folder, std::vector<DirEntry>* entries) override {
         if (Faulted(FsOp::List, folder, nullptr)) return false;
         return Inner().ListFolder(folder, entries);
