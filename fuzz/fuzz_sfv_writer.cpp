@@ -24,6 +24,7 @@
 #include "create/sfv_writer.h"
 #include "fuzz/memory_file_system.h"
 #include "fuzz/require.h"
+#include "platform/fresh_file.h"
 #include "platform/locale_sort.h"
 
 namespace {
@@ -82,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder = "C:\\set\\";
     const std::string nfoPath = "C:\\nfo.txt";
     fs.files[nfoPath] = pieces[0];
-    // Names as a folder listing gives them: no separators, no SFV files, each once.
+    // Names as a folder listing gives them: no separators, no SFV files, no temporary files of the
+    // program, each once.
     std::set<std::string> seen;
     std::vector<std::string> names;
     for (size_t i = 1; i < pieces.size(); ++i) {
@@ -90,7 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (char& c : name) {
             if (c == '\\' || c == '/') c = '_';
         }
-        if (name.empty() || name == "." || name == ".." || tarnel::TypeToken(name) == "#?.SFV") continue;
+        // The program's own temporary names are never listed (a leftover is removed, not checked).
+        if (name.empty() || name == "." || name == ".." || tarnel::TypeToken(name) == "#?.SFV" ||
+            tarnel::IsFreshFileName(name, tarnel::kPendingSfvName)) {
+            continue;
+        }
         if (!seen.insert(name).second) continue;
         fs.files[folder + name] = name;
         names.push_back(name);
