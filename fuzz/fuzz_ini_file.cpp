@@ -3,8 +3,8 @@
 // Input: the file's bytes, optionally followed by a NUL byte and a value to write.
 //
 // Properties: load, save and load again give the same text and the same value for every key
-// (the saved text is a fixed point); every line of the file survives the save unchanged, in its
-// order, unknown ones included; no value read is longer than 2,047 characters; and after values
+// (the saved text is a fixed point); every line of a file without a byte-order mark survives the
+// save unchanged, in its order, unknown ones included (a marked file's lines are those it saves as); no value read is longer than 2,047 characters; and after values
 // are written (to keys that exist and to new ones), saving and loading reads them back as they
 // read in memory, while every line that was not written stays as it was.
 #include <cstdint>
@@ -89,6 +89,10 @@ std::vector<std::string> Values(const IniFile& ini, const KeyList& keys) {
     return values;
 }
 
+bool StartsWithByteOrderMark(std::string_view text) {
+    return text.starts_with("\xEF\xBB\xBF") || text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF");
+}
+
 IniFile Parsed(std::string_view text) {
     IniFile ini;
     ini.Parse(text);
@@ -105,8 +109,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const IniFile loaded = Parsed(file);
     const std::string saved = loaded.Text();
-    const std::vector<std::string> lines = Lines(file);
-    Require(Lines(saved) == lines, "every line survives the save, in order");
+    // A file with a byte-order mark is read as that Unicode text and held as an unmarked file
+    // holds it, so its lines are the ones it is saved as; every other file's lines survive as
+    // they are.
+    const bool marked = StartsWithByteOrderMark(file);
+    const std::vector<std::string> lines = marked ? Lines(saved) : Lines(file);
+    if (!marked) Require(Lines(saved) == lines, "every line survives the save, in order");
     const IniFile reloaded = Parsed(saved);
     Require(reloaded.Text() == saved, "a saved file saves again unchanged");
     const auto keys = KeysOf(lines);
@@ -119,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Writes: the value to the first key of the file (if any), to a key of a known section that
     // may be new, and to a new section.
-    IniFile changed = Parsed(file);
+    IniFile changed = Parsed(marked ? std::string_view(saved) : file);
     KeyList written = {{"System", "RenameRAR"}, {"Fuzz Section", "Key"}};
     if (!keys.empty()) written.push_back(keys.front());
     for (const auto& [section, key] : written) changed.WriteString(section, key, value);

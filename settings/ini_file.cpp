@@ -89,6 +89,21 @@ std::string ValueInFileForm(std::string_view raw) {
     return std::string(kUtf8Mark) + std::string(CleanValue(raw));
 }
 
+// A marked file's text without the bytes at its start that would read as a byte-order mark
+// again (a mark repeated, or bytes that are no UTF-8 text): the file is written back unmarked, and
+// read again it must give the same lines.
+std::string_view WithoutLeadingMarks(std::string_view text) {
+    for (;;) {
+        if (text.starts_with(kUtf8Mark)) {
+            text.remove_prefix(std::string_view(kUtf8Mark).size());
+        } else if (text.starts_with("\xFF\xFE") || text.starts_with("\xFE\xFF")) {
+            text.remove_prefix(2);
+        } else {
+            return text;
+        }
+    }
+}
+
 }  // namespace
 
 std::optional<int32_t> ParseIntegerText(std::string_view text) {
@@ -148,8 +163,12 @@ void IniFile::Parse(std::string_view text) {
     std::string decoded;
     decoder.Feed(text, decoded);
     decoder.Finish(decoded);
-    ParseLines(decoded);
-    if (decoder.form() != TextForm::Unmarked) BringIntoFileForm();
+    if (decoder.form() == TextForm::Unmarked) {
+        ParseLines(decoded);
+        return;
+    }
+    ParseLines(WithoutLeadingMarks(decoded));
+    BringIntoFileForm();
 }
 
 void IniFile::BringIntoFileForm() {

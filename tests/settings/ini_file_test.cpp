@@ -304,6 +304,19 @@ TEST(IniFileValues, AMarkedFileReadsAsUnicodeAndIsWrittenBackInTheUsualForm) {
     }
 }
 
+TEST(IniFileValues, AMarkedFileSavesAsATextThatReadsBackTheSame) {
+    // Saved unmarked, a text that began with the bytes of a mark (the mark twice, or bytes that are
+    // no UTF-8) would read as a marked file again and lose its first section.
+    for (const std::string prefix : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF\xEF\xBB\xBF"}) {
+        SCOPED_TRACE(prefix.size());
+        const IniFile ini = Parsed("\xEF\xBB\xBF" + prefix + "[System]\r\nRenameRAR=1\r\n");
+        EXPECT_TRUE(ini.ReadBool("System", "RenameRAR", false));
+        const IniFile again = Parsed(ini.Text());
+        EXPECT_TRUE(again.ReadBool("System", "RenameRAR", false));
+        EXPECT_EQ(again.Text(), ini.Text());
+    }
+}
+
 TEST(IniFileScale, LargeFilesAndLongLinesStayLinear) {
     // About 10 MB in 200,000 keys of one section, then as many new keys: a look-up, insertion or
     // rewrite that walked the lines would take hours here, not a moment.
