@@ -137,16 +137,21 @@ FileCrcResult FileCrc32(const std::string& path, Progress progress, CrcVariant v
         notOpened.errorText = error.text;
         return notOpened;
     }
+    return FileCrc32(*file, path, progress, variant, run, betweenBlocks);
+}
 
+FileCrcResult FileCrc32(OpenFile& file, const std::string& path, Progress progress, CrcVariant variant,
+                        RunState& run, const BlockHook& betweenBlocks) {
     FileCrcResult result;
     if (variant == CrcVariant::Blocks65536) {
         alignas(64) uint8_t buffer[k65536Block];
-        result = ReadAndSum(path, *file, buffer, k65536Block, progress, run, betweenBlocks);
+        result = ReadAndSum(path, file, buffer, k65536Block, progress, run, betweenBlocks);
     } else {
         std::unique_ptr<uint8_t[]> buffer(new uint8_t[k65535Block]);
-        result = ReadAndSum(path, *file, buffer.get(), k65535Block, progress, run, betweenBlocks);
+        result = ReadAndSum(path, file, buffer.get(), k65535Block, progress, run, betweenBlocks);
     }
-    if (!file->Close(&error) && result.outcome == CrcOutcome::Complete) {
+    IoError error;
+    if (!file.Close(&error) && result.outcome == CrcOutcome::Complete) {
         result.outcome = CrcOutcome::ReadError;
         result.errorText = error.text;
     }

@@ -49,6 +49,10 @@ using BlockHook = std::function<void()>;
 
 FileCrcResult FileCrc32(const std::string& path, Progress progress, CrcVariant variant, RunState& run,
                         const BlockHook& betweenBlocks = {});
+// The same over a file the caller opened (`path` names it, for the hint to read ahead); the file
+// is closed at the end.
+FileCrcResult FileCrc32(OpenFile& file, const std::string& path, Progress progress, CrcVariant variant,
+                        RunState& run, const BlockHook& betweenBlocks = {});
 
 // The CRC-32 of a file read ahead of a check (on a helper thread): `goOn` is asked before every
 // block; nothing is counted. The checksum only when the file was read to its end and held exactly

@@ -24,10 +24,17 @@ FileDigestResult FileDigest(const std::string& path, DigestKind kind, Progress p
         result.errorText = error.text;
         return result;
     }
+    return FileDigest(*file, kind, progress, run, betweenBlocks);
+}
+
+FileDigestResult FileDigest(OpenFile& file, DigestKind kind, Progress progress, RunState& run,
+                            const BlockHook& betweenBlocks) {
+    FileDigestResult result;
+    IoError error;
     Digest digest(kind);
     std::unique_ptr<uint8_t[]> buffer(new uint8_t[kDigestBlock]);
     for (;;) {
-        const std::optional<size_t> got = file->Read(buffer.get(), kDigestBlock, &error);
+        const std::optional<size_t> got = file.Read(buffer.get(), kDigestBlock, &error);
         if (!got) {
             result.outcome = CrcOutcome::ReadError;
             result.errorText = error.text;
@@ -44,7 +51,7 @@ FileDigestResult FileDigest(const std::string& path, DigestKind kind, Progress p
             return result;
         }
     }
-    if (!file->Close(&error)) {
+    if (!file.Close(&error)) {
         result.outcome = CrcOutcome::ReadError;
         result.errorText = error.text;
         return result;

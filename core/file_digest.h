@@ -23,6 +23,9 @@ struct FileDigestResult {
 
 FileDigestResult FileDigest(const std::string& path, DigestKind kind, Progress progress, RunState& run,
                             const BlockHook& betweenBlocks = {});
+// The same over a file the caller opened; the file is closed at the end.
+FileDigestResult FileDigest(OpenFile& file, DigestKind kind, Progress progress, RunState& run,
+                            const BlockHook& betweenBlocks = {});
 
 // The digest of a file read ahead of a check, as FileCrc32Ahead reads it: only when the file was
 // read to its end and held exactly `size` bytes; with `readFrom`, the stamp of the file read.

@@ -77,18 +77,22 @@ CreationOutcome CreationRun::Run() {
     SfvWriterContext writer{ui_, state_, [this] { Yield(); }};
     for (size_t i = 0; i < folderQueue_.size() && !ui_.Terminating() && !state_.abortRequested; ++i) {
         ui_.SetFolderPosition(static_cast<int>(i + 1));
-        if (folderIdentities_[i] && Fs().Identify(folderQueue_[i]) != folderIdentities_[i]) {
+        // Held once and judged by the held folder's own identity: what is listed, read and
+        // written from here on lies in the folder the run found, whatever its path leads to.
+        IoError error;
+        const std::unique_ptr<HeldFolder> held = Fs().HoldFolder(folderQueue_[i], &error);
+        if (folderIdentities_[i] && (!held || held->Identity() != folderIdentities_[i])) {
             state_.unreadFiles.push_back({folderQueue_[i], std::string(), kReplacedFolderReason});
             continue;
         }
-        std::vector<std::string> files =
-            CollectFolderFiles(folderQueue_[i], pickByHand_, state_.settings.excludeList);
+        if (!held) continue;  // a folder no longer there, which the walk could not tell: no files
+        std::vector<std::string> files = CollectFolderFiles(*held, pickByHand_, state_.settings.excludeList);
         if (pickByHand_) {
             const std::string picked =
                 ui_.PickEntries(folderQueue_[i], JoinLines(files), state_.settings.pickerBounds);
             files = PickedNames(picked);  // a cancelled picker leaves this folder without an SFV file
         }
-        const WriteOutcome written = WriteSfvFile(folderQueue_[i], std::move(files), writer);
+        const WriteOutcome written = WriteSfvFile(*held, std::move(files), writer);
         if (written == WriteOutcome::Failed) {
             ReportUnreadFiles();
             return CreationOutcome::Failed;

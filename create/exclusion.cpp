@@ -36,17 +36,33 @@ bool IsExcludedType(std::string_view name, std::string_view excludeList) {
     return excludeList.find(TypeToken(name)) != std::string_view::npos;
 }
 
-std::vector<std::string> CollectFolderFiles(const std::string& folder, bool pickByHand,
-                                            std::string_view excludeList) {
+namespace {
+
+std::vector<std::string> FilesOfListing(bool listed, const std::vector<DirEntry>& entries, bool pickByHand,
+                                        std::string_view excludeList) {
     std::vector<std::string> names;
-    std::vector<DirEntry> entries;
-    const bool listed = Fs().ListFolder(folder, &entries);
     for (const DirEntry& entry : entries) {
         if (ClassifyEntry(listed, entry.attributes, entry.name) != EntryKind::File) continue;
         if (TypeToken(entry.name) == kSfvToken || IsFreshFileName(entry.name, kPendingSfvName)) continue;
         if (pickByHand || !IsExcludedType(entry.name, excludeList)) names.push_back(entry.name);
     }
     return names;
+}
+
+}  // namespace
+
+std::vector<std::string> CollectFolderFiles(const std::string& folder, bool pickByHand,
+                                            std::string_view excludeList) {
+    std::vector<DirEntry> entries;
+    const bool listed = Fs().ListFolder(folder, &entries);
+    return FilesOfListing(listed, entries, pickByHand, excludeList);
+}
+
+std::vector<std::string> CollectFolderFiles(HeldFolder& folder, bool pickByHand, std::string_view excludeList) {
+    std::vector<DirEntry> entries;
+    IoError ignored;
+    const bool listed = folder.List(&entries, &ignored);
+    return FilesOfListing(listed, entries, pickByHand, excludeList);
 }
 
 }  // namespace tarnel

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace tarnel {
 
 // The exclusion setting's default.
@@ -42,5 +44,7 @@ bool IsExcludedType(std::string_view name, std::string_view excludeList);
 // listed gives nothing. One directory listing.
 std::vector<std::string> CollectFolderFiles(const std::string& folder, bool pickByHand,
                                             std::string_view excludeList);
+// The same from the listing of the held `folder`.
+std::vector<std::string> CollectFolderFiles(HeldFolder& folder, bool pickByHand, std::string_view excludeList);
 
 }  // namespace tarnel

@@ -43,8 +43,14 @@ struct SfvName {
     bool replace = false;
 };
 
+// True when `name` names a file (no folder) in `folder`.
+bool FileIn(HeldFolder& folder, const std::string& name) {
+    const std::optional<DirEntry> entry = folder.Find(name);
+    return entry && (entry->attributes & kAttrDirectory) == 0;
+}
+
 // Settles the name of the SFV file: the chosen name, or nullopt when the user cancelled.
-std::optional<SfvName> SettleName(const std::string& folder, const std::vector<std::string>& sorted,
+std::optional<SfvName> SettleName(HeldFolder& folder, const std::vector<std::string>& sorted,
                                   SfvWriterContext& context) {
     CreateSettings& settings = context.state.settings;
     const auto withExtension = [&settings](const std::string& base) {
@@ -55,14 +61,14 @@ std::optional<SfvName> SettleName(const std::string& folder, const std::vector<s
         settings.defaultFileName = withExtension(settings.defaultFileName);
         name = settings.defaultFileName;
     } else {
-        name = withExtension(SfvNameFromFiles(sorted, folder));
+        name = withExtension(SfvNameFromFiles(sorted, folder.Path()));
     }
-    if (!FileExists(folder + name)) return SfvName{name, false};
+    if (!FileIn(folder, name)) return SfvName{name, false};
     if (context.ui.Ask({"", name + " 已经存在.. 是否覆盖？", false})) return SfvName{name, true};
     std::optional<std::string> entered = name;
     do {
         entered = context.ui.InputBox("队列", "输入一个新文件名称..", *entered);
-    } while (entered && (!IsPlainFileName(*entered) || FileExists(folder + *entered)));
+    } while (entered && (!IsPlainFileName(*entered) || FileIn(folder, *entered)));
     if (!entered) return std::nullopt;
     return SfvName{*entered, false};
 }
@@ -73,45 +79,53 @@ std::optional<SfvName> SettleName(const std::string& folder, const std::vector<s
 // should fail), and an existing file the user agreed to replace stays whole until the new one is
 // ready. The file lies beside the SFV file (a rename cannot cross volumes) under a name without
 // extension: no folder scan takes it for an SFV file, and a run that chooses files by type leaves
-// one that a killed run left behind out of its lists. Unless it was moved, the destructor closes
-// and removes it, whichever way the writer returns.
+// one that a killed run left behind out of its lists. Every step goes through the held folder the
+// SFV file belongs in, by bare names: a folder swapped for a link meanwhile is never written
+// through. Unless it was moved, the destructor closes and removes it, whichever way the writer
+// returns.
 class PendingFile {
 public:
-    PendingFile() = default;
+    explicit PendingFile(HeldFolder& folder) : folder_(folder) {}
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
     ~PendingFile() {
         if (!file_ || moved_) return;
         IoError ignored;
         file_->Close(&ignored);
-        Fs().DeleteFile(path_, &ignored);
+        folder_.Delete(name_, identity_, &ignored);
     }
 
     // Removes the temporary files killed runs left in the folder, then creates the file beside
-    // `target` under the first free name of its series, never opening a file that exists (nor
-    // the target, should it have been typed to be just that). It is held (Share::Read) until it
-    // is renamed, so no other run takes it for a leftover. False with the error when it cannot
-    // be created.
+    // the SFV file `target` under the first free name of its series, never opening a file that
+    // exists (nor the target, should it have been typed to be just that). It is held
+    // (Share::Read) until it is renamed, so no other run takes it for a leftover. False with the
+    // error when it cannot be created.
     bool Create(const std::string& target, IoError& error) {
-        RemoveUnheldFreshFiles(FolderOf(target), kPendingSfvName);
-        FreshFile fresh = CreateFreshFile(FolderOf(target) + kPendingSfvName, Share::Read, &error, target);
+        RemoveUnheldFreshFiles(folder_, kPendingSfvName);
+        FreshFile fresh = CreateFreshFileIn(folder_, kPendingSfvName, Share::Read, &error, target);
         file_ = std::move(fresh.file);
+        if (!file_) return false;
         path_ = std::move(fresh.path);
-        return file_ != nullptr;
+        name_ = path_.substr(folder_.Path().size());
+        if (const std::optional<FileStamp> stamp = file_->Stamp(nullptr)) identity_ = stamp->identity;
+        return true;
     }
 
     // Writes `text`, closes the file and gives it the name `target`, replacing a file there only
     // when `replace` is set. False with the error when any step fails.
     bool Finish(const std::string& text, const std::string& target, bool replace, IoError& error) {
         if (!file_->Write(text.data(), text.size(), &error) || !file_->Close(&error)) return false;
-        moved_ = replace ? Fs().ReplaceFile(path_, target, &error) : Fs().RenameFile(path_, target, &error);
+        moved_ = replace ? folder_.Replace(name_, target, &error) : folder_.Rename(name_, target, identity_, &error);
         return moved_;
     }
 
     const std::string& Path() const { return path_; }
 
 private:
+    HeldFolder& folder_;
+    std::string name_;
     std::string path_;
+    std::optional<FileIdentity> identity_;  // of the file created, where the system tells it
     std::unique_ptr<OpenFile> file_;
     bool moved_ = false;
 };
@@ -172,23 +186,32 @@ struct ListedLine {
     std::string errorText;
 };
 
-ListedLine LineOfFile(const std::string& folder, const std::string& entry, SfvWriterContext& context) {
+// The file is read through the held folder, so a folder swapped for a link meanwhile lends none
+// of its files' checksums to this folder's list.
+ListedLine LineOfFile(HeldFolder& folder, const std::string& entry, SfvWriterContext& context) {
     CreationState& state = context.state;
+    IoError error;
+    const std::unique_ptr<OpenFile> file =
+        folder.Open(entry, Access::Read, Share::ReadWrite, Disposition::OpenExisting, &error);
+    if (!file) return {CrcOutcome::NotOpened, std::string(), error.text};
     if (state.settings.listKind) {
         const FileDigestResult digest =
-            FileDigest(folder + entry, *state.settings.listKind, Progress::NotCounted, state.run, context.yield);
+            FileDigest(*file, *state.settings.listKind, Progress::NotCounted, state.run, context.yield);
         return {digest.outcome, DigestListLine(entry, digest.hex), digest.errorText};
     }
-    const FileCrcResult crc = FileCrc32(folder + entry, Progress::NotCounted, state.variant, state.run, context.yield);
+    const FileCrcResult crc =
+        FileCrc32(*file, folder.Path() + entry, Progress::NotCounted, state.variant, state.run, context.yield);
     return {crc.outcome, EntryLine(entry, crc.value), crc.errorText};
 }
 
-// Builds the text of the SFV file `path` into `pending` and gives it its name.
-WriteOutcome WriteSfvText(const std::string& folder, const std::vector<std::string>& names,
-                          const std::string& path, bool replace, PendingFile& pending,
+// Builds the text of the SFV file `sfvName` of `held` into `pending` and gives it its name.
+WriteOutcome WriteSfvText(HeldFolder& held, const std::vector<std::string>& names,
+                          const std::string& sfvName, bool replace, PendingFile& pending,
                           SfvWriterContext& context) {
     CreationUi& ui = context.ui;
     CreationState& state = context.state;
+    const std::string& folder = held.Path();
+    const std::string path = folder + sfvName;
     IoError error;
 
     // The banner lines, the included file's bytes as read, and the rest (information and entry
@@ -230,7 +253,7 @@ WriteOutcome WriteSfvText(const std::string& folder, const std::vector<std::stri
     for (const std::string& entry : names) {
         if (ui.Terminating() || state.abortRequested) break;
         ui.SetStatus(entry);
-        const ListedLine crc = LineOfFile(folder, entry, context);
+        const ListedLine crc = LineOfFile(held, entry, context);
         switch (crc.outcome) {
             case CrcOutcome::Complete:
                 text += crc.line + lineEnd;
@@ -255,7 +278,7 @@ WriteOutcome WriteSfvText(const std::string& folder, const std::vector<std::stri
     const std::string stoppedNote = finished < names.size() ? StoppedRunNote(finished, names.size()) : "";
     if (!stoppedNote.empty()) text += StoppedRunLine(stoppedNote, digestList ? '#' : ';') + lineEnd;
     const std::string bytes = digestList ? text : SfvFileBytes(head, included, text);
-    if (!pending.Finish(bytes, path, replace, error)) {
+    if (!pending.Finish(bytes, sfvName, replace, error)) {
         ui.ShowIoError(path, error.text);
         return WriteOutcome::Failed;
     }
@@ -270,8 +293,19 @@ WriteOutcome WriteSfvText(const std::string& folder, const std::vector<std::stri
 
 WriteOutcome WriteSfvFile(const std::string& folder, std::vector<std::string> names,
                           SfvWriterContext& context) {
+    IoError error;
+    const std::unique_ptr<HeldFolder> held = Fs().HoldFolder(folder, &error);
+    if (!held) {
+        context.ui.ShowIoError(folder, error.text);
+        return WriteOutcome::Failed;
+    }
+    return WriteSfvFile(*held, std::move(names), context);
+}
+
+WriteOutcome WriteSfvFile(HeldFolder& held, std::vector<std::string> names, SfvWriterContext& context) {
     CreationUi& ui = context.ui;
     CreationState& state = context.state;
+    const std::string& folder = held.Path();
     // A digest list leaves out the other digest lists, as an SFV file leaves out SFV files.
     if (state.settings.listKind) {
         std::erase_if(names, [](const std::string& name) { return ListNameOf(name).form == ListForm::Digests; });
@@ -281,20 +315,20 @@ WriteOutcome WriteSfvFile(const std::string& folder, std::vector<std::string> na
     if (names.empty()) return WriteOutcome::NothingToWrite;
     ui.SetFileMaximum(static_cast<int>(names.size()));
 
-    const std::optional<SfvName> name = SettleName(folder, names, context);
+    const std::optional<SfvName> name = SettleName(held, names, context);
     if (!name) return WriteOutcome::Cancelled;
     const std::string path = folder + name->name;
 
     // Created before the checksums are computed, so a name that cannot be written is reported
     // before the work; errors are reported for the SFV file, the name the user knows.
     IoError error;
-    PendingFile pending;
-    if (!pending.Create(path, error)) {
+    PendingFile pending(held);
+    if (!pending.Create(name->name, error)) {
         ui.ShowIoError(path, error.text);
         return WriteOutcome::Failed;
     }
     ui.TemporaryFileChanged(pending.Path());
-    const WriteOutcome outcome = WriteSfvText(folder, names, path, name->replace, pending, context);
+    const WriteOutcome outcome = WriteSfvText(held, names, name->name, name->replace, pending, context);
     ui.TemporaryFileChanged("");
     return outcome;
 }

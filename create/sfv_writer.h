@@ -32,6 +32,7 @@
 #include "core/run_state.h"
 #include "create/create_settings.h"
 #include "create/creation_ui.h"
+#include "platform/file_system.h"
 
 namespace tarnel {
 
@@ -73,8 +74,11 @@ extern const char* const kBackslashNameReason;
 extern const char* const kLoneSurrogateReason;
 
 // Writes the SFV file of `folder` (a full path ending in a backslash) for the bare file names
-// `names`.
+// `names`: the folder is held first, and the list written through it.
 WriteOutcome WriteSfvFile(const std::string& folder, std::vector<std::string> names,
                           SfvWriterContext& context);
+// The same in the held `folder`: the files are read, and the temporary file made and renamed,
+// by their bare names in that very folder, whatever its path leads to by now.
+WriteOutcome WriteSfvFile(HeldFolder& folder, std::vector<std::string> names, SfvWriterContext& context);
 
 }  // namespace tarnel

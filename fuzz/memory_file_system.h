@@ -118,6 +118,9 @@ private:
         bool Delete(const std::string& name, const std::optional<FileIdentity>&, IoError* error) override {
             return fs_.DeleteFile(path_ + name, error);
         }
+        bool DeleteUnheld(const std::string& name, IoError* error) override {
+            return fs_.DeleteUnheldFile(path_ + name, error);
+        }
 
     private:
         MemoryFileSystem& fs_;

@@ -162,6 +162,9 @@ public:
     // Deletes the file `name`; with `expected`, only while it still is that file.
     virtual bool Delete(const std::string& name, const std::optional<FileIdentity>& expected,
                         IoError* error) = 0;
+    // Deletes the file `name` only when it is a regular file (no folder, no link) that no handle
+    // holds, as FileSystem::DeleteUnheldFile does by path: a killed run's temporary file.
+    virtual bool DeleteUnheld(const std::string& name, IoError* error) = 0;
 };
 
 class FileSystem {

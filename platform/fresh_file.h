@@ -30,11 +30,17 @@ struct FreshFile {
 FreshFile CreateFreshFile(const std::string& stem, Share share, IoError* error,
                           const std::string& avoid = {});
 
+// The same in the held `folder`, by the bare names of the series of `stemName` (skipping
+// `avoidName`): made there whatever the folder's path leads to by now. `path` is the folder's
+// path and the name.
+FreshFile CreateFreshFileIn(HeldFolder& folder, const std::string& stemName, Share share, IoError* error,
+                            const std::string& avoidName = {});
+
 // True when `name` is a name of the series of `stemName` ("~tarnel-sfv", "~tarnel-sfv-2", ...).
 bool IsFreshFileName(std::string_view name, std::string_view stemName);
 
-// Removes every file of the series of `stemName` in `folder` (ending in a backslash) that no
-// handle holds: what killed runs left there. One listing of the folder.
-void RemoveUnheldFreshFiles(const std::string& folder, std::string_view stemName);
+// Removes every file of the series of `stemName` in the held `folder` that no handle holds:
+// what killed runs left there. One listing of the folder.
+void RemoveUnheldFreshFiles(HeldFolder& folder, std::string_view stemName);
 
 }  // namespace tarnel

@@ -2,6 +2,7 @@
 // fstatat, renameat2, unlinkat), so that a name is always looked up in the folder that was
 // opened, never through a path that a link swapped in since may redirect.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,6 +33,11 @@ bool StillThere(int dirFd, const std::string& name, const std::optional<FileIden
     SetError(error, static_cast<int>(kErrorReplacedMeanwhile), kReplacedMeanwhileText);
     return false;
 }
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() { close(fd); }
+};
 
 class PosixHeldFolder final : public HeldFolder {
 public:
@@ -102,6 +108,44 @@ public:
     bool Delete(const std::string& name, const std::optional<FileIdentity>& expected, IoError* error) override {
         if (RefusedName(name, error)) return false;
         if (!StillThere(fd_, name, expected, error)) return false;
+        if (unlinkat(fd_, name.c_str(), 0) == 0) return true;
+        SetErrno(error, errno);
+        return false;
+    }
+
+    // Takes the file's flock first, as FileSystem::DeleteUnheldFile does: a writer of this
+    // program holds one from just after it creates its file until it is done with it.
+    bool DeleteUnheld(const std::string& name, IoError* error) override {
+        if (RefusedName(name, error)) return false;
+        const int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            SetErrno(error, errno);
+            return false;
+        }
+        const FdCloser closer{fd};
+        struct stat held;
+        struct stat named;
+        if (fstat(fd, &held) != 0) {
+            SetErrno(error, errno);
+            return false;
+        }
+        if (!S_ISREG(held.st_mode)) {
+            SetError(error, EINVAL, "Not a regular file");
+            return false;
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK) {
+                SetError(error, EBUSY, "The file is in use by another process or handle");
+            } else {
+                SetErrno(error, errno);
+            }
+            return false;
+        }
+        if (fstatat(fd_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != held.st_dev ||
+            named.st_ino != held.st_ino) {
+            SetError(error, EBUSY, "The file was replaced while it was looked at");
+            return false;
+        }
         if (unlinkat(fd_, name.c_str(), 0) == 0) return true;
         SetErrno(error, errno);
         return false;

@@ -128,44 +128,65 @@ void ExpectErrorText(const IoError& error) {
 // A temporary name taken by a file that no handle holds is what a killed run left: it is removed
 // and its name taken. A file held open, a folder and a link stay as they are, and the next name of
 // the series is taken. The series' names are the stem and "-2", "-3", ... without leading zeros.
+// Alike by path and by name in a held folder.
 TEST_F(FileSystemTest, FreshFilesTakeTheNamesOfLeftoversAndPassOverHeldOnes) {
-    dir.Write("t", "left behind");
-    dir.Write("t-2", "held");
-    std::unique_ptr<OpenFile> holder = OpenToRead("t-2");
-    ASSERT_TRUE(holder);
-    dir.MakeFolder("t-3");
-    IoError error;
-    const FreshFile first = CreateFreshFile(dir / "t", Share::None, &error);
-    ASSERT_TRUE(first.file) << error.text;
-    EXPECT_EQ(first.path, dir / "t");
-    EXPECT_EQ(fs.FindEntry(dir / "t")->size, 0u) << "a new file under the leftover's name";
-    const FreshFile second = CreateFreshFile(dir / "t", Share::Read, &error);
-    ASSERT_TRUE(second.file) << error.text;
-    EXPECT_EQ(second.path, dir / "t-4");
-    EXPECT_EQ(test::ReadAll(dir / "t-2"), "held");
+    for (const bool inHeldFolder : {false, true}) {
+        SCOPED_TRACE(inHeldFolder ? "in a held folder" : "by path");
+        const std::string sub = inHeldFolder ? "held\\" : "path\\";
+        const std::string folder = dir / sub;
+        dir.MakeFolder(sub.substr(0, sub.size() - 1));
+        IoError error;
+        const std::unique_ptr<HeldFolder> held = fs.HoldFolder(folder, &error);
+        ASSERT_TRUE(held) << error.text;
+        const auto create = [&](Share share) {
+            return inHeldFolder ? CreateFreshFileIn(*held, "t", share, &error)
+                                : CreateFreshFile(folder + "t", share, &error);
+        };
+        dir.Write(sub + "t", "left behind");
+        dir.Write(sub + "t-2", "held");
+        std::unique_ptr<OpenFile> holder = OpenToRead(sub + "t-2");
+        ASSERT_TRUE(holder);
+        dir.MakeFolder(sub + "t-3");
+        const FreshFile first = create(Share::None);
+        ASSERT_TRUE(first.file) << error.text;
+        EXPECT_EQ(first.path, folder + "t");
+        EXPECT_EQ(fs.FindEntry(folder + "t")->size, 0u) << "a new file under the leftover's name";
+        const FreshFile second = create(Share::Read);
+        ASSERT_TRUE(second.file) << error.text;
+        EXPECT_EQ(second.path, folder + "t-4");
+        EXPECT_EQ(test::ReadAll(folder + "t-2"), "held");
 
-    EXPECT_FALSE(fs.DeleteUnheldFile(dir / "t-2", &error));
-    ExpectErrorText(error);
-    EXPECT_FALSE(fs.DeleteUnheldFile(dir / "t-3", &error));
-    EXPECT_FALSE(fs.DeleteUnheldFile(dir / "t", &error)) << "held by the first fresh file";
-    holder.reset();
-    EXPECT_TRUE(fs.DeleteUnheldFile(dir / "t-2", &error)) << error.text;
+        EXPECT_FALSE(fs.DeleteUnheldFile(folder + "t-2", &error));
+        ExpectErrorText(error);
+        EXPECT_FALSE(held->DeleteUnheld("t-2", &error));
+        ExpectErrorText(error);
+        EXPECT_FALSE(fs.DeleteUnheldFile(folder + "t-3", &error));
+        EXPECT_FALSE(held->DeleteUnheld("t-3", &error));
+        EXPECT_FALSE(fs.DeleteUnheldFile(folder + "t", &error)) << "held by the first fresh file";
+        EXPECT_FALSE(held->DeleteUnheld("t", &error)) << "held by the first fresh file";
+        holder.reset();
+        if (inHeldFolder) {
+            EXPECT_TRUE(held->DeleteUnheld("t-2", &error)) << error.text;
+        } else {
+            EXPECT_TRUE(fs.DeleteUnheldFile(folder + "t-2", &error)) << error.text;
+        }
 
-    for (const char* name : {"t-5", "t-17", "t-05", "t-0", "t-", "tx", "t-2x"}) dir.Write(name, "x");
+        for (const char* name : {"t-5", "t-17", "t-05", "t-0", "t-", "tx", "t-2x"}) dir.Write(sub + name, "x");
 #ifndef _WIN32
-    ASSERT_EQ(symlink(Native(dir / "tx").c_str(), Native(dir / "t-6").c_str()), 0);
+        ASSERT_EQ(symlink(Native(folder + "tx").c_str(), Native(folder + "t-6").c_str()), 0);
 #endif
-    RemoveUnheldFreshFiles(dir.path(), "t");
-    std::vector<std::string> names;
-    for (const auto& [name, entry] : Listing(dir.path())) {
-        if (name != "." && name != "..") names.push_back(name);
-    }
+        RemoveUnheldFreshFiles(*held, "t");
+        std::vector<std::string> names;
+        for (const auto& [name, entry] : Listing(folder)) {
+            if (name != "." && name != "..") names.push_back(name);
+        }
 #ifdef _WIN32
-    EXPECT_EQ(names, (std::vector<std::string>{"t", "t-", "t-0", "t-05", "t-2x", "t-3", "t-4", "tx"}));
+        EXPECT_EQ(names, (std::vector<std::string>{"t", "t-", "t-0", "t-05", "t-2x", "t-3", "t-4", "tx"}));
 #else
-    EXPECT_EQ(names, (std::vector<std::string>{"t", "t-", "t-0", "t-05", "t-2x", "t-3", "t-4", "t-6", "tx"}));
-    EXPECT_EQ(test::ReadAll(dir / "tx"), "x") << "a link is removed never, nor followed";
+        EXPECT_EQ(names, (std::vector<std::string>{"t", "t-", "t-0", "t-05", "t-2x", "t-3", "t-4", "t-6", "tx"}));
+        EXPECT_EQ(test::ReadAll(folder + "tx"), "x") << "a link is removed never, nor followed";
 #endif
+    }
 }
 
 

@@ -409,6 +409,11 @@ public:
         return inner_->Delete(name, expected, error);
     }
 
+    bool DeleteUnheld(const std::string& name, IoError* error) override {
+        if (fs_.Faulted(FsOp::Delete, Path() + name, error)) return false;
+        return inner_->DeleteUnheld(name, error);
+    }
+
     static std::unique_ptr<HeldFolder> Wrap(FaultyFileSystem& fs, std::unique_ptr<HeldFolder> inner) {
         if (!inner) return nullptr;
         return std::make_unique<FaultyHeldFolder>(fs, std::move(inner));
