@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -221,6 +222,75 @@ TEST_F(SubfolderTest, AFolderSwappedForALinkAfterItWasFoundIsNotWrittenInto) {
     ASSERT_EQ(ui.unreadBox.size(), 1u);
     EXPECT_EQ(ui.unreadBox[0].folder, root / "s2\\deeper\\");
     EXPECT_EQ(ui.unreadBox[0].reason, kReplacedFolderReason);
+}
+
+// A folder swapped for a link to a folder outside the tree at the moment its SFV file is being
+// made (once its identity was judged) gets its SFV file all the same, in the folder the run found
+// (now under another name), listing its own file; nothing is read from or written into the
+// outside folder, whose file of the very name keeps its bytes.
+TEST_F(SubfolderTest, AFolderSwappedForALinkWhileItsFileIsMadeIsWrittenIntoNotTheLinksTarget) {
+    struct Case {
+        const char* moment;
+        std::function<void(FaultyFileSystem&, std::function<void()>)> arm;
+    };
+    const Case cases[] = {
+        {"after its files were listed",
+         [](FaultyFileSystem& faulty, std::function<void()> swap) {
+             // The first listing is the folder search's, the second the writer's.
+             auto listings = std::make_shared<int>(0);
+             faulty.AfterList("s2\\deeper\\", [listings, swap] {
+                 if (++*listings == 2) swap();
+             });
+         }},
+        {"while its file is read",
+         [](FaultyFileSystem& faulty, std::function<void()> swap) {
+             faulty.AfterRead("s2\\deeper\\d.rar", [swap](int reads) {
+                 if (reads == 1) swap();
+             });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        TempDir outside;
+        outside.Write("d.rar", "outside bytes");
+        outside.Write("secret.bin", "secret");
+        TempDir tree;
+        for (const char* name : {"a.rar", "s1\\b.zip", "s2\\deeper\\d.rar"}) {
+            const std::string file = name;
+            tree.Write(file, file.substr(file.rfind('\\') + 1));
+        }
+        bool swapped = false;
+        const auto swap = [&] {
+            IoError error;
+            swapped = PlatformFileSystem().RenameFile(tree / "s2\\deeper", tree / "away", &error) &&
+                      test::MakeSymbolicLink(tree / "s2\\deeper", outside.path().substr(0, outside.path().size() - 1));
+        };
+        FaultyFileSystem faulty;
+        c.arm(faulty, swap);
+        RecordingUi watched;
+        watched.answers = {true};
+        CreationOutcome outcome;
+        {
+            ScopedFileSystem installed(faulty);
+            CreationRun swappedRun(watched, MakeCreationStart({"-CreateSFVFile", tree.path()}, program / "Dovel.dat", true));
+            outcome = swappedRun.FormActivate();
+        }
+        if (!swapped) GTEST_SKIP() << "cannot make folder links here";
+        EXPECT_EQ(outcome, CreationOutcome::Done);
+        std::vector<DirEntry> listing;
+        ASSERT_TRUE(Fs().ListFolder(outside.path(), &listing));
+        Names outsideNames;
+        for (const DirEntry& entry : listing) {
+            if (entry.name != "." && entry.name != "..") outsideNames.push_back(entry.name);
+        }
+        std::sort(outsideNames.begin(), outsideNames.end());
+        EXPECT_EQ(outsideNames, (Names{"d.rar", "secret.bin"}));
+        EXPECT_EQ(test::ReadAll(outside / "d.rar"), "outside bytes");
+        EXPECT_EQ(ReadBack(tree / "away\\d.sfv"), Names{Entry("d.rar")});
+        EXPECT_FALSE(test::Exists(tree / "away\\~tarnel-sfv"));
+        EXPECT_EQ(ReadBack(tree / "s1\\b.sfv"), Names{Entry("b.zip")});
+        EXPECT_TRUE(watched.unreadBox.empty());
+    }
 }
 
 TEST_F(SubfolderTest, NoWritesTheTopFolderOnly) {
