@@ -82,7 +82,8 @@ std::optional<std::string> EntryFileName(const std::string& folder, std::string_
     if (!resolved) return std::nullopt;
     std::string classic = ClassicLookupName(*resolved);
     if (classic == *resolved) return resolved;
-    if (NamesKeepTrailingBlanks() && Fs().Attributes(folder + *resolved) != kInvalidAttributes) return resolved;
+    if (NamesKeepTrailingBlanks() && Fs().Attributes(folder + *resolved) != kInvalidAttributes)
+        return resolved;
     return classic;
 }
 

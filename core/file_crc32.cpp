@@ -91,16 +91,16 @@ std::optional<uint32_t> FileCrc32Ahead(const std::string& path, uint64_t size,
                                        const std::function<bool()>& goOn, FileStamp* readFrom) {
     const Crc32Kernel kernel = FastestCrc32Kernel();
     uint32_t reg = 0xFFFFFFFFu;
-    const std::optional<FileStamp> stamp =
-        ReadWholeFileAhead(path, size, goOn, [&](const uint8_t* bytes, size_t count) { reg = kernel(reg, bytes, count); });
+    const std::optional<FileStamp> stamp = ReadWholeFileAhead(
+        path, size, goOn, [&](const uint8_t* bytes, size_t count) { reg = kernel(reg, bytes, count); });
     if (!stamp) return std::nullopt;
     if (readFrom) *readFrom = *stamp;
     return ~reg;
 }
 
-std::optional<FileStamp> ReadWholeFileAhead(const std::string& path, uint64_t size,
-                                            const std::function<bool()>& goOn,
-                                            const std::function<void(const uint8_t* bytes, size_t count)>& consume) {
+std::optional<FileStamp> ReadWholeFileAhead(
+    const std::string& path, uint64_t size, const std::function<bool()>& goOn,
+    const std::function<void(const uint8_t* bytes, size_t count)>& consume) {
     // Larger blocks than the check's own: fewer calls for the same bytes, and the helper's buffer
     // is the only memory a file read ahead takes.
     constexpr size_t kAheadBlock = 256 * 1024;

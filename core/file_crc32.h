@@ -66,8 +66,8 @@ std::optional<uint32_t> FileCrc32Ahead(const std::string& path, uint64_t size,
 // open handle's, the same before the first block and after the last, so the file was not written
 // meanwhile as far as its stamp tells) only when it was read to its end and held exactly `size`
 // bytes; nullopt otherwise.
-std::optional<FileStamp> ReadWholeFileAhead(const std::string& path, uint64_t size,
-                                            const std::function<bool()>& goOn,
-                                            const std::function<void(const uint8_t* bytes, size_t count)>& consume);
+std::optional<FileStamp> ReadWholeFileAhead(
+    const std::string& path, uint64_t size, const std::function<bool()>& goOn,
+    const std::function<void(const uint8_t* bytes, size_t count)>& consume);
 
 }  // namespace tarnel

@@ -90,7 +90,8 @@ private:
     FileCrcResult EntryCrc(size_t index, const std::string& path, const FoundEntry& found);
     // The checksum of the entry's kind (CRC-32 or a digest) as hexadecimal digits.
     FileDigestResult EntrySum(size_t index, const std::string& path, const FoundEntry& found);
-    FileDigestResult EntryDigest(size_t index, DigestKind kind, const std::string& path, const FoundEntry& found);
+    FileDigestResult EntryDigest(size_t index, DigestKind kind, const std::string& path,
+                                 const FoundEntry& found);
     EntryList PickedEntries();
     Verdict CheckUnreadable(const std::string& name, const std::string& path, const std::string& why);
     // Removes the marker of `suffix` beside the entry's file, when there is one.
@@ -297,7 +298,8 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& fileName, const
 
     const std::optional<DigestKind> digestKind = EntryDigestKind(line);
     if (digestKind && !DigestAvailable(*digestKind))
-        return CheckUnreadable(fileName, path, std::string(DigestName(*digestKind)) + " is not available on this system");
+        return CheckUnreadable(fileName, path,
+                               std::string(DigestName(*digestKind)) + " is not available on this system");
     const FileDigestResult crc = EntrySum(index, path, found);
     switch (crc.outcome) {
         case CrcOutcome::Halted:
@@ -318,8 +320,9 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& fileName, const
     // The file the verdict is about is the one the lookup found: a file that the held folder
     // shows in its place (another file, or the one inside while the path led elsewhere) is left
     // alone. A lookup that tells no identity (a path's attributes on Windows) is asked again.
-    const std::optional<FileIdentity> judged =
-        found.stamp.identity == FileIdentity{} ? Fs().Identify(path) : std::optional<FileIdentity>(found.stamp.identity);
+    const std::optional<FileIdentity> judged = found.stamp.identity == FileIdentity{}
+                                                   ? Fs().Identify(path)
+                                                   : std::optional<FileIdentity>(found.stamp.identity);
     return {Outcome::Bad, ActOnBad(fileName, path, true, judged), crc.hex};
 }
 

@@ -49,9 +49,9 @@ TEST(EntryNameTest, ClassicLookupDropsWhatWindowsDrops) {
         {"file1.mp3    ", "file1.mp3"},
         {"file1.mp3...", "file1.mp3"},
         {"file1.mp3 . .", "file1.mp3"},
-        {"sub.\\x.bin", "sub\\x.bin"},       // one dot of another element
+        {"sub.\\x.bin", "sub\\x.bin"},  // one dot of another element
         {"sub..\\x.bin", "sub.\\x.bin"},
-        {"sub \\x.bin ", "sub \\x.bin"},     // blanks of another element stay
+        {"sub \\x.bin ", "sub \\x.bin"},  // blanks of another element stay
         {" lead.bin", " lead.bin"},
         {"in side.bin", "in side.bin"},
         {"x.bin", "x.bin"},
@@ -62,7 +62,8 @@ TEST(EntryNameTest, ClassicLookupDropsWhatWindowsDrops) {
         {"...\\x.bin", "...\\x.bin"},
         {"a.\\..x", "a\\..x"},
     };
-    for (const auto& [resolved, classic] : cases) EXPECT_EQ(ClassicLookupName(resolved), classic) << "'" << resolved << "'";
+    for (const auto& [resolved, classic] : cases)
+        EXPECT_EQ(ClassicLookupName(resolved), classic) << "'" << resolved << "'";
 }
 
 // Windows finds "file1.mp3" for "file1.mp3   "; where a name may keep its blanks, a file of that

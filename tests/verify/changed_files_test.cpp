@@ -38,8 +38,8 @@ const char* const kMissingName = "target.bin_MISSING";
 // Counts the reads the helpers finished (their handles closed), per path.
 class HelperReads : public test::ForwardingFileSystem {
 public:
-    std::unique_ptr<OpenFile> Open(const std::string& path, Access access, Share share, Disposition disposition,
-                                   IoError* error) override {
+    std::unique_ptr<OpenFile> Open(const std::string& path, Access access, Share share,
+                                   Disposition disposition, IoError* error) override {
         std::unique_ptr<OpenFile> file = Inner().Open(path, access, share, disposition, error);
         if (!file || std::this_thread::get_id() == checker_) return file;
         return std::make_unique<Counted>(std::move(file), [this, path] {
@@ -116,7 +116,7 @@ struct Change {
     std::function<void(const CheckBench&)> make;
     std::string status;  // target.bin's row
     std::string size;
-    Names after;  // the folder's names, without first.bin, other.bin_BAD_OR_INCOMPLETE and set.sfv
+    Names after;           // the folder's names, without first.bin, other.bin_BAD_OR_INCOMPLETE and set.sfv
     std::string keptName;  // a file of `after` and the bytes it holds ("": none to look at)
     std::string kept;
     // Another file of the same size and last-write time: the known-good record vouches for it by
@@ -135,44 +135,82 @@ std::vector<Change> Changes() {
         ASSERT_TRUE(Fs().ReplaceFile(b.dir / "copy.bin", target(b), &error)) << error.text;
     };
     return {
-        {"deleted", kGood,
+        {"deleted",
+         kGood,
          [target](const CheckBench& b) {
              IoError error;
              ASSERT_TRUE(Fs().DeleteFile(target(b), &error)) << error.text;
          },
-         kStatusMissing, "", {kMissingName}, "", ""},
-        {"truncated, its time kept", kGood,
+         kStatusMissing,
+         "",
+         {kMissingName},
+         "",
+         ""},
+        {"truncated, its time kept",
+         kGood,
          [target](const CheckBench& b) {
              WriteInPlace(target(b), "ori");
              test::SetLastWriteTime(target(b), kListedTime);
          },
-         kStatusBad, "3", {kBadName}, kBadName, "ori"},
-        {"replaced by a damaged copy of its size and time", kGood,
-         [moveIn](const CheckBench& b) { moveIn(b, kDamaged); }, kStatusBad, "8", {kBadName}, kBadName, kDamaged,
+         kStatusBad,
+         "3",
+         {kBadName},
+         kBadName,
+         "ori"},
+        {"replaced by a damaged copy of its size and time",
+         kGood,
+         [moveIn](const CheckBench& b) { moveIn(b, kDamaged); },
+         kStatusBad,
+         "8",
+         {kBadName},
+         kBadName,
+         kDamaged,
          true},
-        {"repaired: a good copy of its size and time moved in", kDamaged,
-         [moveIn](const CheckBench& b) { moveIn(b, kGood); }, kStatusGood, "8", {"target.bin"}, "target.bin",
+        {"repaired: a good copy of its size and time moved in",
+         kDamaged,
+         [moveIn](const CheckBench& b) { moveIn(b, kGood); },
+         kStatusGood,
+         "8",
+         {"target.bin"},
+         "target.bin",
          kGood},
-        {"repaired in place, its size and time kept", kDamaged,
+        {"repaired in place, its size and time kept",
+         kDamaged,
          [target](const CheckBench& b) {
              AwaitChangeClockPast(b, target(b));
              WriteInPlace(target(b), kGood);
              test::SetLastWriteTime(target(b), kListedTime);
          },
-         kStatusGood, "8", {"target.bin"}, "target.bin", kGood, false, true},
-        {"swapped for a folder", kGood,
+         kStatusGood,
+         "8",
+         {"target.bin"},
+         "target.bin",
+         kGood,
+         false,
+         true},
+        {"swapped for a folder",
+         kGood,
          [target](const CheckBench& b) {
              IoError error;
              ASSERT_TRUE(Fs().DeleteFile(target(b), &error)) << error.text;
              b.dir.MakeFolder("target.bin");
          },
-         kStatusMissing, "", {"target.bin", kMissingName}, "", ""},
-        {"renamed as damaged by another run", kGood,
+         kStatusMissing,
+         "",
+         {"target.bin", kMissingName},
+         "",
+         ""},
+        {"renamed as damaged by another run",
+         kGood,
          [target](const CheckBench& b) {
              IoError error;
              ASSERT_TRUE(Fs().RenameFile(target(b), b.dir / kBadName, &error)) << error.text;
          },
-         kStatusMissing, "", {kBadName, kMissingName}, kBadName, kGood},
+         kStatusMissing,
+         "",
+         {kBadName, kMissingName},
+         kBadName,
+         kGood},
     };
 }
 
@@ -235,7 +273,8 @@ TEST_P(ChangedFileTest, IsJudgedAsItIsWhenTheCheckReachesIt) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ChangedFileTest, ::testing::Values(Mode::Plain, Mode::ReadAhead, Mode::KnownGood),
+INSTANTIATE_TEST_SUITE_P(Modes, ChangedFileTest,
+                         ::testing::Values(Mode::Plain, Mode::ReadAhead, Mode::KnownGood),
                          [](const ::testing::TestParamInfo<Mode>& info) {
                              switch (info.param) {
                                  case Mode::Plain:

@@ -55,8 +55,14 @@ TEST_P(EntryNamesTest, FilesAreFoundActedOnAndSizedAsWindowsFindsThem) {
         {test::EntryLine("sub.\\inner.bin", "inner"), kStatusGood, "5"},
         {CheckBench::MissingEntry("sub\\..\\..\\here.bin"), kStatusMissing, ""},  // leaves the folder
     };
-    Names after = {"bad.mp3_BAD_OR_INCOMPLETE", "file1.mp3",  "gone.mp3_MISSING", "here.bin", "set.sfv",
-                   "sub",                       "there.bin", "worse.bin_BAD_OR_INCOMPLETE"};
+    Names after = {"bad.mp3_BAD_OR_INCOMPLETE",
+                   "file1.mp3",
+                   "gone.mp3_MISSING",
+                   "here.bin",
+                   "set.sfv",
+                   "sub",
+                   "there.bin",
+                   "worse.bin_BAD_OR_INCOMPLETE"};
     uint64_t total = 3 + 3 + 4 + 5 + 5 + 5;
     if (NamesKeepTrailingBlanks()) {
         // Where a name may end in blanks, the file of the very name comes first.
