@@ -767,6 +767,28 @@ echo "[ figures  ] Tarnel.exe over an SFV file of one line of 200 MB: peak memor
 [ "${peak_kb:-0}" -lt 204800 ] && pass "peak memory below the line's size" || fail "peak memory ${peak_kb} kB"
 close_tarnel "after the SFV file of one long line"
 
+# ---- 14a. Closing while a long list is sized -------------------------------------------------------
+
+# Before its first row a check looks up every entry's file for the progress total. Under Wine a
+# name whose letter case differs from the stored one is found by reading the whole folder, so
+# 17,000 such entries in a folder of 20,000 files take about a minute to size: a close in that
+# time must not wait for it (close_tarnel allows 10 s).
+echo "== closing while a long list is sized"
+python3 -c '
+import os, sys
+folder = os.path.join(sys.argv[1], "files")
+os.makedirs(folder, exist_ok=True)
+for i in range(20000):
+    open(os.path.join(folder, "f%05d.bin" % i), "wb").close()
+with open(os.path.join(sys.argv[1], "upper.sfv"), "w", newline="") as sfv:
+    for i in range(17000):
+        sfv.write("FILES\\F%05d.BIN 00000000\r\n" % i)
+' "$work/sizing"
+start_tarnel -TestFile "$(winpath "$work/sizing/upper.sfv")"
+sleep 1
+close_tarnel "while a long list was sized"
+pass "closing while a long list is sized ends the program"
+
 # ---- 14. Ten starts at once ----------------------------------------------------------------------
 
 # Explorer starts the program once per selected SFV file, all at the same moment. One of the starts
