@@ -241,7 +241,8 @@ WriteOutcome WriteSfvText(HeldFolder& held, const std::vector<std::string>& name
 
     if (state.settings.includeFileInfo && !digestList) {
         for (const std::string& entry : names) {
-            const std::string info = FileInfoLine(folder + entry);
+            const std::optional<DirEntry> found = held.Find(entry);
+            const std::string info = found ? FormatFileInfoLine(*found) : std::string();
             if (!info.empty()) AddLine(text, "; " + info);
         }
         AddLine(text, ";");

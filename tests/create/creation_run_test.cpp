@@ -249,6 +249,7 @@ TEST_F(SubfolderTest, AFolderSwappedForALinkWhileItsFileIsMadeIsWrittenIntoNotTh
              });
          }},
     };
+    Settings("[create]\r\nIncludeFileInfo=1\r\n");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moment);
         TempDir outside;
@@ -287,6 +288,8 @@ TEST_F(SubfolderTest, AFolderSwappedForALinkWhileItsFileIsMadeIsWrittenIntoNotTh
         EXPECT_EQ(outsideNames, (Names{"d.rar", "secret.bin"}));
         EXPECT_EQ(test::ReadAll(outside / "d.rar"), "outside bytes");
         EXPECT_EQ(ReadBack(tree / "away\\d.sfv"), Names{Entry("d.rar")});
+        EXPECT_NE(test::ReadAll(tree / "away\\d.sfv").find("; " + FileInfoLine(tree / "away\\d.rar") + "\r\n"),
+                  std::string::npos);
         EXPECT_FALSE(test::Exists(tree / "away\\~tarnel-sfv"));
         EXPECT_EQ(ReadBack(tree / "s1\\b.sfv"), Names{Entry("b.zip")});
         EXPECT_TRUE(watched.unreadBox.empty());

@@ -318,14 +318,29 @@ public:
         return test::ExpectedShortDate(2000, 2, 29) + " " + test::ExpectedLongTime(12, 34, 56);
     }
 
-    std::optional<DirEntry> FindEntry(const std::string& path) override {
-        std::optional<DirEntry> entry = Inner().FindEntry(path);
+    std::optional<DirEntry> FindEntry(const std::string& path) override { return Fixed(Inner().FindEntry(path)); }
+    std::unique_ptr<HeldFolder> HoldFolder(const std::string& path, IoError* error) override {
+        std::unique_ptr<HeldFolder> held = Inner().HoldFolder(path, error);
+        if (!held) return nullptr;
+        return std::make_unique<FixedHeldFolder>(std::move(held));
+    }
+
+private:
+    static std::optional<DirEntry> Fixed(std::optional<DirEntry> entry) {
         if (entry) {
             entry->creation = kCreated;
             entry->lastWrite = kCreated + 864000000000ull;
         }
         return entry;
     }
+
+    class FixedHeldFolder : public test::ForwardingHeldFolder {
+    public:
+        using ForwardingHeldFolder::ForwardingHeldFolder;
+        std::optional<DirEntry> Find(const std::string& name) override {
+            return Fixed(ForwardingHeldFolder::Find(name));
+        }
+    };
 };
 
 TEST_F(SfvWriterTest, InformationLinesComeInSortedOrderBetweenSeparators) {

@@ -5,11 +5,45 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
 
 namespace tarnel::test {
+
+// A held folder that hands every call to another one: the base of the doubles' held folders.
+class ForwardingHeldFolder : public HeldFolder {
+public:
+    explicit ForwardingHeldFolder(std::unique_ptr<HeldFolder> inner) : inner_(std::move(inner)) {}
+
+    const std::string& Path() const override { return inner_->Path(); }
+    FileIdentity Identity() const override { return inner_->Identity(); }
+    std::unique_ptr<HeldFolder> Subfolder(const std::string& name, bool throughLink, IoError* error) override {
+        return inner_->Subfolder(name, throughLink, error);
+    }
+    bool List(std::vector<DirEntry>* entries, IoError* error) override { return inner_->List(entries, error); }
+    std::optional<DirEntry> Find(const std::string& name) override { return inner_->Find(name); }
+    std::optional<FileIdentity> IdentifyEntry(const std::string& name) override { return inner_->IdentifyEntry(name); }
+    std::unique_ptr<OpenFile> Open(const std::string& name, Access access, Share share, Disposition disposition,
+                                   IoError* error) override {
+        return inner_->Open(name, access, share, disposition, error);
+    }
+    bool Rename(const std::string& from, const std::string& to, const std::optional<FileIdentity>& expected,
+                IoError* error) override {
+        return inner_->Rename(from, to, expected, error);
+    }
+    bool Replace(const std::string& from, const std::string& to, IoError* error) override {
+        return inner_->Replace(from, to, error);
+    }
+    bool Delete(const std::string& name, const std::optional<FileIdentity>& expected, IoError* error) override {
+        return inner_->Delete(name, expected, error);
+    }
+    bool DeleteUnheld(const std::string& name, IoError* error) override { return inner_->DeleteUnheld(name, error); }
+
+private:
+    std::unique_ptr<HeldFolder> inner_;
+};
 
 class ForwardingFileSystem : public FileSystem {
 public:
