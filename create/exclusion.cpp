@@ -58,7 +58,8 @@ std::vector<std::string> CollectFolderFiles(const std::string& folder, bool pick
     return FilesOfListing(listed, entries, pickByHand, excludeList);
 }
 
-std::vector<std::string> CollectFolderFiles(HeldFolder& folder, bool pickByHand, std::string_view excludeList) {
+std::vector<std::string> CollectFolderFiles(HeldFolder& folder, bool pickByHand,
+                                            std::string_view excludeList) {
     std::vector<DirEntry> entries;
     IoError ignored;
     const bool listed = folder.List(&entries, &ignored);

@@ -45,6 +45,7 @@ bool IsExcludedType(std::string_view name, std::string_view excludeList);
 std::vector<std::string> CollectFolderFiles(const std::string& folder, bool pickByHand,
                                             std::string_view excludeList);
 // The same from the listing of the held `folder`.
-std::vector<std::string> CollectFolderFiles(HeldFolder& folder, bool pickByHand, std::string_view excludeList);
+std::vector<std::string> CollectFolderFiles(HeldFolder& folder, bool pickByHand,
+                                            std::string_view excludeList);
 
 }  // namespace tarnel

@@ -115,7 +115,8 @@ public:
     // when `replace` is set. False with the error when any step fails.
     bool Finish(const std::string& text, const std::string& target, bool replace, IoError& error) {
         if (!file_->Write(text.data(), text.size(), &error) || !file_->Close(&error)) return false;
-        moved_ = replace ? folder_.Replace(name_, target, &error) : folder_.Rename(name_, target, identity_, &error);
+        moved_ = replace ? folder_.Replace(name_, target, &error)
+                         : folder_.Rename(name_, target, identity_, &error);
         return moved_;
     }
 
@@ -199,15 +200,14 @@ ListedLine LineOfFile(HeldFolder& folder, const std::string& entry, SfvWriterCon
             FileDigest(*file, *state.settings.listKind, Progress::NotCounted, state.run, context.yield);
         return {digest.outcome, DigestListLine(entry, digest.hex), digest.errorText};
     }
-    const FileCrcResult crc =
-        FileCrc32(*file, folder.Path() + entry, Progress::NotCounted, state.variant, state.run, context.yield);
+    const FileCrcResult crc = FileCrc32(*file, folder.Path() + entry, Progress::NotCounted, state.variant,
+                                        state.run, context.yield);
     return {crc.outcome, EntryLine(entry, crc.value), crc.errorText};
 }
 
 // Builds the text of the SFV file `sfvName` of `held` into `pending` and gives it its name.
-WriteOutcome WriteSfvText(HeldFolder& held, const std::vector<std::string>& names,
-                          const std::string& sfvName, bool replace, PendingFile& pending,
-                          SfvWriterContext& context) {
+WriteOutcome WriteSfvText(HeldFolder& held, const std::vector<std::string>& names, const std::string& sfvName,
+                          bool replace, PendingFile& pending, SfvWriterContext& context) {
     CreationUi& ui = context.ui;
     CreationState& state = context.state;
     const std::string& folder = held.Path();

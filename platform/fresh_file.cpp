@@ -72,34 +72,36 @@ FreshFile CreateIn(const FreshPlace& place, const std::string& stem, Share share
 }  // namespace
 
 FreshFile CreateFreshFile(const std::string& stem, Share share, IoError* error, const std::string& avoid) {
-    const FreshPlace byPath{
-        [](const std::string& path, Share share, IoError* error) {
-            return Fs().Open(path, Access::Write, share, Disposition::CreateNew, error);
-        },
-        [](const std::string& path) { return Fs().Attributes(path) != kInvalidAttributes || Fs().FindEntry(path); },
-        [](const std::string& path) {
-            IoError ignored;
-            return Fs().DeleteUnheldFile(path, &ignored);
-        },
-        [](const std::string& path) -> std::optional<FileIdentity> {
-            if (const std::optional<FoundEntry> named = Fs().LookUp(path)) return named->stamp.identity;
-            return std::nullopt;
-        }};
+    const FreshPlace byPath{[](const std::string& path, Share share, IoError* error) {
+                                return Fs().Open(path, Access::Write, share, Disposition::CreateNew, error);
+                            },
+                            [](const std::string& path) {
+                                return Fs().Attributes(path) != kInvalidAttributes || Fs().FindEntry(path);
+                            },
+                            [](const std::string& path) {
+                                IoError ignored;
+                                return Fs().DeleteUnheldFile(path, &ignored);
+                            },
+                            [](const std::string& path) -> std::optional<FileIdentity> {
+                                if (const std::optional<FoundEntry> named = Fs().LookUp(path))
+                                    return named->stamp.identity;
+                                return std::nullopt;
+                            }};
     return CreateIn(byPath, stem, share, error, avoid);
 }
 
 FreshFile CreateFreshFileIn(HeldFolder& folder, const std::string& stemName, Share share, IoError* error,
                             const std::string& avoidName) {
-    const FreshPlace inFolder{
-        [&folder](const std::string& name, Share share, IoError* error) {
-            return folder.Open(name, Access::Write, share, Disposition::CreateNew, error);
-        },
-        [&folder](const std::string& name) { return folder.Find(name).has_value(); },
-        [&folder](const std::string& name) {
-            IoError ignored;
-            return folder.DeleteUnheld(name, &ignored);
-        },
-        [&folder](const std::string& name) { return folder.IdentifyEntry(name); }};
+    const FreshPlace inFolder{[&folder](const std::string& name, Share share, IoError* error) {
+                                  return folder.Open(name, Access::Write, share, Disposition::CreateNew,
+                                                     error);
+                              },
+                              [&folder](const std::string& name) { return folder.Find(name).has_value(); },
+                              [&folder](const std::string& name) {
+                                  IoError ignored;
+                                  return folder.DeleteUnheld(name, &ignored);
+                              },
+                              [&folder](const std::string& name) { return folder.IdentifyEntry(name); }};
     FreshFile fresh = CreateIn(inFolder, stemName, share, error, avoidName);
     if (fresh.file) fresh.path = folder.Path() + fresh.path;
     return fresh;

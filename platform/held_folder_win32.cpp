@@ -212,7 +212,9 @@ public:
     // The open for deletion fails with a sharing violation while another handle has the file
     // open without FILE_SHARE_DELETE, as every handle of this program's writers does; folders
     // and links are refused there too.
-    bool DeleteUnheld(const std::string& name, IoError* error) override { return Delete(name, std::nullopt, error); }
+    bool DeleteUnheld(const std::string& name, IoError* error) override {
+        return Delete(name, std::nullopt, error);
+    }
 
     ~Win32HeldFolder() override { CloseHandle(handle_); }
 

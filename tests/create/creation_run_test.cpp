@@ -264,7 +264,8 @@ TEST_F(SubfolderTest, AFolderSwappedForALinkWhileItsFileIsMadeIsWrittenIntoNotTh
         const auto swap = [&] {
             IoError error;
             swapped = PlatformFileSystem().RenameFile(tree / "s2\\deeper", tree / "away", &error) &&
-                      test::MakeSymbolicLink(tree / "s2\\deeper", outside.path().substr(0, outside.path().size() - 1));
+                      test::MakeSymbolicLink(tree / "s2\\deeper",
+                                             outside.path().substr(0, outside.path().size() - 1));
         };
         FaultyFileSystem faulty;
         c.arm(faulty, swap);
@@ -273,7 +274,8 @@ TEST_F(SubfolderTest, AFolderSwappedForALinkWhileItsFileIsMadeIsWrittenIntoNotTh
         CreationOutcome outcome;
         {
             ScopedFileSystem installed(faulty);
-            CreationRun swappedRun(watched, MakeCreationStart({"-CreateSFVFile", tree.path()}, program / "Dovel.dat", true));
+            CreationRun swappedRun(
+                watched, MakeCreationStart({"-CreateSFVFile", tree.path()}, program / "Dovel.dat", true));
             outcome = swappedRun.FormActivate();
         }
         if (!swapped) GTEST_SKIP() << "cannot make folder links here";
@@ -288,8 +290,9 @@ TEST_F(SubfolderTest, AFolderSwappedForALinkWhileItsFileIsMadeIsWrittenIntoNotTh
         EXPECT_EQ(outsideNames, (Names{"d.rar", "secret.bin"}));
         EXPECT_EQ(test::ReadAll(outside / "d.rar"), "outside bytes");
         EXPECT_EQ(ReadBack(tree / "away\\d.sfv"), Names{Entry("d.rar")});
-        EXPECT_NE(test::ReadAll(tree / "away\\d.sfv").find("; " + FileInfoLine(tree / "away\\d.rar") + "\r\n"),
-                  std::string::npos);
+        EXPECT_NE(
+            test::ReadAll(tree / "away\\d.sfv").find("; " + FileInfoLine(tree / "away\\d.rar") + "\r\n"),
+            std::string::npos);
         EXPECT_FALSE(test::Exists(tree / "away\\~tarnel-sfv"));
         EXPECT_EQ(ReadBack(tree / "s1\\b.sfv"), Names{Entry("b.zip")});
         EXPECT_TRUE(watched.unreadBox.empty());

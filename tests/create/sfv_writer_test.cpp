@@ -318,7 +318,9 @@ public:
         return test::ExpectedShortDate(2000, 2, 29) + " " + test::ExpectedLongTime(12, 34, 56);
     }
 
-    std::optional<DirEntry> FindEntry(const std::string& path) override { return Fixed(Inner().FindEntry(path)); }
+    std::optional<DirEntry> FindEntry(const std::string& path) override {
+        return Fixed(Inner().FindEntry(path));
+    }
     std::unique_ptr<HeldFolder> HoldFolder(const std::string& path, IoError* error) override {
         std::unique_ptr<HeldFolder> held = Inner().HoldFolder(path, error);
         if (!held) return nullptr;

@@ -171,7 +171,8 @@ TEST_F(FileSystemTest, FreshFilesTakeTheNamesOfLeftoversAndPassOverHeldOnes) {
             EXPECT_TRUE(fs.DeleteUnheldFile(folder + "t-2", &error)) << error.text;
         }
 
-        for (const char* name : {"t-5", "t-17", "t-05", "t-0", "t-", "tx", "t-2x"}) dir.Write(sub + name, "x");
+        for (const char* name : {"t-5", "t-17", "t-05", "t-0", "t-", "tx", "t-2x"})
+            dir.Write(sub + name, "x");
 #ifndef _WIN32
         ASSERT_EQ(symlink(Native(folder + "tx").c_str(), Native(folder + "t-6").c_str()), 0);
 #endif
@@ -183,7 +184,8 @@ TEST_F(FileSystemTest, FreshFilesTakeTheNamesOfLeftoversAndPassOverHeldOnes) {
 #ifdef _WIN32
         EXPECT_EQ(names, (std::vector<std::string>{"t", "t-", "t-0", "t-05", "t-2x", "t-3", "t-4", "tx"}));
 #else
-        EXPECT_EQ(names, (std::vector<std::string>{"t", "t-", "t-0", "t-05", "t-2x", "t-3", "t-4", "t-6", "tx"}));
+        EXPECT_EQ(names,
+                  (std::vector<std::string>{"t", "t-", "t-0", "t-05", "t-2x", "t-3", "t-4", "t-6", "tx"}));
         EXPECT_EQ(test::ReadAll(folder + "tx"), "x") << "a link is removed never, nor followed";
 #endif
     }

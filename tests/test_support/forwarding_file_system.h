@@ -19,14 +19,19 @@ public:
 
     const std::string& Path() const override { return inner_->Path(); }
     FileIdentity Identity() const override { return inner_->Identity(); }
-    std::unique_ptr<HeldFolder> Subfolder(const std::string& name, bool throughLink, IoError* error) override {
+    std::unique_ptr<HeldFolder> Subfolder(const std::string& name, bool throughLink,
+                                          IoError* error) override {
         return inner_->Subfolder(name, throughLink, error);
     }
-    bool List(std::vector<DirEntry>* entries, IoError* error) override { return inner_->List(entries, error); }
+    bool List(std::vector<DirEntry>* entries, IoError* error) override {
+        return inner_->List(entries, error);
+    }
     std::optional<DirEntry> Find(const std::string& name) override { return inner_->Find(name); }
-    std::optional<FileIdentity> IdentifyEntry(const std::string& name) override { return inner_->IdentifyEntry(name); }
-    std::unique_ptr<OpenFile> Open(const std::string& name, Access access, Share share, Disposition disposition,
-                                   IoError* error) override {
+    std::optional<FileIdentity> IdentifyEntry(const std::string& name) override {
+        return inner_->IdentifyEntry(name);
+    }
+    std::unique_ptr<OpenFile> Open(const std::string& name, Access access, Share share,
+                                   Disposition disposition, IoError* error) override {
         return inner_->Open(name, access, share, disposition, error);
     }
     bool Rename(const std::string& from, const std::string& to, const std::optional<FileIdentity>& expected,
@@ -36,10 +41,13 @@ public:
     bool Replace(const std::string& from, const std::string& to, IoError* error) override {
         return inner_->Replace(from, to, error);
     }
-    bool Delete(const std::string& name, const std::optional<FileIdentity>& expected, IoError* error) override {
+    bool Delete(const std::string& name, const std::optional<FileIdentity>& expected,
+                IoError* error) override {
         return inner_->Delete(name, expected, error);
     }
-    bool DeleteUnheld(const std::string& name, IoError* error) override { return inner_->DeleteUnheld(name, error); }
+    bool DeleteUnheld(const std::string& name, IoError* error) override {
+        return inner_->DeleteUnheld(name, error);
+    }
 
 private:
     std::unique_ptr<HeldFolder> inner_;
