@@ -41,6 +41,12 @@ bool ListAt(int dirFd, std::vector<DirEntry>* entries);
 // of the old one.
 bool RenameNoReplaceAt(int fromDir, const char* from, int toDir, const char* to, IoError* error);
 
+// Removes the regular file `name` relative to `dirFd` only when no handle holds it: it takes the
+// file's flock without waiting (a writer of this program holds one from just after it created the
+// file until it is done with it), and `name` must still name the file locked when it is unlinked.
+// Links and anything but a regular file are refused.
+bool DeleteUnheldAt(int dirFd, const char* name, IoError* error);
+
 // Where the last element of a native path lies: the folder (a descriptor; AT_FDCWD for a path
 // the kernel takes whole) and the name in it. A path of PATH_MAX bytes or more, which the
 // kernel refuses, is walked from the root one folder at a time, links on the way followed as

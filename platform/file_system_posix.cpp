@@ -267,6 +267,41 @@ void SetError(IoError* error, int code, std::string text) {
 
 void SetErrno(IoError* error, int code) { SetError(error, code, ErrnoText(code)); }
 
+bool DeleteUnheldAt(int dirFd, const char* name, IoError* error) {
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        SetErrno(error, errno);
+        return false;
+    }
+    const PosixOpenFile closer(fd);
+    struct stat held;
+    struct stat named;
+    if (fstat(fd, &held) != 0) {
+        SetErrno(error, errno);
+        return false;
+    }
+    if (!S_ISREG(held.st_mode)) {
+        SetError(error, EINVAL, "Not a regular file");
+        return false;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            SetError(error, EBUSY, "The file is in use by another process or handle");
+        } else {
+            SetErrno(error, errno);
+        }
+        return false;
+    }
+    if (fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != held.st_dev ||
+        named.st_ino != held.st_ino) {
+        SetError(error, EBUSY, "The file was replaced while it was looked at");
+        return false;
+    }
+    if (unlinkat(dirFd, name, 0) == 0) return true;
+    SetErrno(error, errno);
+    return false;
+}
+
 FileTime ToFileTime(int64_t seconds, int64_t nanoseconds) {
     const int64_t value = seconds * 10000000LL + nanoseconds / 100 + kUnixEpochAsFileTime;
     return value < 0 ? 0 : static_cast<FileTime>(value);
@@ -522,48 +557,19 @@ public:
         return true;
     }
 
-    // Takes the file's flock first: a writer of this program (in any process) holds one from just
-    // after it created the file until it closes it. The path must still name the file locked
-    // when it is unlinked.
+    // DeleteUnheldAt on the path's last element.
     bool DeleteUnheldFile(const std::string& path, IoError* error) override {
         const auto native = NativePath(path);
         if (!native) {
             SetNotOnDrive(error, path);
             return false;
         }
-        const int fd = ::open(native->c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) {
-            SetErrno(error, errno);
+        const PathAt at(*native);
+        if (!at.Reached()) {
+            SetErrno(error, at.error());
             return false;
         }
-        const PosixOpenFile closer(fd);
-        struct stat held;
-        struct stat named;
-        if (fstat(fd, &held) != 0) {
-            SetErrno(error, errno);
-            return false;
-        }
-        if (!S_ISREG(held.st_mode)) {
-            SetError(error, EINVAL, "Not a regular file");
-            return false;
-        }
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EWOULDBLOCK) {
-                SetError(error, EBUSY, "The file is in use by another process or handle");
-            } else {
-                SetErrno(error, errno);
-            }
-            return false;
-        }
-        if (lstat(native->c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino) {
-            SetError(error, EBUSY, "The file was replaced while it was looked at");
-            return false;
-        }
-        if (unlink(native->c_str()) != 0) {
-            SetErrno(error, errno);
-            return false;
-        }
-        return true;
+        return DeleteUnheldAt(at.dir(), at.name(), error);
     }
 
     bool RenameFile(const std::string& from, const std::string& to, IoError* error) override {

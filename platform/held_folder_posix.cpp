@@ -113,42 +113,9 @@ public:
         return false;
     }
 
-    // Takes the file's flock first, as FileSystem::DeleteUnheldFile does: a writer of this
-    // program holds one from just after it creates its file until it is done with it.
     bool DeleteUnheld(const std::string& name, IoError* error) override {
         if (RefusedName(name, error)) return false;
-        const int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) {
-            SetErrno(error, errno);
-            return false;
-        }
-        const FdCloser closer{fd};
-        struct stat held;
-        struct stat named;
-        if (fstat(fd, &held) != 0) {
-            SetErrno(error, errno);
-            return false;
-        }
-        if (!S_ISREG(held.st_mode)) {
-            SetError(error, EINVAL, "Not a regular file");
-            return false;
-        }
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EWOULDBLOCK) {
-                SetError(error, EBUSY, "The file is in use by another process or handle");
-            } else {
-                SetErrno(error, errno);
-            }
-            return false;
-        }
-        if (fstatat(fd_, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != held.st_dev ||
-            named.st_ino != held.st_ino) {
-            SetError(error, EBUSY, "The file was replaced while it was looked at");
-            return false;
-        }
-        if (unlinkat(fd_, name.c_str(), 0) == 0) return true;
-        SetErrno(error, errno);
-        return false;
+        return DeleteUnheldAt(fd_, name.c_str(), error);
     }
 
 private:
