@@ -1,7 +1,8 @@
 // Checks of a set while a second party keeps swapping its subfolder for a link to a folder
 // outside it, for a bounded number of checks: renames and markers never reach the outside
 // folder, while the entries of the real subfolder end renamed and marked as a check without the
-// swapping leaves them.
+// swapping leaves them, or, for an entry whose file could not be opened while its folder was away
+// (a bad file that is not renamed, but marked), left in place beside its empty bad marker.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -29,7 +30,8 @@ std::string EntryName(int i) { return (i < 10 ? "v0" : "v") + std::to_string(i) 
 // Every file of a folder by name, with the checksum of its bytes (short to show when it fails).
 std::map<std::string, std::string> Contents(const std::string& folder) {
     std::map<std::string, std::string> contents;
-    for (const std::string& name : FolderNames(folder)) contents[name] = test::ChecksumOf(test::ReadAll(folder + name));
+    for (const std::string& name : FolderNames(folder))
+        contents[name] = test::ChecksumOf(test::ReadAll(folder + name));
     return contents;
 }
 
@@ -37,13 +39,11 @@ TEST(SwapRaceTest, ASubfolderSwappedForALinkDuringChecksLeavesEverythingOutsideA
     CheckBench b;
     TempDir outside;
     std::vector<std::string> lines;
-    std::map<std::string, std::string> expectedInside;
+    std::vector<std::string> bytesOf;
     for (int i = 0; i < kEntries; ++i) {
-        const std::string bytes = test::RandomBytes(64 + i, 1000 + i);
-        lines.push_back(b.BadEntry("sub\\" + EntryName(i), bytes));
+        bytesOf.push_back(test::RandomBytes(64 + i, 1000 + i));
+        lines.push_back(b.BadEntry("sub\\" + EntryName(i), bytesOf.back()));
         outside.Write(EntryName(i), test::RandomBytes(64 + i, 2000 + i));
-        expectedInside[EntryName(i) + kBadSuffix] = test::ChecksumOf(bytes);
-        expectedInside[EntryName(i) + kMissingSuffix] = test::ChecksumOf("");
     }
     b.WriteSfv(lines);
     b.options.RenameBadRars1 = true;
@@ -68,7 +68,27 @@ TEST(SwapRaceTest, ASubfolderSwappedForALinkDuringChecksLeavesEverythingOutsideA
         b.host = test::RecordingHost();
         b.Check();
     }
-    EXPECT_EQ(Contents(b.dir / "sub\\"), expectedInside);
+    std::map<std::string, std::string> inside = Contents(b.dir / "sub\\");
+    int renamed = 0;
+    for (int i = 0; i < kEntries; ++i) {
+        SCOPED_TRACE(EntryName(i));
+        const std::string name = EntryName(i);
+        const std::string bytes = test::ChecksumOf(bytesOf[i]);
+        const std::string empty = test::ChecksumOf("");
+        const std::map<std::string, std::string> asRenamed = {{name + kBadSuffix, bytes},
+                                                              {name + kMissingSuffix, empty}};
+        const std::map<std::string, std::string> asMarked = {{name, bytes}, {name + kBadSuffix, empty}};
+        std::map<std::string, std::string> own;
+        for (const std::string& file : {name, name + kBadSuffix, name + kMissingSuffix}) {
+            if (inside.count(file)) own[file] = inside[file];
+            inside.erase(file);
+        }
+        EXPECT_TRUE(own == asRenamed || own == asMarked)
+            << "neither renamed and marked missing, nor marked bad";
+        renamed += own == asRenamed ? 1 : 0;
+    }
+    EXPECT_TRUE(inside.empty()) << "the subfolder holds files no check should have made";
+    EXPECT_GT(renamed, 0) << "no entry of the real subfolder was renamed";
     EXPECT_EQ(Contents(outside.path()), outsideBefore);
 }
 
