@@ -134,10 +134,6 @@ std::unique_ptr<HeldFolder> StandardInputList::HoldFolder(const std::string& pat
     return inner_.HoldFolder(path, error);
 }
 
-std::optional<std::string> StandardInputList::RealFolder(const std::string& folder) {
-    return inner_.RealFolder(folder);
-}
-
 bool StandardInputList::NamesIgnoreCase() { return inner_.NamesIgnoreCase(); }
 
 std::optional<std::string> ReadStandardInput(std::string& error) {

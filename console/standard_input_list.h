@@ -37,7 +37,6 @@ public:
     void Prefetch(const std::string& path, uint64_t length) override;
     std::optional<FileIdentity> Identify(const std::string& path) override;
     std::string ShortPathName(const std::string& path) override;
-    std::optional<std::string> RealFolder(const std::string& folder) override;
     bool NamesIgnoreCase() override;
     // Folders are the platform's: the list is a file, never a folder.
     std::unique_ptr<HeldFolder> HoldFolder(const std::string& path, IoError* error) override;

@@ -10,10 +10,6 @@ FileSystem* g_installed = nullptr;
 
 FileSystem& Fs() { return g_installed ? *g_installed : PlatformFileSystem(); }
 
-std::optional<std::string> FileSystem::RealFolder(const std::string& folder) {
-    return PlatformFileSystem().RealFolder(folder);
-}
-
 uint64_t FileSystem::ListedSize(const std::string& path) {
     const std::optional<DirEntry> entry = FindEntry(path);
     return entry && (entry->attributes & kAttrDirectory) == 0 ? entry->size : 0;

@@ -231,11 +231,6 @@ public:
     // GetShortPathNameA; the path unchanged where the platform has no short names.
     virtual std::string ShortPathName(const std::string& path) = 0;
 
-    // Where an existing folder really lies, every link on the way followed, as an absolute path
-    // ending in a backslash; nullopt when it cannot be resolved. Wrappers over the platform's
-    // own file system need not replace it: by default the platform answers.
-    virtual std::optional<std::string> RealFolder(const std::string& folder);
-
     // True when names that differ only in letter case name one file (Windows); false where they
     // are different files (POSIX).
     virtual bool NamesIgnoreCase() = 0;

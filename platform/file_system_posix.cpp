@@ -71,18 +71,6 @@ void SetNotOnDrive(IoError* error, const std::string& path) {
     }
 }
 
-// The engine's form of an absolute native path, ending in a backslash; nullopt when a name on the
-// way holds a backslash, which that form cannot tell from a separator.
-std::optional<std::string> EngineFolder(const std::string& native) {
-    if (native.find('\\') != std::string::npos) return std::nullopt;
-    std::string folder = "Z:" + native;
-    for (char& c : folder) {
-        if (c == '/') c = '\\';
-    }
-    if (folder.back() != '\\') folder += '\\';
-    return folder;
-}
-
 // The last element of a native path, ignoring trailing separators ("" for the root).
 std::string LastElement(const std::string& native) {
     const size_t end = native.find_last_not_of('/');
@@ -626,18 +614,6 @@ public:
     }
 
     std::string ShortPathName(const std::string& path) override { return path; }
-
-    std::optional<std::string> RealFolder(const std::string& folder) override {
-        const auto native = NativePath(folder);
-        if (!native) return std::nullopt;
-        char* resolved = realpath(native->c_str(), nullptr);
-        if (!resolved) return std::nullopt;
-        const std::string real = resolved;
-        free(resolved);
-        struct stat st;
-        if (stat(real.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
-        return EngineFolder(real);
-    }
 
     // Linux file systems tell letter case apart ('a.bin' and 'A.bin' are two files).
     bool NamesIgnoreCase() override { return false; }

@@ -491,32 +491,6 @@ public:
         return path;
     }
 
-    std::optional<std::string> RealFolder(const std::string& folder) override {
-        if (HoldsNul(folder)) return std::nullopt;
-        // Opening the folder itself (not a link on the way) needs backup semantics.
-        const HANDLE handle =
-            CreateFileW(WidePath(folder).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-        BY_HANDLE_FILE_INFORMATION info;
-        const bool isFolder = GetFileInformationByHandle(handle, &info) &&
-                              (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        std::wstring buffer(MAX_PATH, L'\0');
-        DWORD length = 0;
-        for (int attempt = 0; isFolder && attempt < 3; ++attempt) {
-            length = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
-                                               FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-            if (length < buffer.size()) break;
-            buffer.assign(length + 1, L'\0');  // too small: `length` is the size needed
-        }
-        CloseHandle(handle);
-        if (!isFolder || length == 0 || length >= buffer.size()) return std::nullopt;
-        buffer.resize(length);
-        std::string real = EngineFromWide(WithoutLongPathPrefix(buffer));
-        if (!EndsWithSeparator(real)) real += '\\';
-        return real;
-    }
-
     bool NamesIgnoreCase() override { return true; }
 
     // The folder itself is opened, a link on its path followed; the handle lets nobody rename

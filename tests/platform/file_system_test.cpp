@@ -489,7 +489,6 @@ TEST_F(FileSystemTest, PathsHoldingANulByteAreRefusedByEveryCall) {
     std::vector<DirEntry> entries;
     EXPECT_FALSE(fs.ListFolder(cutFolder, &entries));
     EXPECT_TRUE(entries.empty());
-    EXPECT_FALSE(fs.RealFolder(cutFolder));
     IoError error;
     EXPECT_FALSE(fs.DeleteFile(cut, &error));
     ExpectErrorText(error);
@@ -533,23 +532,6 @@ TEST_F(FileSystemTest, DeviceNamesDoNotOpenAsFiles) {
     }
 }
 #endif
-
-// Where a folder really lies: every link on the way followed, ending in a backslash; nothing for
-// a file or a missing path.
-TEST_F(FileSystemTest, RealFolderFollowsLinksAndNamesOnlyFolders) {
-    dir.Write("real\\inner.txt", "i");
-    const std::optional<std::string> top = fs.RealFolder(dir.path());
-    ASSERT_TRUE(top);
-    EXPECT_EQ(top->back(), '\\');
-    EXPECT_EQ(fs.RealFolder(dir / "real\\"), *top + "real\\");
-    EXPECT_EQ(fs.RealFolder(dir / "real"), *top + "real\\");
-    EXPECT_FALSE(fs.RealFolder(dir / "real\\inner.txt"));
-    EXPECT_FALSE(fs.RealFolder(dir / "missing\\"));
-    TempDir other;
-    if (!test::MakeSymbolicLink(other / "linked", dir / "real"))
-        GTEST_SKIP() << "cannot make symbolic links here";
-    EXPECT_EQ(fs.RealFolder(other / "linked\\"), *top + "real\\");
-}
 
 TEST_F(FileSystemTest, ListFolderGivesEveryEntryWithItsDetails) {
     dir.Write("a.txt", "abc");

@@ -85,9 +85,6 @@ public:
     }
     void Prefetch(const std::string& path, uint64_t length) override { inner_.Prefetch(path, length); }
     std::string ShortPathName(const std::string& path) override { return inner_.ShortPathName(path); }
-    std::optional<std::string> RealFolder(const std::string& folder) override {
-        return inner_.RealFolder(folder);
-    }
     bool NamesIgnoreCase() override { return inner_.NamesIgnoreCase(); }
     std::optional<FileIdentity> Identify(const std::string& path) override { return inner_.Identify(path); }
     std::unique_ptr<HeldFolder> HoldFolder(const std::string& path, IoError* error) override {
