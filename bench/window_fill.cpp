@@ -4,6 +4,8 @@
 //                                       (code 64, as a second start does) for one SFV file and
 //                                       waits until its count row is in the lower list, RUNS
 //                                       times, the lists cleared before each run
+//   window_fill folder PATH ROWS RUNS   the same for a folder (code 66, as -TestFolder), waiting
+//                                       until the lower list holds ROWS count rows
 //   window_fill start                   waits for a main window to appear (started with
 //                                       -TestFile by the caller) and then for its count row
 //
@@ -23,6 +25,7 @@ namespace {
 constexpr int kStatusListId = 11;
 constexpr WPARAM kClearListCommand = 104;  // ClearList1
 constexpr ULONG_PTR kCheckFileCode = 64;
+constexpr ULONG_PTR kCheckFolderCode = 66;
 constexpr DWORD kTimeoutMs = 600000;
 
 int RowCount(HWND list) { return static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0)); }
@@ -44,9 +47,9 @@ double MsSince(const LARGE_INTEGER& start) {
            static_cast<double>(frequency.QuadPart);
 }
 
-// Waits for the count row; prints the time since `start`. False after the time-out.
-bool ReportCountRow(HWND status, const LARGE_INTEGER& start) {
-    while (RowCount(status) < 1) {
+// Waits for `rows` count rows; prints the time since `start`. False after the time-out.
+bool ReportCountRows(HWND status, const LARGE_INTEGER& start, int rows = 1) {
+    while (RowCount(status) < rows) {
         if (MsSince(start) > kTimeoutMs) {
             std::fprintf(stderr, "window_fill: no count row\n");
             return false;
@@ -76,25 +79,25 @@ HWND WaitForActiveMainWindow() {
     return nullptr;
 }
 
-int Requests(const char* sfvPath, int runs) {
+int Requests(const char* path, ULONG_PTR code, int rows, int runs) {
     const HWND main = WaitForActiveMainWindow();
     const HWND status = StatusListOf(main);
     if (status == nullptr) {
         std::fprintf(stderr, "window_fill: no main window\n");
         return 1;
     }
-    std::string payload = sfvPath;
+    std::string payload = path;
     payload.push_back('\0');
     for (int run = 0; run < runs; ++run) {
         SendMessageA(main, WM_COMMAND, kClearListCommand, 0);
         COPYDATASTRUCT data{};
-        data.dwData = kCheckFileCode;
+        data.dwData = code;
         data.cbData = static_cast<DWORD>(payload.size());
         data.lpData = payload.data();
         LARGE_INTEGER start;
         QueryPerformanceCounter(&start);
         SendMessageA(main, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
-        if (!ReportCountRow(status, start)) return 1;
+        if (!ReportCountRows(status, start, rows)) return 1;
         Sleep(300);  // the run's worker ends before the next run starts
     }
     return 0;
@@ -108,15 +111,17 @@ int Start() {
     while (main != nullptr && (status = StatusListOf(main)) == nullptr && MsSince(start) < kTimeoutMs)
         Sleep(5);
     if (status == nullptr) return 1;
-    return ReportCountRow(status, start) ? 0 : 1;
+    return ReportCountRows(status, start) ? 0 : 1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "request" && argc == 4) return Requests(argv[2], std::atoi(argv[3]));
+    if (mode == "request" && argc == 4) return Requests(argv[2], kCheckFileCode, 1, std::atoi(argv[3]));
+    if (mode == "folder" && argc == 5)
+        return Requests(argv[2], kCheckFolderCode, std::atoi(argv[3]), std::atoi(argv[4]));
     if (mode == "start" && argc == 2) return Start();
-    std::fprintf(stderr, "usage: window_fill request SFV_PATH RUNS | start\n");
+    std::fprintf(stderr, "usage: window_fill request SFV_PATH RUNS | folder PATH ROWS RUNS | start\n");
     return 2;
 }
