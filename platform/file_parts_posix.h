@@ -34,7 +34,8 @@ std::unique_ptr<OpenFile> OpenAt(int dirFd, const char* name, Access access, Sha
                                  Disposition disposition, bool noLinks, IoError* error);
 
 // Lists the folder open as `dirFd` (the descriptor is left open); false when it cannot be read.
-bool ListAt(int dirFd, std::vector<DirEntry>* entries);
+// With `kindsOnly` (HeldFolder::ListKinds) only the entries the listing cannot type are looked at.
+bool ListAt(int dirFd, std::vector<DirEntry>* entries, bool kindsOnly = false);
 
 // Renames `from` to `to` (each relative to its folder descriptor) without ever replacing `to`:
 // renameat2 with RENAME_NOREPLACE, or where the file system lacks it a new link and the removal

@@ -145,6 +145,11 @@ public:
                                                   IoError* error) = 0;
     // The folder's listing, as FileSystem::ListFolder gives it.
     virtual bool List(std::vector<DirEntry>* entries, IoError* error) = 0;
+    // The listing with only what tells a folder, a link to a folder and a file apart (the
+    // attribute word's directory, reparse point, device and hidden bits; no size or times), for a
+    // walk that looks at nothing else. POSIX types most entries by the listing alone, without a
+    // look at each; where the listing tells everything anyway it is List.
+    virtual bool ListKinds(std::vector<DirEntry>* entries, IoError* error) { return List(entries, error); }
     // The entry `name`, as FileSystem::FindEntry gives it; nullopt when nothing has the name.
     virtual std::optional<DirEntry> Find(const std::string& name) = 0;
     // The identity of what `name` names here, a link to a file followed.

@@ -143,6 +143,17 @@ bool StatEntryAt(int dir_fd, const char* name, NativeInfo* info) {
     return true;
 }
 
+// StatEntryAt for a name a listing gave with its type. An entry the listing calls a folder or a
+// file is no link, so one look without following links tells everything; should the name have
+// become a link since it was listed, the look says so and the full test is made.
+bool StatListedAt(int dir_fd, const char* name, unsigned char type, NativeInfo* info) {
+    if (type != DT_DIR && type != DT_REG) return StatEntryAt(dir_fd, name, info);
+    if (!StatAt(dir_fd, name, AT_SYMLINK_NOFOLLOW, info)) return false;
+    if (S_ISLNK(info->mode)) return StatEntryAt(dir_fd, name, info);
+    info->folderLink = false;
+    return true;
+}
+
 // The attribute word Wine shows for a file with this mode and name.
 uint32_t AttributesOf(mode_t mode, const std::string& name) {
     uint32_t attributes = S_ISDIR(mode) ? kAttrDirectory : kAttrArchive;
@@ -397,20 +408,46 @@ std::unique_ptr<OpenFile> OpenAt(int dirFd, const char* name, Access access, Sha
     return file;
 }
 
-bool ListAt(int dirFd, std::vector<DirEntry>* entries) {
+namespace {
+// The entry of a name the listing typed as a file or a folder (no link), without a look at it.
+DirEntry TypedEntry(const char* name, unsigned char type) {
+    DirEntry entry;
+    entry.name = name;
+    const mode_t mode = type == DT_DIR ? S_IFDIR : type == DT_REG ? S_IFREG : S_IFIFO;
+    entry.attributes = AttributesOf(mode | S_IWUSR, entry.name);
+    return entry;
+}
+}  // namespace
+
+bool ListAt(int dirFd, std::vector<DirEntry>* entries, bool kindsOnly) {
     // The listing reads through a descriptor of its own, so the caller's stays where it was.
     const int own = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (own < 0) return false;
-    DIR* dir = fdopendir(own);
-    if (!dir) {
-        close(own);
-        return false;
+    // getdents64 straight into a buffer: opendir's checks of the descriptor cost two more calls.
+    alignas(8) char buffer[32768];
+    for (;;) {
+        const ssize_t got = getdents64(own, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int code = errno;
+            close(own);
+            errno = code;
+            return false;
+        }
+        if (got == 0) break;
+        for (ssize_t at = 0; at < got;) {
+            const auto* item = reinterpret_cast<const dirent64*>(buffer + at);
+            at += item->d_reclen;
+            const bool typed = item->d_type != DT_LNK && item->d_type != DT_UNKNOWN;
+            NativeInfo info;
+            if (kindsOnly && typed) {
+                entries->push_back(TypedEntry(item->d_name, item->d_type));
+            } else if (StatListedAt(own, item->d_name, item->d_type, &info)) {
+                entries->push_back(EntryOf(item->d_name, info));
+            }
+        }
     }
-    while (const dirent* item = readdir(dir)) {
-        NativeInfo info;
-        if (StatEntryAt(own, item->d_name, &info)) entries->push_back(EntryOf(item->d_name, info));
-    }
-    closedir(dir);
+    close(own);
     return true;
 }
 

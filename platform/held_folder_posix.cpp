@@ -73,6 +73,12 @@ public:
         return false;
     }
 
+    bool ListKinds(std::vector<DirEntry>* entries, IoError* error) override {
+        if (ListAt(fd_, entries, true)) return true;
+        SetErrno(error, errno);
+        return false;
+    }
+
     std::optional<DirEntry> Find(const std::string& name) override {
         if (!IsOneElement(name)) return std::nullopt;
         return EntryAt(fd_, name.c_str());

@@ -52,8 +52,9 @@ void QueueFolderSfvs(const std::string& path, EntryChoice choice, CheckQueue& qu
         if (calls.betweenFolders) calls.betweenFolders();
         if (run.StopFlag || run.HaltFlag) break;
 
+        // Names and kinds are all the scan looks at.
         std::vector<DirEntry> entries;
-        const bool listed = walk.List(&entries);
+        const bool listed = walk.ListKinds(&entries);
         for (const DirEntry& entry : entries) {
             switch (ClassifyEntry(listed, entry.attributes, entry.name)) {
                 case EntryKind::File:

@@ -123,6 +123,11 @@ bool FolderWalk::List(std::vector<DirEntry>* entries) {
     return !chain_.empty() && chain_.back().second->List(entries, &ignored);
 }
 
+bool FolderWalk::ListKinds(std::vector<DirEntry>* entries) {
+    IoError ignored;
+    return !chain_.empty() && chain_.back().second->ListKinds(entries, &ignored);
+}
+
 std::optional<LeftOutEntry> FolderWalk::AddSubfolder(const std::string& folder, const DirEntry& entry) {
     LeftOutEntry leftOut{folder, entry.name, LeftOutReason::UnwritableName, std::string()};
     if (!IsWritableName(entry.name) || chain_.empty()) return leftOut;

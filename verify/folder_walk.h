@@ -60,6 +60,8 @@ public:
 
     // Lists the folder Next gave last, through the folder held for it.
     bool List(std::vector<DirEntry>* entries);
+    // The same with only the entries' kinds (HeldFolder::ListKinds): names and attribute words.
+    bool ListKinds(std::vector<DirEntry>* entries);
 
     // Takes a subfolder entry (kind Folder or LinkedFolder) of `folder`, the folder Next gave
     // last. Returns what was left out, if the entry is left out at once (links are weighed later,

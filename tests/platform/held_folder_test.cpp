@@ -3,6 +3,7 @@
 // was asked about. The same cases run natively and, in the Win32 build, under Wine.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,6 +185,34 @@ TEST_F(HeldFolderTest, FoldersAtAnyDepthAreHeld) {
     EXPECT_EQ(listing.size(), 4u);
     EXPECT_EQ(test::ReadAll(dir / deep + "bad.bin_BAD"), "bad");
     EXPECT_TRUE(fs.FindEntry(dir / deep + "gone_MISSING"));
+}
+
+// The kinds listing names every entry the full one names, with the same folder, link, device and
+// hidden bits: links of every sort, and a folder whose listing takes several reads.
+TEST_F(HeldFolderTest, KindsListingTypesEntriesAsTheFullListingDoes) {
+    dir.Write("set\\file.bin", "f");
+    dir.Write("set\\.hidden", "h");
+    dir.Write("set\\sub\\a.bin", "a");
+    dir.Write("outside\\a.bin", "a");
+    for (int i = 0; i < 1500; ++i) dir.Write("set\\many\\a-rather-long-file-name-" + std::to_string(i) + ".bin", "");
+    test::MakeSymbolicLink(dir / "set\\to-folder", dir / "outside");
+    test::MakeSymbolicLink(dir / "set\\to-file", dir / "outside\\a.bin");
+    test::MakeSymbolicLink(dir / "set\\dangling", dir / "none");
+    constexpr uint32_t kKindBits = kAttrDirectory | kAttrReparsePoint | kAttrDevice | kAttrHidden;
+    for (const char* folder : {"set", "set\\many"}) {
+        SCOPED_TRACE(folder);
+        std::unique_ptr<HeldFolder> held = Hold(dir / folder);
+        ASSERT_NE(held, nullptr);
+        std::vector<DirEntry> full, kinds;
+        IoError error;
+        ASSERT_TRUE(held->List(&full, &error)) << error.text;
+        ASSERT_TRUE(held->ListKinds(&kinds, &error)) << error.text;
+        std::map<std::string, uint32_t> fullBits, kindBits;
+        for (const DirEntry& entry : full) fullBits[entry.name] = entry.attributes & kKindBits;
+        for (const DirEntry& entry : kinds) kindBits[entry.name] = entry.attributes & kKindBits;
+        EXPECT_EQ(kindBits, fullBits);
+        EXPECT_GE(full.size(), 5u);
+    }
 }
 
 }  // namespace
