@@ -1,7 +1,8 @@
 // The console's check run. The main thread plays the part of the window thread: it starts the
-// worker, runs the worker's hand-offs (rows, the picker, the notifications) as they arrive,
-// steers the run by the keys of the terminal and the signals, shows the progress caption once a
-// second, and runs the worker's end handler, after which the run is over. The paths are checked
+// worker, runs the worker's hand-offs (the picker) as they arrive, steers the run by the keys of
+// the terminal and the signals, flushes rows that have waited, shows the progress caption once a
+// second, and runs the worker's end handler, after which the run is over. The worker prints its
+// rows and makes the host's other calls itself, under the host's lock. The paths are checked
 // one after the other, each by a run of its own; a stop ends the command.
 #include "console/language.h"
 #include "console/check_command.h"
@@ -34,6 +35,7 @@ namespace {
 
 constexpr int kExitComplete = 0;
 constexpr int kExitIncomplete = 1;
+constexpr size_t kOutputBuffer = 64 * 1024;
 
 using Clock = std::chrono::steady_clock;
 
@@ -65,8 +67,9 @@ private:
     SyncCallQueue calls_;
     CheckSession session_;
     RunControl control_;
-    std::optional<Clock::time_point> sfvStart_;  // when the entries of the SFV file being checked began
+    std::optional<Clock::time_point> tickedStart_;  // the start of the list the ticks are for
     std::optional<Clock::time_point> nextTick_;
+    std::optional<Clock::time_point> nextLook_;  // when buffered rows are to be looked at
     std::optional<Clock::time_point> haltDeadline_;
     int escapes_ = 0;
     bool nothingChecked_ = false;
@@ -79,6 +82,7 @@ OutputStyle StyleOf(const Arguments& args) {
     style.palette = PaletteFor(args, STDOUT_FILENO);
     style.quiet = args.quiet;
     style.silent = args.silent;
+    style.progress = isatty(STDERR_FILENO);
     return style;
 }
 
@@ -90,7 +94,7 @@ CheckCommand::CheckCommand(const Arguments& args, const ProgramFolders& folders,
       host_(StyleOf(args), stdout),
       events_(STDIN_FILENO, SignalRule::StopRun),
       calls_([this] { events_.Wake(); }),
-      // The console's rows are printed under a lock, so the worker prints them itself.
+      // The console's host works under a lock, so the worker makes its calls itself.
       session_(host_, calls_, RowHandOff::Direct),
       control_(session_) {
     ConfigureSession(folders);
@@ -105,16 +109,7 @@ void CheckCommand::ConfigureSession(const ProgramFolders& folders) {
 }
 
 void CheckCommand::ConnectHost() {
-    host_.onSfvStarted = [this] {
-        const Clock::time_point now = Clock::now();
-        sfvStart_ = now;
-        nextTick_ = now + std::chrono::seconds(1);
-    };
-    host_.onSfvFinished = [this] {
-        sfvStart_.reset();
-        nextTick_.reset();
-        host_.ShowProgress("");
-    };
+    host_.wakeOwner = [this] { events_.Wake(); };
     host_.picker = [this](const std::string& lines, PickerItems items) { return Pick(lines, items); };
 }
 
@@ -154,10 +149,12 @@ void CheckCommand::ApplyKey(RunKey key) {
 
 void CheckCommand::WaitForEvents() {
     std::optional<Clock::time_point> until = nextTick_;
-    if (haltDeadline_ && (!until || *haltDeadline_ < *until)) until = haltDeadline_;
+    for (const std::optional<Clock::time_point>& other : {haltDeadline_, nextLook_}) {
+        if (other && (!until || *other < *until)) until = other;
+    }
     std::chrono::milliseconds timeout(-1);
     if (until) {
-        timeout = std::chrono::duration_cast<std::chrono::milliseconds>(*until - Clock::now());
+        timeout = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now());
         if (timeout.count() < 0) timeout = std::chrono::milliseconds(0);
     }
     for (const RunKey key : events_.Wait(timeout)) ApplyKey(key);
@@ -172,22 +169,27 @@ void CheckCommand::EndHeldUpRun() {
 }
 
 void CheckCommand::Tick(Clock::time_point now) {
+    const std::optional<Clock::time_point> start = host_.SfvStart();
+    if (start != tickedStart_) {  // a list began or ended since the last look
+        tickedStart_ = start;
+        nextTick_.reset();
+        if (start && showProgress_) nextTick_ = *start + std::chrono::seconds(1);
+    }
     if (!nextTick_ || now < *nextTick_) return;
     // Once a second; a tick missed while a hand-off ran is not made up for.
     *nextTick_ += std::chrono::seconds(1);
     if (*nextTick_ <= now) *nextTick_ = now + std::chrono::seconds(1);
-    if (!showProgress_ || !sfvStart_) return;
     const RunState& run = session_.Run;
     ProgressFigures figures;
     figures.filesDone = run.EntriesDone;
     figures.filesTotal = run.EntriesTotal;
     figures.bytesDone = run.BytesDone;
     figures.bytesTotal = run.BytesTotal;
-    figures.seconds = std::chrono::duration<double>(now - *sfvStart_).count();
+    figures.seconds = std::chrono::duration<double>(now - *start).count();
     figures.listsTaken = run.JobsTaken;
     figures.listsTotal = run.JobsTotal;
     figures.paused = run.Paused();
-    host_.ShowProgress(ProgressLine(figures));
+    host_.ShowProgressFor(*start, ProgressLine(figures));
 }
 
 bool CheckCommand::CheckPath(const std::string& nativePath) {
@@ -210,7 +212,9 @@ bool CheckCommand::CheckPath(const std::string& nativePath) {
     while (session_.CheckRunning) {
         WaitForEvents();
         calls_.RunPending();
-        Tick(Clock::now());
+        const Clock::time_point now = Clock::now();
+        nextLook_ = host_.FlushDueRows(now);
+        Tick(now);
         if (session_.CheckRunning && haltDeadline_ && Clock::now() >= *haltDeadline_) EndHeldUpRun();
     }
     host_.ShowProgress("");
@@ -226,6 +230,8 @@ int CheckCommand::Run() {
     // The picker waits for a line with a poll, which sees only what the stream has not read
     // ahead: standard input is read unbuffered.
     std::setvbuf(stdin, nullptr, _IONBF, 0);
+    // The rows are written in blocks, on a terminal too; the host and the main thread flush them.
+    std::setvbuf(stdout, nullptr, _IOFBF, kOutputBuffer);
     std::optional<StandardInputList> inputList;
     std::optional<ScopedFileSystem> inputListInstalled;
     if (mode_.target == CheckTarget::SfvFile &&

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include "console/language.h"
-#include "console/language.h"
 #include "console/native_path.h"
 #include "console/output_check.h"
 #include "console/row_kind.h"
@@ -63,13 +62,44 @@ void ConsoleHost::ClearProgressLocked() {
     progressShown_ = false;
 }
 
-void ConsoleHost::ShowProgress(const std::string& text) {
-    std::lock_guard<std::mutex> lock(mutex_);
+void ConsoleHost::FlushLocked() {
+    FlushOutput(out_);
+    pacing_.Flushed();
+}
+
+void ConsoleHost::WakeOwner(bool needed) const {
+    if (needed && wakeOwner) wakeOwner();
+}
+
+void ConsoleHost::ShowProgressLocked(const std::string& text) {
+    // Rows still buffered would otherwise come out after the progress text, on its line.
+    FlushLocked();
     ClearProgressLocked();
     if (text.empty()) return;
     std::fputs(SafeText(text).c_str(), stderr);
     std::fflush(stderr);
     progressShown_ = true;
+}
+
+void ConsoleHost::ShowProgress(const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ShowProgressLocked(text);
+}
+
+void ConsoleHost::ShowProgressFor(Clock::time_point start, const std::string& text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (sfvStart_ == start) ShowProgressLocked(text);
+}
+
+std::optional<ConsoleHost::Clock::time_point> ConsoleHost::SfvStart() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return sfvStart_;
+}
+
+std::optional<ConsoleHost::Clock::time_point> ConsoleHost::FlushDueRows(Clock::time_point now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pacing_.FlushDue(now)) FlushLocked();
+    return pacing_.NextLook(now);
 }
 
 bool ConsoleHost::Shows(const FileRow& row) const {
@@ -105,7 +135,7 @@ void ConsoleHost::PrintReadable(const FileRow& row) {
 }
 
 void ConsoleHost::AddFileRow(const FileRow& row) {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_);
     if (KindOf(row) == FileRowKind::Unlisted) unlistedSeen_ = true;
     if (!Shows(row)) return;
     ClearProgressLocked();
@@ -121,7 +151,9 @@ void ConsoleHost::AddFileRow(const FileRow& row) {
     } else {
         PrintReadable(row);
     }
-    if (style_.flushRows) FlushOutput(out_);
+    const bool wake = RowWrittenLocked();
+    lock.unlock();
+    WakeOwner(wake);
 }
 
 void ConsoleHost::LinesNotEntries(const std::string& listPath, size_t count) {
@@ -130,6 +162,7 @@ void ConsoleHost::LinesNotEntries(const std::string& listPath, size_t count) {
     notEntriesList_ = listPath;
     notEntries_ = count;
     if (style_.silent) return;  // a warning, not an error: --status prints none
+    FlushLocked();              // after the rows before it
     std::fprintf(stderr, TrPlural("tarnel: %s: %zu line is not an entry\n", "tarnel: %s: %zu lines are not entries\n", count),
                  SafeText(ToNativePath(listPath)).c_str(), count);
 }
@@ -137,6 +170,7 @@ void ConsoleHost::LinesNotEntries(const std::string& listPath, size_t count) {
 void ConsoleHost::FolderLeftOut(const std::string& folder, const std::string& name, const std::string& reason) {
     std::lock_guard<std::mutex> lock(mutex_);
     ClearProgressLocked();
+    FlushLocked();  // after the rows before it
     // The name as listed: a backslash in it is a character of the name here.
     std::fprintf(stderr, Tr("tarnel: %s%s: not searched: %s\n"), SafeText(ToNativePath(folder)).c_str(),
                  SafeText(name).c_str(), SafeText(LocalizedText(reason)).c_str());
@@ -151,7 +185,7 @@ void ConsoleHost::ListNotRead(const std::string& listPath, const std::string& re
 std::string ConsoleHost::ReportListError(const SfvRow& row) {
     std::string reason = row.path == unreadList_ ? unreadReason_ : std::string();
     if (reason.empty()) reason = row.total + " " + row.good + " " + row.bad + " " + row.missing;
-    FlushOutput(out_);
+    FlushLocked();
     std::fprintf(stderr, "tarnel: %s: %s\n", SafeText(ToNativePath(row.path)).c_str(), SafeText(reason).c_str());
     unreadList_.clear();
     unreadReason_.clear();
@@ -174,13 +208,13 @@ void ConsoleHost::AddSfvRow(const SfvRow& row) {
     if (style_.json) {
         if (Shows(row)) std::fprintf(out_, "%s\n", JsonSfvRow(row, reason, notEntries).c_str());
     } else if (kind == SfvRowKind::Message && !style_.tsv) {
-        FlushOutput(out_);
+        FlushLocked();
         std::fprintf(stderr, "tarnel: %s\n", SafeText(LocalizedText(ValidUtf8(row.path))).c_str());
     } else if (Shows(row) && (kind != SfvRowKind::Error || style_.tsv)) {
         PrintSfvRow(row, path);
     }
-    // Each SFV file's rows are checked once they are all written.
-    if (!style_.flushRows) FlushOutput(out_);
+    // Each SFV file's rows go out, and are checked, once they are all written.
+    FlushLocked();
     if (IsCountRow(row) && row.total == "0") {
         nothingChecked_ = true;
         std::fprintf(stderr, Tr("tarnel: %s: no entries checked\n"), path.c_str());
@@ -204,7 +238,6 @@ void ConsoleHost::PrintSfvRow(const SfvRow& row, const std::string& path) {
         std::fprintf(out_, "%s: %s %s %s %s\n", path.c_str(), total.c_str(), good.c_str(), bad.c_str(),
                      missing.c_str());
     }
-    if (style_.flushRows) FlushOutput(out_);
 }
 
 void ConsoleHost::PrintTotal() {
@@ -224,7 +257,7 @@ void ConsoleHost::PrintTotal() {
         if (totals_.errors > 0) std::fprintf(out_, TrPlural(", %s not read", ", %s not read", totals_.errors), errors.c_str());
         std::fputs("\n", out_);
     }
-    FlushOutput(out_);
+    FlushLocked();
 }
 
 std::string ConsoleHost::PickEntries(const std::string& lines, PickerItems items) {
@@ -232,11 +265,18 @@ std::string ConsoleHost::PickEntries(const std::string& lines, PickerItems items
 }
 
 void ConsoleHost::SfvStarted() {
-    if (onSfvStarted) onSfvStarted();
+    std::unique_lock<std::mutex> lock(mutex_);
+    sfvStart_ = Clock::now();
+    // The main thread shows the progress line a second from now: it must know of the start.
+    const bool wake = style_.progress && pacing_.NeedsLook();
+    lock.unlock();
+    WakeOwner(wake);
 }
 
 void ConsoleHost::SfvFinished() {
-    if (onSfvFinished) onSfvFinished();
+    std::lock_guard<std::mutex> lock(mutex_);
+    sfvStart_.reset();
+    ClearProgressLocked();
 }
 
 }  // namespace tarnel::console

@@ -1,13 +1,21 @@
 // The console's side of a check: rows go to standard output, readable (coloured by outcome on a
 // terminal) or as tab-separated lines; a progress line goes to standard error on a terminal.
+//
+// Threads: the worker makes every call but the picker itself (RowHandOff::Direct), the main
+// thread shows the progress line, flushes rows that have waited (console/output_pacing.h) and
+// runs the picker; everything is done under one lock. The rows are buffered and flushed at each
+// SFV file's count row, before anything goes to standard error, and by the main thread.
 #pragma once
 
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "console/json_rows.h"
+#include "console/output_pacing.h"
 #include "verify/check_host.h"
 
 namespace tarnel::console {
@@ -22,7 +30,7 @@ struct OutputStyle {
     Palette palette = Palette::None;
     bool quiet = false;      // only the rows that are not good, the messages and the counts that are not complete
     bool silent = false;     // no rows at all
-    bool flushRows = false;  // each row reaches the terminal at once (a pipe gets them in blocks)
+    bool progress = false;   // a progress line is shown (standard error is a terminal)
 };
 
 class ConsoleHost : public CheckHost {
@@ -42,14 +50,25 @@ public:
     // On standard error, beside the message row.
     void FolderLeftOut(const std::string& folder, const std::string& name, const std::string& reason) override;
 
-    // What the check command does for the picker and the two progress notifications; unset,
-    // the picker keeps every line and the notifications do nothing.
-    std::function<std::string(const std::string& lines, PickerItems items)> picker;
-    std::function<void()> onSfvStarted;
-    std::function<void()> onSfvFinished;
+    using Clock = std::chrono::steady_clock;
 
-    // Replaces the progress line on standard error (empty text clears it).
+    // What the check command does for the picker (on the main thread); unset, the picker keeps
+    // every line.
+    std::function<std::string(const std::string& lines, PickerItems items)> picker;
+    // Wakes the main thread (any thread, no lock held) when a row waits to be flushed, or a list
+    // began while a progress line is shown, and the main thread does not look by itself.
+    std::function<void()> wakeOwner;
+
+    // Flushes the rows written so far, then replaces the progress line on standard error
+    // (empty text clears it).
     void ShowProgress(const std::string& text);
+    // The same for the list that began at `start`, when it is still being checked.
+    void ShowProgressFor(Clock::time_point start, const std::string& text);
+    // When the entries of the SFV file being checked began; nullopt between lists.
+    std::optional<Clock::time_point> SfvStart();
+    // Main thread: flushes the rows that have waited long enough at `now`; when to call again
+    // (nullopt: once woken).
+    std::optional<Clock::time_point> FlushDueRows(Clock::time_point now);
 
     // True while every summary row so far was complete and no error row came.
     bool AllComplete() const { return allComplete_; }
@@ -65,6 +84,11 @@ public:
 
 private:
     void ClearProgressLocked();
+    void ShowProgressLocked(const std::string& text);
+    void FlushLocked();
+    // After a row was written: true when the main thread must be woken to flush it.
+    bool RowWrittenLocked() { return pacing_.Written(Clock::now()); }
+    void WakeOwner(bool needed) const;
     bool Shows(const FileRow& row) const;
     bool Shows(const SfvRow& row) const;
     void PrintReadable(const FileRow& row);
@@ -75,6 +99,8 @@ private:
     OutputStyle style_;
     std::FILE* out_;
     std::mutex mutex_;
+    OutputPacing pacing_;
+    std::optional<Clock::time_point> sfvStart_;
     bool progressShown_ = false;
     bool allComplete_ = true;
     bool nothingChecked_ = false;

@@ -51,12 +51,16 @@ void WindowThreadHost::SendAfterRows(const std::function<void()>& call) {
     });
 }
 
-void WindowThreadHost::AddSfvRow(const SfvRow& row) {
+void WindowThreadHost::ToWindowHost(const std::function<void()>& call) {
     if (rows_ == RowHandOff::Direct) {
-        target_.AddSfvRow(row);
+        call();
         return;
     }
-    SendAfterRows([&] { target_.AddSfvRow(row); });
+    SendAfterRows(call);
+}
+
+void WindowThreadHost::AddSfvRow(const SfvRow& row) {
+    ToWindowHost([&] { target_.AddSfvRow(row); });
 }
 
 std::string WindowThreadHost::PickEntries(const std::string& lines, PickerItems items) {
@@ -66,30 +70,30 @@ std::string WindowThreadHost::PickEntries(const std::string& lines, PickerItems 
 }
 
 void WindowThreadHost::SetBusyCursor(bool busy) {
-    SendAfterRows([&] { target_.SetBusyCursor(busy); });
+    ToWindowHost([&] { target_.SetBusyCursor(busy); });
 }
 
 void WindowThreadHost::SfvStarted() {
-    SendAfterRows([&] { target_.SfvStarted(); });
+    ToWindowHost([&] { target_.SfvStarted(); });
 }
 
 void WindowThreadHost::SfvFinished() {
-    SendAfterRows([&] { target_.SfvFinished(); });
+    ToWindowHost([&] { target_.SfvFinished(); });
 }
 
 void WindowThreadHost::PlaySound(SoundEvent event) { target_.PlaySound(event); }
 
 void WindowThreadHost::LinesNotEntries(const std::string& listPath, size_t count) {
-    SendAfterRows([&] { target_.LinesNotEntries(listPath, count); });
+    ToWindowHost([&] { target_.LinesNotEntries(listPath, count); });
 }
 
 void WindowThreadHost::ListNotRead(const std::string& listPath, const std::string& reason) {
-    SendAfterRows([&] { target_.ListNotRead(listPath, reason); });
+    ToWindowHost([&] { target_.ListNotRead(listPath, reason); });
 }
 
 void WindowThreadHost::FolderLeftOut(const std::string& folder, const std::string& name,
                                      const std::string& reason) {
-    SendAfterRows([&] { target_.FolderLeftOut(folder, name, reason); });
+    ToWindowHost([&] { target_.FolderLeftOut(folder, name, reason); });
 }
 
 }  // namespace tarnel

@@ -1,6 +1,6 @@
 // The check worker's CheckHost: hands every call to the window thread's own host and waits for
-// it, so the window's host runs only on the window thread. Rows may instead be queued (the
-// worker goes on while the window thread takes them) or go to the window's host directly.
+// it, so the window's host runs only on the window thread; or, for a host whose calls are
+// thread-safe (RowHandOff::Direct), makes every call but the picker on the worker itself.
 // Sounds are the exception: they play on the worker itself (the done sound is played to its
 // end, and the window must stay usable meanwhile), so the target's PlaySound must be callable
 // from the worker.
@@ -18,8 +18,10 @@ namespace tarnel {
 enum class RowHandOff {
     // Each row is sent to the window thread; the worker waits until it is in.
     Wait,
-    // Rows go to the window's host from the worker itself, for a host whose row calls are
-    // thread-safe and quick (the console's): a row then costs no thread switch.
+    // Rows and every other call but the picker go to the window's host from the worker itself,
+    // for a host whose calls are thread-safe and quick (the console's, under its lock): a list
+    // then costs no thread switch. The picker, which reads the terminal on the window thread,
+    // is still sent there.
     Direct,
     // Rows are queued, in order, and the window thread takes all that are queued whenever it
     // comes to them; the worker goes on meanwhile. Every other call (the count row, the picker,
@@ -56,6 +58,8 @@ private:
     void DeliverQueuedRows();
     // Runs `call` on the window thread after the rows queued before it.
     void SendAfterRows(const std::function<void()>& call);
+    // A call of the window's host: on the worker with RowHandOff::Direct, else sent.
+    void ToWindowHost(const std::function<void()>& call);
 
     CheckHost& target_;
     WindowThreadCalls& calls_;

@@ -284,6 +284,25 @@ TEST_F(ConsoleToolTest, SecondSignalHaltsEvenWhenAReadNeverReturns) {
     }
 }
 
+// The check of a list is held up by a read that never returns: the rows found before it reach
+// the output (a file, which gets the rows in blocks) while the list is still being checked, not
+// only at its end.
+TEST_F(ConsoleToolTest, RowsReachTheOutputWhileTheirListIsStillChecked) {
+    set_.Write("a.bin", "a");
+    set_.Write("b.bin", "b");
+    set_.Write("stall.bin", "stall");
+    set_.Write("s.sfv", Entry("a.bin", "a") + "\r\n" + Entry("b.bin", "b") + "\r\n" + Entry("stall.bin", "stall") + "\r\n");
+    const int pid = program_.Start("--tsv -TestFile " + Q(set_ / "s.sfv"), "</dev/null", Faults("stall:stall.bin:1"));
+    const std::string out = program_.Base() / "stdout.txt";
+    EXPECT_TRUE(ShowsSoon(out, "F\t65280\tb.bin\t")) << test::ReadAll(out);
+    EXPECT_TRUE(Running(pid)) << "the read of stall.bin holds the list";
+    EXPECT_EQ(test::ReadAll(out).rfind("F\t65280\ta.bin\t", 0), 0u) << "rows in their order";
+    kill(pid, SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(pid, SIGTERM);  // the second halts, and the program ends without the read
+    EXPECT_EQ(program_.Finish(pid, 20).status, 1);
+}
+
 // Waits up to five seconds for the program `pid` to hold a file whose path ends in `tail` open.
 bool HoldsOpenSoon(int pid, const std::string& tail) {
     const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";

@@ -1,5 +1,6 @@
-// The worker's host in its queued mode: rows do not wait for the window thread, and everything
-// reaches the window's host in the order the worker made it.
+// The worker's host in its queued mode (rows do not wait for the window thread, and everything
+// reaches the window's host in the order the worker made it) and in its direct mode (the
+// worker makes every call itself but the picker's).
 #include "verify/window_thread_host.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,58 @@ TEST(QueuedRowsTest, AFullQueueMakesTheWorkerWait) {
     calls.RunPending();
     ASSERT_EQ(5000u, window.fileRows.size());
     EXPECT_EQ(Row(4999), window.fileRows.back());
+}
+
+// The window's host of a direct hand-off: every call is recorded with the thread that made it.
+class ThreadRecordingHost : public test::RecordingHost {
+public:
+    void AddFileRow(const FileRow& row) override { Note(), RecordingHost::AddFileRow(row); }
+    void AddSfvRow(const SfvRow& row) override { Note(), RecordingHost::AddSfvRow(row); }
+    std::string PickEntries(const std::string& lines, PickerItems items) override {
+        Note();
+        return RecordingHost::PickEntries(lines, items);
+    }
+    void SetBusyCursor(bool busy) override { Note(), RecordingHost::SetBusyCursor(busy); }
+    void SfvStarted() override { Note(), RecordingHost::SfvStarted(); }
+    void SfvFinished() override { Note(), RecordingHost::SfvFinished(); }
+    void LinesNotEntries(const std::string& listPath, size_t count) override {
+        Note(), RecordingHost::LinesNotEntries(listPath, count);
+    }
+
+    std::vector<std::thread::id> threads;
+
+private:
+    void Note() { threads.push_back(std::this_thread::get_id()); }
+};
+
+TEST(DirectHandOffTest, TheWorkerMakesEveryCallItselfButThePickersWhichRunsOnTheWindowThread) {
+    SyncCallQueue calls;
+    ThreadRecordingHost window;
+    WindowThreadHost host(window, calls, RowHandOff::Direct);
+    std::thread::id workerId;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        workerId = std::this_thread::get_id();
+        host.PickEntries("a.bin 00000000\r\n", PickerItems{});
+        host.SetBusyCursor(true);
+        host.SfvStarted();
+        host.LinesNotEntries("C:\\set\\set.sfv", 1);
+        host.AddFileRow(Row(0));
+        host.AddSfvRow({"C:\\set\\set.sfv", "1", "1", "0", "0"});
+        host.SetBusyCursor(false);
+        host.SfvFinished();
+        done = true;
+        calls.Post([] {});
+    });
+    while (!done) calls.WaitAndRunPending();
+    worker.join();
+
+    EXPECT_EQ((std::vector<std::string>{"pick", "busy", "started", "not entries", "file", "sfv", "idle",
+                                        "finished"}),
+              window.calls);
+    ASSERT_EQ(8u, window.threads.size());
+    EXPECT_EQ(std::this_thread::get_id(), window.threads[0]) << "the picker";
+    for (size_t i = 1; i < window.threads.size(); ++i) EXPECT_EQ(workerId, window.threads[i]) << i;
 }
 
 }  // namespace
