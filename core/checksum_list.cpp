@@ -110,7 +110,7 @@ std::optional<DigestKind> EntryDigestKind(std::string_view entryLine) {
 }
 
 SfvReadResult ReadChecksumList(const std::string& listPath, EntryList& entries, RunState& run,
-                               ListReading* reading, std::string* errorText) {
+                               ListReading* reading, std::string* errorText, std::unique_ptr<OpenFile> opened) {
     ListReading found;
     const ListName named = ListNameOf(listPath);
     found.form = named.form;
@@ -131,7 +131,7 @@ SfvReadResult ReadChecksumList(const std::string& listPath, EntryList& entries, 
             return SfvLineKind(line);
         };
     }
-    const SfvReadResult result = ReadListFile(listPath, reader, entries, run, errorText, &found.notEntries);
+    const SfvReadResult result = ReadListFile(listPath, reader, entries, run, errorText, &found.notEntries, std::move(opened));
     if (reading) *reading = found;
     return result;
 }

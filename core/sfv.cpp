@@ -168,10 +168,12 @@ SfvReadResult ReadSfvFile(const std::string& sfvPath, EntryList& entries, RunSta
 }
 
 SfvReadResult ReadListFile(const std::string& sfvPath, const LineReader& reader, EntryList& entries,
-                           RunState& run, std::string* errorText, size_t* notEntries) {
+                           RunState& run, std::string* errorText, size_t* notEntries,
+                           std::unique_ptr<OpenFile> opened) {
     IoError error;
     std::unique_ptr<OpenFile> file =
-        Fs().Open(sfvPath, Access::Read, Share::ReadWrite, Disposition::OpenExisting, &error);
+        opened ? std::move(opened)
+               : Fs().Open(sfvPath, Access::Read, Share::ReadWrite, Disposition::OpenExisting, &error);
     if (!file) {
         if (errorText) *errorText = error.text;
         return SfvReadResult::NotOpened;

@@ -13,11 +13,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/entry_list.h"
 #include "core/run_state.h"
+#include "platform/file_system.h"
 
 namespace tarnel {
 
@@ -66,9 +68,12 @@ LineKind SfvLineKind(std::string& line);
 
 // Reads a list of any line form as ReadSfvFile reads an SFV file (the same blocks, text forms,
 // line ends and sizing), each non-empty line judged by `reader`. `notEntries` (when given) gets
-// the number of non-empty lines that were neither an entry nor a comment.
+// the number of non-empty lines that were neither an entry nor a comment. `opened`, when given,
+// is the list already open for reading (the handle of its in-use test), read from its start in
+// place of an open of `listPath`.
 SfvReadResult ReadListFile(const std::string& listPath, const LineReader& reader, EntryList& entries,
-                           RunState& run, std::string* errorText = nullptr, size_t* notEntries = nullptr);
+                           RunState& run, std::string* errorText = nullptr, size_t* notEntries = nullptr,
+                           std::unique_ptr<OpenFile> opened = nullptr);
 
 // Appends the entry lines of the SFV file to `entries` and the sizes of the listed files to
 // `run.BytesTotal` (no more sizes once `run.StopFlag` is set). Read in 40,000-byte blocks; the result does not depend on the block size.

@@ -98,12 +98,13 @@ struct IoError {
 class OpenFile {
 public:
     virtual ~OpenFile() = default;
-    // Reads up to `size` bytes; returns the count read (0 at the end of the file) or nullopt on
-    // an I/O error, with the error in `error`.
+    // Reads up to `size` bytes, as ReadFile does: returns the count read (0 at the end of the
+    // file; a short count normally means the end is reached, but the next Read tells) or nullopt
+    // on an I/O error, with the error in `error`.
     virtual std::optional<size_t> Read(void* buffer, size_t size, IoError* error) = 0;
-    // Reads up to `size` bytes from `offset` the way Read does (short only at the end of the
-    // file), for threads reading one file at once; where the handle's position for Read is
-    // afterwards is not defined.
+    // Reads up to `size` bytes from `offset`, short only at the end of the file, for threads
+    // reading one file at once; where the handle's position for Read is afterwards is not
+    // defined.
     virtual std::optional<size_t> ReadAt(uint64_t offset, void* buffer, size_t size, IoError* error) = 0;
     // Sets the position from which Read goes on.
     virtual bool Seek(uint64_t offset, IoError* error) = 0;
@@ -115,6 +116,13 @@ public:
     // the one FileSystem::LookUp gives of the file while it is unchanged. nullopt once closed or
     // when the system cannot tell.
     virtual std::optional<FileStamp> Stamp(IoError* error) = 0;
+    // Lets others open the file again as a Share::ReadWrite open would, keeping this handle
+    // open for reading: so one open of a file serves a test that nobody else has it open and
+    // the read after it. POSIX turns the flock from exclusive into shared (which the kernel does
+    // by dropping one lock and taking the other, so another opener may come between: then false,
+    // with no lock held, and the caller closes the handle). False by default and on Windows,
+    // whose handle keeps the sharing it was opened with.
+    virtual bool ShareReads(IoError* /*error*/) { return false; }
 };
 
 // A failure of a held folder's rename or deletion: the entry no longer names the file it was
@@ -288,6 +296,10 @@ bool ColonEndsElement(std::string_view path, size_t at);
 // True when `name`, one element of a path, is within the file system's limit of a name: 255
 // bytes on POSIX, 255 UTF-16 code units on Windows.
 bool NameFitsFileSystem(std::string_view name);
+
+// True when a call failed because nothing is at the path: no such entry, or a folder on the way
+// that is missing or no folder (ENOENT, ENOTDIR; ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND).
+bool IsNothingThere(const IoError& error);
 
 // Convenience tests built on Attributes().
 bool FileExists(const std::string& path);    // exists and is not a folder

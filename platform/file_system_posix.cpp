@@ -178,9 +178,17 @@ public:
     explicit PosixOpenFile(int fd) : fd_(fd) {}
     ~PosixOpenFile() override { Close(nullptr); }
 
+    // One read(2), as ReadFile makes one: a regular file reads short only at its end (or after a
+    // signal, which the caller's next Read goes on from), so a short block needs no second call
+    // to learn the end; the caller's next Read gets 0 there.
     std::optional<size_t> Read(void* buffer, size_t size, IoError* error) override {
-        return Fill(buffer, size, error,
-                    [this](char* at, size_t count, size_t) { return ::read(fd_, at, count); });
+        ssize_t n;
+        do {
+            n = ::read(fd_, buffer, size);
+        } while (n < 0 && errno == EINTR);
+        if (n >= 0) return static_cast<size_t>(n);
+        SetErrno(error, errno);
+        return std::nullopt;
     }
 
     std::optional<size_t> ReadAt(uint64_t offset, void* buffer, size_t size, IoError* error) override {
@@ -210,6 +218,16 @@ public:
         return true;
     }
 
+    bool ShareReads(IoError* error) override {
+        int rc;
+        do {
+            rc = flock(fd_, LOCK_SH | LOCK_NB);
+        } while (rc != 0 && errno == EINTR);
+        if (rc == 0) return true;
+        SetErrno(error, errno);
+        return false;
+    }
+
     std::optional<FileStamp> Stamp(IoError* error) override {
         NativeInfo info;
         if (fd_ >= 0 && StatAt(fd_, "", AT_EMPTY_PATH, &info)) return StampOf(info);
@@ -230,8 +248,8 @@ public:
     }
 
 private:
-    // Fills the buffer as ReadFile does for a file: short only at the end of the file.
-    // `readSome(at, count, done)` is one read or pread call.
+    // Fills the buffer: short only at the end of the file. `readSome(at, count, done)` is one
+    // pread call.
     template <class ReadSome>
     static std::optional<size_t> Fill(void* buffer, size_t size, IoError* error, ReadSome readSome) {
         auto* bytes = static_cast<char*>(buffer);
@@ -356,9 +374,11 @@ std::unique_ptr<OpenFile> OpenAt(int dirFd, const char* name, Access access, Sha
             flags |= O_CREAT | O_EXCL;
             break;
     }
-    // Non-blocking only for the open itself: opening a named pipe would otherwise wait for a
-    // writer for ever. A terminal swapped in under a listed name never becomes the
-    // program's controlling terminal (it is refused below as not a regular file).
+    // Non-blocking for the open itself: opening a named pipe would otherwise wait for a writer
+    // for ever. A terminal swapped in under a listed name never becomes the program's
+    // controlling terminal (it is refused below as not a regular file). The flag stays on the
+    // descriptor: only regular files get past the test below, and for them it changes nothing
+    // (reads, writes and flock block or not as without it).
     int fd;
     do {
         fd = ::openat(dirFd, name, flags | O_NONBLOCK | O_NOCTTY, 0666);
@@ -382,11 +402,6 @@ std::unique_ptr<OpenFile> OpenAt(int dirFd, const char* name, Access access, Sha
     // device (say a link to /dev/zero) could block a read or never end.
     if (!S_ISREG(st.st_mode)) {
         SetError(error, EINVAL, "Not a regular file (a pipe, socket or device)");
-        return nullptr;
-    }
-    const int status = fcntl(fd, F_GETFL);
-    if (status < 0 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
-        SetErrno(error, errno);
         return nullptr;
     }
     int rc;
@@ -562,14 +577,24 @@ public:
         return listed;
     }
 
+    // getdents64 on a descriptor of its own: an open, the reads and a close, without the look
+    // at the folder that opendir adds to size its buffer.
     bool ListNames(const std::string& folder, std::vector<std::string>* names) override {
-        const auto native = NativePath(folder);
-        if (!native) return false;
-        DIR* dir = opendir(native->c_str());
-        if (!dir) return false;
-        while (const dirent* item = readdir(dir)) names->push_back(item->d_name);
-        closedir(dir);
-        return true;
+        Located place;
+        if (!Locate(folder, &place, nullptr)) return false;
+        const int fd = ::openat(place.at->dir(), place.at->name(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        alignas(dirent64) char buffer[32768];
+        ssize_t got;
+        while ((got = getdents64(fd, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* item = reinterpret_cast<const dirent64*>(buffer + at);
+                names->push_back(item->d_name);
+                at += item->d_reclen;
+            }
+        }
+        close(fd);
+        return got == 0;
     }
 
     bool DeleteFile(const std::string& path, IoError* error) override {
@@ -676,6 +701,8 @@ public:
 bool ColonEndsElement(std::string_view path, size_t at) { return at == 1 && posix::StartsWithMappedDrive(path); }
 
 bool NameFitsFileSystem(std::string_view name) { return name.size() <= NAME_MAX; }
+
+bool IsNothingThere(const IoError& error) { return error.code == ENOENT || error.code == ENOTDIR; }
 
 FileSystem& PlatformFileSystem() {
     static posix::PosixFileSystem instance;

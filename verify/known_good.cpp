@@ -72,17 +72,19 @@ struct RecordRead {
 };
 
 // Reads a record in chunks of 64,000 bytes until a read returns none, or after the first chunk
-// when `firstChunkOnly`.
+// when `firstChunkOnly`. The open tells whether there is one: only a failed open for another
+// reason than nothing there asks whether a file (no folder) is there, which is then a record that
+// cannot be read.
 RecordRead ReadRecordBytes(const std::string& path, bool firstChunkOnly) {
     RecordRead read;
-    if (!FileExists(path)) return read;
-    read.exists = true;
     std::unique_ptr<OpenFile> file =
         Fs().Open(path, Access::Read, Share::Read, Disposition::OpenExisting, &read.error);
     if (!file) {
-        read.failed = true;
+        read.exists = !IsNothingThere(read.error) && FileExists(path);
+        read.failed = read.exists;
         return read;
     }
+    read.exists = true;
     std::unique_ptr<char[]> chunk(new char[kRecordChunk]);
     for (;;) {
         const std::optional<size_t> got = file->Read(chunk.get(), kRecordChunk, &read.error);
@@ -223,15 +225,20 @@ std::string KnownGoodStore::SavePath(const std::string& sfvPath) const {
 }
 
 std::string KnownGoodStore::LoadKnownGood(const std::string& sfvPath) {
+    loadedNoneFor_.reset();
+    bool none = true;
     for (const std::string& path : {RecordPath(sfvPath), SecondRecordPath(sfvPath)}) {
         const RecordRead read = ReadRecord(path, false);
         if (read.failed) ErrorRow("Reading", "读取进程文件错误！！", read.error.text);
+        none = none && !read.exists;
         if (read.exists && MadeFor(read.text, sfvPath)) return AfterFirstLine(read.text);
     }
+    if (none) loadedNoneFor_ = sfvPath;
     return std::string();
 }
 
 void KnownGoodStore::SaveKnownGood(const std::string& sfvPath, const std::vector<std::string>& keys) {
+    loadedNoneFor_.reset();
     IoError error;
     const std::string folder = StoreFolder();
     if (!PathIsFolder(folder) && !Fs().CreateFolder(folder, &error)) {
@@ -244,6 +251,7 @@ void KnownGoodStore::SaveKnownGood(const std::string& sfvPath, const std::vector
 }
 
 void KnownGoodStore::DeleteKnownGood(const std::string& sfvPath) {
+    if (loadedNoneFor_ == sfvPath) return;
     IoError ignored;
     const std::string first = RecordPath(sfvPath);
     const Owner atFirst = OwnerOf(first, sfvPath);

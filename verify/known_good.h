@@ -17,6 +17,7 @@
 // that held its text in the code page reads it, else as UTF-8 after a byte-order mark.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,10 @@ public:
     // Writes the record of this SFV file, its owner line and the keys, replacing its earlier
     // record, never another SFV file's; the writing error row on failure.
     void SaveKnownGood(const std::string& sfvPath, const std::vector<std::string>& keys);
-    // Removes the record of this SFV file, and a record of the older form under its name.
+    // Removes the record of this SFV file, and a record of the older form under its name. After
+    // a LoadKnownGood of this store that found no file under either name (and no save since) it
+    // does nothing: a record another run wrote since vouches only for files it found good, as a
+    // record written just after this call would.
     void DeleteKnownGood(const std::string& sfvPath);
 
 private:
@@ -63,6 +67,7 @@ private:
 
     std::string programFolder_;
     CheckHost& host_;
+    std::optional<std::string> loadedNoneFor_;  // LoadKnownGood found no file under either name
 };
 
 }  // namespace tarnel

@@ -5,7 +5,7 @@
 
 namespace tarnel {
 
-bool SfvFileInUse(const std::string& path, IoError* why) {
+bool SfvFileInUse(const std::string& path, IoError* why, std::unique_ptr<OpenFile>* forReading) {
     // Only a file of its folder can be in use: nothing there, a folder, or a pipe, socket or
     // device (which cannot be opened as a file at all; its reading fails) is not, nor a device
     // name with an extension ("con.sfv" on Windows), which names no entry of the folder.
@@ -18,7 +18,11 @@ bool SfvFileInUse(const std::string& path, IoError* why) {
         if (why) *why = error;
         return true;
     }
-    file->Close(&error);
+    if (forReading && file->ShareReads(&error)) {
+        *forReading = std::move(file);
+    } else {
+        file->Close(&error);
+    }
     return false;
 }
 

@@ -73,7 +73,7 @@ public:
     void GiveUp();
 
 private:
-    bool ReadEntries(EntryChoice choice);
+    bool ReadEntries(EntryChoice choice, std::unique_ptr<OpenFile> list);
     void CheckEntries();
     void CheckEntry(size_t index);
     // For reading ahead (helper threads): the path an entry is looked up by, and whether the
@@ -131,12 +131,13 @@ private:
 
 void SfvCheck::Run(EntryChoice choice) {
     IoError inUse;
-    if (SfvFileInUse(sfvPath_, &inUse)) {
+    std::unique_ptr<OpenFile> list;  // the in-use test's handle, when it can serve the read
+    if (SfvFileInUse(sfvPath_, &inUse, &list)) {
         ctx_.host.ListNotRead(sfvPath_, inUse.text);
         ctx_.host.AddSfvRow({sfvPath_, "Error", "File", "Was", "In Use"});
         return;
     }
-    if (!ReadEntries(choice)) {
+    if (!ReadEntries(choice, std::move(list))) {
         ctx_.host.AddSfvRow({sfvPath_, "Error", "While", "Reading", "File"});
         return;
     }
@@ -198,10 +199,10 @@ bool SfvCheck::WillRead(size_t index, const DirEntry& found) const {
     return !knownGood_.Contains(key);
 }
 
-bool SfvCheck::ReadEntries(EntryChoice choice) {
+bool SfvCheck::ReadEntries(EntryChoice choice, std::unique_ptr<OpenFile> list) {
     ListReading reading;
     std::string error;
-    if (ReadChecksumList(sfvPath_, entries_, ctx_.run, &reading, &error) != SfvReadResult::Read) {
+    if (ReadChecksumList(sfvPath_, entries_, ctx_.run, &reading, &error, std::move(list)) != SfvReadResult::Read) {
         ctx_.host.ListNotRead(sfvPath_, error);
         return false;
     }

@@ -45,6 +45,8 @@ constexpr uint32_t kErrFileExists = ERROR_FILE_EXISTS;
 constexpr uint32_t kErrAlreadyExists = ERROR_ALREADY_EXISTS;
 constexpr uint32_t kErrOpenFolder = ERROR_ACCESS_DENIED;
 constexpr uint32_t kErrInUse = ERROR_SHARING_VIOLATION;
+// Whether an exclusive handle can let others in again (OpenFile::ShareReads).
+constexpr bool kSharesAgain = false;
 // Windows lists a link to a file as a reparse point; the POSIX layer lists the file it leads to.
 constexpr uint32_t kFileLinkReparseBit = kAttrReparsePoint;
 // Whether a stamp carries the time of a file's last change of any kind.
@@ -56,6 +58,7 @@ constexpr uint32_t kErrFileExists = EEXIST;
 constexpr uint32_t kErrAlreadyExists = EEXIST;
 constexpr uint32_t kErrOpenFolder = EISDIR;
 constexpr uint32_t kErrInUse = EBUSY;
+constexpr bool kSharesAgain = true;
 constexpr uint32_t kFileLinkReparseBit = 0;
 constexpr bool kStampsChangeTime = true;
 #endif
@@ -656,6 +659,51 @@ TEST_F(FileSystemTest, ExclusiveOpenKeepsOthersOut) {
         second.reset();
         ASSERT_TRUE(first->Close(&error));
         EXPECT_NE(OpenToRead("x.txt", Share::None), nullptr) << "free again after Close";
+    }
+}
+
+// An exclusive handle shared again reads on from where it was and lets readers and writers in, but
+// no other exclusive opener; where the platform cannot share it again, it keeps everyone out.
+TEST_F(FileSystemTest, AnExclusiveHandleSharedAgainReadsOnAndLetsOthersIn) {
+    dir.Write("x.txt", "the list");
+    auto first = OpenToRead("x.txt", Share::None);
+    ASSERT_NE(first, nullptr);
+    IoError error;
+    EXPECT_EQ(first->ShareReads(&error), kSharesAgain);
+    struct Case {
+        Share share;
+        bool opens;
+    };
+    for (const Case& c : {Case{Share::ReadWrite, kSharesAgain}, Case{Share::Read, kSharesAgain},
+                          Case{Share::None, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.share));
+        auto second = Open("x.txt", Access::Read, c.share, Disposition::OpenExisting, &error);
+        EXPECT_EQ(second != nullptr, c.opens);
+        if (!second) {
+            EXPECT_EQ(error.code, kErrInUse) << error.text;
+        }
+    }
+    char bytes[16] = {};
+    EXPECT_EQ(first->Read(bytes, sizeof bytes, &error), std::optional<size_t>(8));
+    EXPECT_EQ(std::string(bytes, 8), "the list");
+}
+
+// A failed call tells a missing name, or a missing folder on the way, from every other failure.
+TEST_F(FileSystemTest, NothingThereIsToldFromOtherFailures) {
+    dir.Write("x.txt", "held");
+    dir.MakeFolder("folder");
+    auto holder = OpenToRead("x.txt", Share::None);
+    ASSERT_NE(holder, nullptr);
+    struct Case {
+        const char* name;
+        bool nothingThere;
+    };
+    for (const Case& c : {Case{"missing.txt", true}, Case{"none\\x.txt", true}, Case{"x.txt\\y.txt", true},
+                          Case{"folder", false}, Case{"x.txt", false}}) {
+        SCOPED_TRACE(c.name);
+        IoError error;
+        EXPECT_EQ(Open(c.name, Access::Read, Share::Read, Disposition::OpenExisting, &error), nullptr);
+        EXPECT_EQ(IsNothingThere(error), c.nothingThere) << error.code << " " << error.text;
     }
 }
 

@@ -215,6 +215,30 @@ TEST_F(KnownGoodStoreTest, SaveLoadReplaceAndDelete) {
     EXPECT_TRUE(host.sfvRows.empty());
 }
 
+// A store whose load found no file under either name removes nothing at the end of an all-good
+// check: a record another run wrote meanwhile vouches only for files that run found good, as one
+// written just after the check would. Once its load finds a record, or it saved one, it removes
+// as before. A folder under the record's name is no record, and no reading error.
+TEST_F(KnownGoodStoreTest, DeletionAfterALoadThatFoundNoneLeavesARecordWrittenMeanwhile) {
+    KnownGoodStore otherRun{program.path(), host};
+    EXPECT_EQ(store.LoadKnownGood(kSfv), "");
+    otherRun.SaveKnownGood(kSfv, {"<$01$>a.bin"});
+    store.DeleteKnownGood(kSfv);
+    EXPECT_EQ(test::ReadAll(Record()), std::string(kOwner) + "<$01$>a.bin\r\n");
+    EXPECT_EQ(store.LoadKnownGood(kSfv), "<$01$>a.bin\r\n");
+    store.DeleteKnownGood(kSfv);
+    EXPECT_FALSE(test::Exists(Record()));
+
+    EXPECT_EQ(store.LoadKnownGood(kSfv), "");
+    store.SaveKnownGood(kSfv, {"<$02$>b.bin"});
+    store.DeleteKnownGood(kSfv);
+    EXPECT_FALSE(test::Exists(Record()));
+
+    program.MakeFolder("Progress\\movie_cd1.sfv");
+    EXPECT_EQ(store.LoadKnownGood(kSfv), "");
+    EXPECT_TRUE(host.sfvRows.empty());
+}
+
 // The temporary file a killed check left beside the record is removed when the record is next
 // written; one a running check holds stays, and the record goes through the next name.
 TEST_F(KnownGoodStoreTest, ATemporaryFileLeftByAKilledCheckIsRemovedByTheNextSave) {
