@@ -18,9 +18,9 @@ DropKind ClassifyDroppedPath(const std::string& path) {
     return DropKind::Ignored;
 }
 
-void CheckRequests::QueueOrStartFile(const std::string& job, const std::string& path, EntryChoice choice) {
+void CheckRequests::QueueOrStartFile(const std::string& path, EntryChoice choice) {
     if (session_.CheckRunning) {
-        session_.AppendRequest(job);
+        session_.AppendRequest({choice, path});
     } else {
         session_.StartCheckRun(path, CheckTarget::SfvFile, choice);
     }
@@ -36,13 +36,13 @@ void CheckRequests::QueueOrStartFolder(const std::string& path, EntryChoice choi
 }
 
 void CheckRequests::ChosenSfvFile(const std::string& path, EntryChoice choice) {
-    QueueOrStartFile(JobPrefix(choice) + path, path, choice);
+    QueueOrStartFile(path, choice);
 }
 
 DropKind CheckRequests::DroppedPath(const std::string& path) {
     const DropKind kind = ClassifyDroppedPath(path);
     if (kind == DropKind::SfvFile)
-        QueueOrStartFile(JobPrefix(EntryChoice::All) + path, path, EntryChoice::All);
+        QueueOrStartFile(path, EntryChoice::All);
     if (kind == DropKind::Folder) QueueOrStartFolder(path, EntryChoice::All);
     return kind;
 }

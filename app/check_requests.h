@@ -45,7 +45,7 @@ public:
     void CheckAgain(const std::string& path);
 
 private:
-    void QueueOrStartFile(const std::string& job, const std::string& path, EntryChoice choice);
+    void QueueOrStartFile(const std::string& path, EntryChoice choice);
     void QueueOrStartFolder(const std::string& path, EntryChoice choice);
 
     CheckSession& session_;

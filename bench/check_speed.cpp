@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
         tarnel::LiveOptions live;
         tarnel::VerifyContext context(run, host, live, options);
         const auto start = std::chrono::steady_clock::now();
-        tarnel::VerifySfvFile(std::string("ALL$") + argv[1], context);
+        tarnel::VerifySfvFile({tarnel::EntryChoice::All, argv[1]}, context);
         const double ms =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         std::printf("%.1f ms  rows %ld  total %s good %s bad %s missing %s\n", ms, host.fileRows,

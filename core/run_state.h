@@ -2,16 +2,17 @@
 //
 // The window thread (or the console's main thread) sets the flags; the worker reads them at
 // its check points. Everything is atomic, so no lock is taken to read a flag. A paused worker
-// blocks in `WaitWhilePaused` (a sleeping wait, no spinning) until `SetPause(false)`; threads
-// that read for the worker (reading ahead) wait the same way and read nothing while paused.
+// blocks in `WaitWhilePaused` (a condition variable: a sleeping wait, no spinning, and no lock
+// held while the worker is not waiting) until `SetPause(false)`; threads that read for the worker
+// (reading ahead) wait the same way and read nothing while paused. Stop and halt requests made
+// while paused take effect once the run is resumed (a closing window resumes it first).
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
-
-#include "core/waitable_counter.h"
 
 namespace tarnel {
 
@@ -29,20 +30,35 @@ public:
     std::atomic<int32_t> EntriesTotal{0};
     std::atomic<int32_t> EntriesDone{0};
 
-    bool Paused() const { return pause_.load() != 0; }
-    void SetPause(bool on) { pause_.store(on ? 1 : 0); }
+    bool Paused() const { return paused_.load(); }
+    // The flag changes under the pause's lock, so a waiter that found it set under that lock is
+    // always woken by the change that clears it.
+    void SetPause(bool on) {
+        {
+            std::lock_guard<std::mutex> lock(pauseMutex_);
+            paused_.store(on);
+        }
+        if (!on) pauseEnded_.notify_all();
+    }
     // Blocks the calling thread while the run is paused.
     void WaitWhilePaused() const {
-        while (pause_.load() != 0) pause_.AwaitChange(1);
+        WaitWhilePausedUnless([] { return false; });
     }
     // As WaitWhilePaused, but also ends once `cancelled()` holds; whoever makes it true calls
     // WakePauseWaiters afterwards. For threads that must not read while paused but may be told
     // to end meanwhile.
     template <class Cancelled>
     void WaitWhilePausedUnless(Cancelled cancelled) const {
-        while (pause_.load() != 0 && !cancelled()) pause_.AwaitChangeUnless(1, cancelled);
+        if (!paused_.load()) return;
+        std::unique_lock<std::mutex> lock(pauseMutex_);
+        pauseEnded_.wait(lock, [&] { return !paused_.load() || cancelled(); });
     }
-    void WakePauseWaiters() const { pause_.Wake(); }
+    // Makes every pause waiter test its conditions again. The lock taken and let go first means
+    // a waiter is either still to test `cancelled` (and sees it true) or already waiting.
+    void WakePauseWaiters() const {
+        { const std::lock_guard<std::mutex> lock(pauseMutex_); }
+        pauseEnded_.notify_all();
+    }
 
     void SetLastCheckedSfv(const std::string& path) {
         std::lock_guard<std::mutex> lock(lastMutex_);
@@ -54,7 +70,9 @@ public:
     }
 
 private:
-    WaitableCounter pause_{0};
+    std::atomic<bool> paused_{false};
+    mutable std::mutex pauseMutex_;
+    mutable std::condition_variable pauseEnded_;
     mutable std::mutex lastMutex_;
     std::string lastCheckedSfv_;
 };

@@ -6,28 +6,22 @@
 
 namespace tarnel {
 
-const char* JobPrefix(EntryChoice choice) { return choice == EntryChoice::Picked ? "SPE$" : "ALL$"; }
-
-EntryChoice ChoiceOfJob(const std::string& job) {
-    return job.rfind("SPE$", 0) == 0 ? EntryChoice::Picked : EntryChoice::All;
+void CheckQueue::Append(CheckJob job) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back(std::move(job));
 }
 
-void CheckQueue::Append(const std::string& job) {
+bool CheckQueue::AppendUnlessWaiting(CheckJob job) {
     std::lock_guard<std::mutex> lock(mutex_);
-    jobs_.push_back(job);
-}
-
-bool CheckQueue::AppendUnlessWaiting(const std::string& job) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const bool waiting = std::any_of(jobs_.begin(), jobs_.end(), [&job](const std::string& queued) {
-        return SameTextIgnoreCase(queued, job);
+    const bool waiting = std::any_of(jobs_.begin(), jobs_.end(), [&job](const CheckJob& queued) {
+        return queued.choice == job.choice && SameTextIgnoreCase(queued.sfvPath, job.sfvPath);
     });
     if (waiting) return false;
-    jobs_.push_back(job);
+    jobs_.push_back(std::move(job));
     return true;
 }
 
-std::optional<std::string> CheckQueue::Head() const {
+std::optional<CheckJob> CheckQueue::Head() const {
     std::lock_guard<std::mutex> lock(mutex_);
     if (jobs_.empty()) return std::nullopt;
     return jobs_.front();
@@ -53,9 +47,9 @@ void CheckQueue::Clear() {
     jobs_.clear();
 }
 
-std::vector<std::string> CheckQueue::Jobs() const {
+std::vector<CheckJob> CheckQueue::Jobs() const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return std::vector<std::string>(jobs_.begin(), jobs_.end());
+    return std::vector<CheckJob>(jobs_.begin(), jobs_.end());
 }
 
 }  // namespace tarnel

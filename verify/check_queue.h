@@ -1,7 +1,8 @@
 // The queue of check jobs shared by the window thread and the check worker.
 //
-// A job is "ALL$" or "SPE$" followed by the full path of one SFV file. The worker reads the head,
-// runs it and only then removes it, so the job being checked stays at the head while it runs.
+// A job names one SFV file by its full path and says whether all its entries are checked or the
+// user picks them. The worker reads the head, runs it and only then removes it, so the job being
+// checked stays at the head while it runs.
 // Every operation takes the queue's one lock for its own duration only; nobody holds it while a
 // job is checked.
 #pragma once
@@ -16,25 +17,29 @@ namespace tarnel {
 
 // Whether the user picks which entries of each SFV file are checked, or every entry is.
 enum class EntryChoice {
-    All,     // the job prefix "ALL$"
-    Picked,  // the job prefix "SPE$"
+    All,
+    Picked,
 };
-const char* JobPrefix(EntryChoice choice);
-// The choice a job was made with: its prefix.
-EntryChoice ChoiceOfJob(const std::string& job);
+
+// One check job: an SFV file, and whether all its entries are checked or the user picks them.
+struct CheckJob {
+    EntryChoice choice = EntryChoice::All;
+    std::string sfvPath;
+    bool operator==(const CheckJob&) const = default;
+};
 
 class CheckQueue {
 public:
     // Appends without looking at what is queued (the worker and the folder scans).
-    void Append(const std::string& job);
+    void Append(CheckJob job);
 
-    // The window thread's append: only when no job equal to `job` (the whole string, ASCII
-    // letter case ignored) is queued. The running job counts, so a request for the SFV file
-    // being checked right now is not queued again. True when appended.
-    bool AppendUnlessWaiting(const std::string& job);
+    // The window thread's append: only when no job equal to `job` (the same choice, and the same
+    // path with ASCII letter case ignored) is queued. The running job counts, so a request for
+    // the SFV file being checked right now is not queued again. True when appended.
+    bool AppendUnlessWaiting(CheckJob job);
 
     // A copy of the head job; nullopt when the queue is empty.
-    std::optional<std::string> Head() const;
+    std::optional<CheckJob> Head() const;
     void RemoveHead();
 
     bool Empty() const;
@@ -42,11 +47,11 @@ public:
     void Clear();
 
     // The queued jobs in order.
-    std::vector<std::string> Jobs() const;
+    std::vector<CheckJob> Jobs() const;
 
 private:
     mutable std::mutex mutex_;
-    std::deque<std::string> jobs_;
+    std::deque<CheckJob> jobs_;
 };
 
 }  // namespace tarnel

@@ -50,7 +50,7 @@ void CheckSession::EndHandler() {
     worker_.reset();
 }
 
-bool CheckSession::AppendRequest(const std::string& job) {
+bool CheckSession::AppendRequest(const CheckJob& job) {
     if (!CheckQueue.AppendUnlessWaiting(job)) return false;
     ++Run.JobsTotal;
     return true;

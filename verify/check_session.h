@@ -61,7 +61,7 @@ public:
 
     // A request while a worker runs: appends `job` unless an equal job is waiting, counting it in
     // JobsTotal. True when appended.
-    bool AppendRequest(const std::string& job);
+    bool AppendRequest(const CheckJob& job);
     // A folder request while a worker runs: scans it on this thread (QueueFolderSfvs), calling
     // `pumpEvents` once per folder so the window stays responsive.
     void QueueFolderRequest(const std::string& path, EntryChoice choice,

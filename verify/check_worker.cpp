@@ -8,10 +8,10 @@
 
 namespace tarnel {
 
-std::string FileJob(const std::string& path, EntryChoice choice) {
+CheckJob FileJob(const std::string& path, EntryChoice choice) {
     const size_t separator = LastSeparator(path, true);
     const std::string folder = separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
-    return JobPrefix(choice) + ExpandLongPath(folder) + LongFileName(path);
+    return {choice, ExpandLongPath(folder) + LongFileName(path)};
 }
 
 TDovelThread::TDovelThread(const WorkerContext& context, std::string jobPath, CheckTarget target,
@@ -84,7 +84,7 @@ int TDovelThread::Execute() {
     while (!queue.Empty()) {
         run.WaitWhilePaused();
         if (run.StopFlag || run.HaltFlag) break;
-        const std::optional<std::string> job = queue.Head();
+        const std::optional<CheckJob> job = queue.Head();
         if (!job) break;
         ++run.JobsTaken;
         VerifySfvFile(*job, verify);

@@ -18,10 +18,9 @@
 
 namespace tarnel {
 
-// The job for one SFV file: JobPrefix(choice), the folder part of `path` (up to its last
-// backslash or element-ending colon, see LastSeparator) in long form, and the file's name as the
-// listing gives it.
-std::string FileJob(const std::string& path, EntryChoice choice);
+// The job for one SFV file: its path is the folder part of `path` (up to its last backslash or
+// element-ending colon, see LastSeparator) in long form and the file's name as the listing gives it.
+CheckJob FileJob(const std::string& path, EntryChoice choice);
 
 // What a check run starts on.
 enum class CheckTarget {

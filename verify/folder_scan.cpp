@@ -40,7 +40,6 @@ void QueueFolderSfvs(const std::string& path, EntryChoice choice, CheckQueue& qu
     const size_t last = LastSeparator(start);
     if (last == std::string::npos || last + 1 != start.size()) start += '\\';
 
-    const std::string prefix = JobPrefix(choice);
     const auto report = [&calls](const LeftOutEntry& entry) {
         if (calls.leftOut) calls.leftOut(entry);
     };
@@ -63,7 +62,7 @@ void QueueFolderSfvs(const std::string& path, EntryChoice choice, CheckQueue& qu
                         report({*folder, entry.name, LeftOutReason::UnwritableName, std::string()});
                         break;
                     }
-                    queue.Append(prefix + *folder + entry.name);
+                    queue.Append({choice, *folder + entry.name});
                     ++run.JobsTotal;
                     break;
                 case EntryKind::Folder:

@@ -39,7 +39,7 @@ void ReportLeftOut(CheckHost& host, const LeftOutEntry& entry, const ListColors&
 // with `otherLists`.
 bool IsListJobName(const std::string& name, bool otherLists);
 
-// Appends prefix + folder + name to `queue` (no duplicate test, each counted in
+// Appends the job of `choice` for folder + name to `queue` (no duplicate test, each counted in
 // `run.JobsTotal`) for every SFV file of `path` (and digest list, while
 // `options.TestOtherLists` is set) and, while `options.TestSubfolders1` is set
 // (read at each folder), of its subfolders, in the order of a FolderWalk: breadth-first, all
@@ -47,7 +47,7 @@ bool IsListJobName(const std::string& name, bool otherLists);
 // folders reached through a link after the others and only when they lead to a folder not yet
 // scanned; `path` itself is scanned even when it is a link. A subfolder or SFV file whose name
 // cannot be written in a path is never entered or queued. Each entry left out goes to
-// `calls.leftOut`. The prefix is JobPrefix(choice). A path without a colon (no
+// `calls.leftOut`. A path without a colon (no
 // drive) yields nothing; a folder that cannot be listed is passed over. The scan ends early when
 // `run.StopFlag` or `run.HaltFlag` is set.
 void QueueFolderSfvs(const std::string& path, EntryChoice choice, CheckQueue& queue, RunState& run,

@@ -474,16 +474,15 @@ void SfvCheck::Finish() {
 
 }  // namespace
 
-void VerifySfvFile(const std::string& checkJob, VerifyContext& context) {
+void VerifySfvFile(const CheckJob& job, VerifyContext& context) {
     RunState& run = context.run;
     run.BytesDone = 0;
     run.BytesTotal = 0;
     run.SkipSfvFlag = false;
-    const std::string sfvPath = checkJob.size() > 4 ? checkJob.substr(4) : std::string();
-    run.SetLastCheckedSfv(sfvPath);
-    SfvCheck check(context, sfvPath);
+    run.SetLastCheckedSfv(job.sfvPath);
+    SfvCheck check(context, job.sfvPath);
     try {
-        check.Run(ChoiceOfJob(checkJob));
+        check.Run(job.choice);
     } catch (const std::bad_alloc&) {
         check.GiveUp();
     }

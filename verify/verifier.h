@@ -13,6 +13,7 @@
 #include "core/slow_start.h"
 #include "platform/file_system.h"
 #include "verify/check_host.h"
+#include "verify/check_queue.h"
 
 namespace tarnel {
 
@@ -65,9 +66,9 @@ extern const char* const kStatusMissing;
 // The status of a file that no list of the folder tree names; its row never counts.
 extern const char* const kStatusUnlisted;
 
-// `checkJob` is "ALL$" or "SPE$" followed by the full path of the SFV file. When memory runs out
+// Checks the SFV file of `job`, all its entries or those the user picks. When memory runs out
 // during the check, the SFV file gets its error row ("Error While Reading File") and the call
 // returns as after a finished check, so the jobs behind it still run.
-void VerifySfvFile(const std::string& checkJob, VerifyContext& context);
+void VerifySfvFile(const CheckJob& job, VerifyContext& context);
 
 }  // namespace tarnel

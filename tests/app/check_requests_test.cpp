@@ -84,7 +84,8 @@ TEST_F(CheckRequestsTest, TheRunningFileDroppedAgainAddsNothingButItsPickedJobIs
         requests.ChosenSfvFile(a, EntryChoice::All);
         EXPECT_EQ(1u, session.CheckQueue.Size());
         requests.ChosenSfvFile(a, EntryChoice::Picked);
-        EXPECT_EQ((std::vector<std::string>{"ALL$" + a, "SPE$" + a}), session.CheckQueue.Jobs());
+        EXPECT_EQ((std::vector<CheckJob>{{EntryChoice::All, a}, {EntryChoice::Picked, a}}),
+                  session.CheckQueue.Jobs());
     };
     requests.DroppedPath(a);
     RunToEnd();
@@ -103,7 +104,7 @@ TEST_F(CheckRequestsTest, ForwardedAndStartupRequestsQueueFilesAndScanFoldersWhi
         EXPECT_EQ(3u, session.CheckQueue.Size());
         EXPECT_EQ(2, pumps);
         requests.CheckRequestOf({CheckTarget::SfvFile, EntryChoice::Picked}, a);
-        EXPECT_EQ("SPE$" + a, session.CheckQueue.Jobs().back());
+        EXPECT_EQ((CheckJob{EntryChoice::Picked, a}), session.CheckQueue.Jobs().back());
     };
     requests.CheckRequestOf({CheckTarget::SfvFile, EntryChoice::All}, a);
     RunToEnd();

@@ -126,7 +126,7 @@ TEST(HugeSfvTest, AMillionEntriesReadAndCheckInBoundedTimeAndMemory) {
     ctx.runOptions.programFolder = dir.path();
     ctx.runOptions.skipKnownGood = true;
     start = Clock::now();
-    VerifySfvFile("ALL$" + dir / "huge.sfv", ctx);
+    VerifySfvFile({EntryChoice::All, dir / "huge.sfv"}, ctx);
     const double checkSeconds = SecondsSince(start);
     std::printf(
         "[ figures  ] %d entries: read %.2f s, checked %.2f s, peak memory %.1f MB (%.1f MB before)\n",

@@ -79,7 +79,7 @@ TEST_F(GbkNamesTest, TrailBytesAreNoSeparatorsForTheVerifierAndTheStore) {
     ctx.runOptions.skipKnownGood = true;
     options.RenameBadRars1 = true;
     options.MakeDummyofBadRars1 = true;
-    VerifySfvFile("ALL$" + sfv, ctx);
+    VerifySfvFile({EntryChoice::All, sfv}, ctx);
     EXPECT_EQ(
         host.fileRows,
         (test::FileRows{GbkRow(kSlashChar, kStatusGood, "22", test::kGoodColour),
@@ -103,7 +103,7 @@ TEST_F(GbkNamesTest, TrailBytesAreNoSeparatorsForTheVerifierAndTheStore) {
     FaultyFileSystem fs;
     {
         ScopedFileSystem installed(fs);
-        VerifySfvFile("ALL$" + sfv, ctx);
+        VerifySfvFile({EntryChoice::All, sfv}, ctx);
     }
     // Only the SFV file is opened: once for the in-use test and once to be read.
     EXPECT_EQ(fs.ReadOpens(folder), (Names{sfv, sfv})) << "a known-good file was read again";
@@ -126,7 +126,7 @@ TEST_F(GbkNamesTest, ACreatedSfvFileIsNamedAfterTheWholeFolderNameAndReadsBack) 
     EXPECT_EQ(entries, (Names{test::EntryLine("a" + kSlashChar + ".bin", "inside"),
                               test::EntryLine(kLetterChar + ".bin", "trail byte A")}));
     host = test::RecordingHost();
-    VerifySfvFile("ALL$" + sfv, ctx);
+    VerifySfvFile({EntryChoice::All, sfv}, ctx);
     EXPECT_EQ(host.sfvRows, (SfvRows{{sfv, "2", "2", "0", "0"}}));
 }
 
@@ -193,7 +193,7 @@ TEST(LookAlikeNamesTest, DotsBlanksAndOverlongFormsNeverLeaveTheFolder) {
         text += test::EntryLine("cut.bin\xC0\x80.txt", "cut") + "\r\n";
         bench.dir.Write(above + "set\\set.sfv", text);
 
-        VerifySfvFile("ALL$" + set + "set.sfv", bench.ctx);
+        VerifySfvFile({EntryChoice::All, set + "set.sfv"}, bench.ctx);
         Names missing(outsideNames.size() + 1, kStatusMissing);
         missing.push_back("");
         EXPECT_EQ(bench.host.Statuses(), missing);
@@ -244,7 +244,7 @@ TEST(DeepPathTest, ASetBeyond260CharactersIsCheckedRecordedAndCreated) {
     bench.dir.Write(deep + "bad.bin", "bad bytes");
     bench.dir.Write(deep + "list.sfv",
                     good + "\r\nbad.bin " + test::WrongChecksumOf("bad bytes") + "\r\ngone.bin 1A2B3C4D\r\n");
-    VerifySfvFile("ALL$" + sfv, bench.ctx);
+    VerifySfvFile({EntryChoice::All, sfv}, bench.ctx);
     EXPECT_EQ(bench.host.sfvRows, (SfvRows{{sfv, "3", "1", "1", "1"}}));
     EXPECT_EQ(FolderNames(folder),
               (Names{"bad.bin_BAD_OR_INCOMPLETE", "gone.bin_MISSING", "good.bin", "list.sfv"}));
@@ -253,7 +253,7 @@ TEST(DeepPathTest, ASetBeyond260CharactersIsCheckedRecordedAndCreated) {
     FaultyFileSystem fs;
     {
         ScopedFileSystem installed(fs);
-        VerifySfvFile("ALL$" + sfv, bench.ctx);
+        VerifySfvFile({EntryChoice::All, sfv}, bench.ctx);
     }
     EXPECT_EQ(fs.ReadOpens(folder + "good.bin"), Names{}) << "the known-good record was not kept";
     EXPECT_EQ(bench.host.sfvRows, (SfvRows{{sfv, "3", "1", "0", "2"}}));
@@ -296,7 +296,7 @@ TEST(DeepTreeTest, ASetAtTheBottomOfATreeDeeperThanAnyPathIsFoundCheckedAndCreat
     calls.leftOut = [&leftOut](const LeftOutEntry& entry) { leftOut.push_back(entry); };
     QueueFolderSfvs(bench.dir.path(), EntryChoice::All, queue, run, bench.options, calls);
     const std::string sfv = bench.dir / deep + "list.sfv";
-    ASSERT_EQ(queue.Jobs(), std::vector<std::string>{"ALL$" + sfv});
+    ASSERT_EQ(queue.Jobs(), (std::vector<CheckJob>{{EntryChoice::All, sfv}}));
     EXPECT_TRUE(leftOut.empty());
 
     VerifySfvFile(queue.Jobs()[0], bench.ctx);

@@ -79,7 +79,7 @@ struct CheckBench {
         dir.Write("set.sfv", text);
     }
     std::string SfvPath() const { return dir / "set.sfv"; }
-    void Check(const std::string& prefix = "ALL$") { VerifySfvFile(prefix + SfvPath(), ctx); }
+    void Check(EntryChoice choice = EntryChoice::All) { VerifySfvFile({choice, SfvPath()}, ctx); }
 
     FileRow Row(const std::string& name, const std::string& status, const std::string& size, uint32_t colour,
                 const std::string& error = "") const {

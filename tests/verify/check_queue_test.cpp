@@ -9,26 +9,27 @@
 namespace tarnel {
 namespace {
 
-using Jobs = std::vector<std::string>;
+using Jobs = std::vector<CheckJob>;
+constexpr EntryChoice kAll = EntryChoice::All;
 
-TEST(CheckQueueTest, WindowAppendSkipsAJobEqualInTheWholeStringIgnoringCase) {
+TEST(CheckQueueTest, WindowAppendSkipsAJobOfTheSameChoiceAndPathIgnoringCase) {
     struct Case {
-        const char* job;
+        CheckJob job;
         bool appended;
     };
     const Case cases[] = {
-        {"ALL$C:\\set\\a.sfv", false},  // the running head itself
-        {"all$c:\\SET\\A.SFV", false},  // letter case does not count
-        {"SPE$C:\\set\\a.sfv", true},   // another mode is another job
-        {"ALL$C:\\set\\a.sfv ", true},  // the whole string counts
-        {"ALL$C:\\set\\a.sf", true},    // no prefix match
-        {"ALL$C:\\set\\b.sfv", false},  // waiting behind the head
+        {{kAll, "C:\\set\\a.sfv"}, false},                // the running head itself
+        {{kAll, "c:\\SET\\A.SFV"}, false},                // letter case does not count
+        {{EntryChoice::Picked, "C:\\set\\a.sfv"}, true},  // another choice is another job
+        {{kAll, "C:\\set\\a.sfv "}, true},                // the whole path counts
+        {{kAll, "C:\\set\\a.sf"}, true},                  // no prefix match
+        {{kAll, "C:\\set\\b.sfv"}, false},                // waiting behind the head
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.job);
+        SCOPED_TRACE(c.job.sfvPath);
         CheckQueue queue;
-        queue.Append("ALL$C:\\set\\a.sfv");
-        queue.Append("ALL$C:\\set\\b.sfv");
+        queue.Append({kAll, "C:\\set\\a.sfv"});
+        queue.Append({kAll, "C:\\set\\b.sfv"});
         EXPECT_EQ(c.appended, queue.AppendUnlessWaiting(c.job));
         EXPECT_EQ(c.appended ? 3u : 2u, queue.Size());
     }
@@ -38,10 +39,11 @@ TEST(CheckQueueTest, PlainAppendQueuesDuplicatesAndHeadStaysUntilRemoved) {
     CheckQueue queue;
     EXPECT_TRUE(queue.Empty());
     EXPECT_EQ(std::nullopt, queue.Head());
-    queue.Append("ALL$C:\\a.sfv");
-    queue.Append("ALL$C:\\a.sfv");
-    EXPECT_EQ("ALL$C:\\a.sfv", queue.Head());
-    EXPECT_EQ((Jobs{"ALL$C:\\a.sfv", "ALL$C:\\a.sfv"}), queue.Jobs());
+    const CheckJob job{kAll, "C:\\a.sfv"};
+    queue.Append(job);
+    queue.Append(job);
+    EXPECT_EQ(job, queue.Head());
+    EXPECT_EQ((Jobs{job, job}), queue.Jobs());
     queue.RemoveHead();
     EXPECT_EQ(1u, queue.Size());
     queue.Clear();
@@ -57,11 +59,11 @@ TEST(CheckQueueTest, AppendsAndTakesOnTwoThreadsLoseNothing) {
     std::vector<std::string> taken;
     std::thread window([&queue] {
         for (int i = 0; i < kJobs; ++i)
-            EXPECT_TRUE(queue.AppendUnlessWaiting("ALL$C:\\" + std::to_string(i)));
+            EXPECT_TRUE(queue.AppendUnlessWaiting({kAll, "C:\\" + std::to_string(i)}));
     });
     while (static_cast<int>(taken.size()) < kJobs) {
-        if (const std::optional<std::string> head = queue.Head()) {
-            taken.push_back(*head);
+        if (const std::optional<CheckJob> head = queue.Head()) {
+            taken.push_back(head->sfvPath);
             queue.RemoveHead();
         } else {
             std::this_thread::yield();
@@ -69,7 +71,7 @@ TEST(CheckQueueTest, AppendsAndTakesOnTwoThreadsLoseNothing) {
     }
     window.join();
     ASSERT_EQ(kJobs, static_cast<int>(taken.size()));
-    for (int i = 0; i < kJobs; ++i) EXPECT_EQ("ALL$C:\\" + std::to_string(i), taken[i]);
+    for (int i = 0; i < kJobs; ++i) EXPECT_EQ("C:\\" + std::to_string(i), taken[i]);
     EXPECT_TRUE(queue.Empty());
 }
 

@@ -44,9 +44,9 @@ const KnownDigests kKnown[] = {
 
 class DigestListTest : public ::testing::Test, public CheckBench {
 protected:
-    void CheckList(const std::string& name, const std::string& prefix = "ALL$") {
+    void CheckList(const std::string& name, EntryChoice choice = EntryChoice::All) {
         listPath = dir / name;
-        VerifySfvFile(prefix + listPath, ctx);
+        VerifySfvFile({choice, listPath}, ctx);
     }
     SfvRow ListCounts(int total, int good, int bad, int missing) const {
         return {listPath, std::to_string(total), std::to_string(good), std::to_string(bad), std::to_string(missing)};
@@ -151,7 +151,7 @@ TEST_F(DigestListTest, PickerShowsEscapedNamesAndChecksThePick) {
         EXPECT_EQ(lines, "line\\nbreak " + md5 + "\r\nabc.txt " + md5 + "\r\n");
         return "line\\nbreak " + md5 + "\r\n";
     };
-    CheckList("list.md5", "SPE$");
+    CheckList("list.md5", EntryChoice::Picked);
     EXPECT_EQ(host.fileRows, (FileRows{Row("line\nbreak", kStatusMissing, "", kMissingColour), Separator()}));
 }
 

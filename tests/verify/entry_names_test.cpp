@@ -75,7 +75,7 @@ TEST_P(EntryNamesTest, FilesAreFoundActedOnAndSizedAsWindowsFindsThem) {
     std::string sfv;
     for (const Entry& entry : entries) sfv += entry.line + "\r\n";
     b.dir.Write(set + "set.sfv", sfv);
-    VerifySfvFile("ALL$" + folder + "set.sfv", b.ctx);
+    VerifySfvFile({EntryChoice::All, folder + "set.sfv"}, b.ctx);
 
     FileRows expected;
     for (const Entry& entry : entries) {

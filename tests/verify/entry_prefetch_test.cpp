@@ -260,7 +260,7 @@ TEST(EntryPrefetchTest, DigestEntriesReadAheadAreCheckedWithoutBeingReadAgain) {
     };
     {
         ScopedFileSystem installed(fs);
-        VerifySfvFile("ALL$" + (b.dir / "SHA256SUMS"), b.ctx);
+        VerifySfvFile({EntryChoice::All, (b.dir / "SHA256SUMS")}, b.ctx);
     }
     ASSERT_TRUE(allReadAhead);
     EXPECT_EQ(b.host.fileRows, expected);

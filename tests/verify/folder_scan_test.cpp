@@ -21,7 +21,17 @@ namespace {
 using test::FaultyFileSystem;
 using test::FsOp;
 using test::TempDir;
+// The SFV paths of the jobs, each job asked to carry `choice` (that of the scan's start).
 using Jobs = std::vector<std::string>;
+
+Jobs PathsOf(const std::vector<CheckJob>& jobs, EntryChoice choice) {
+    Jobs paths;
+    for (const CheckJob& job : jobs) {
+        EXPECT_EQ(job.choice, choice) << job.sfvPath;
+        paths.push_back(job.sfvPath);
+    }
+    return paths;
+}
 
 Jobs Sorted(Jobs names) {
     std::sort(names.begin(), names.end());
@@ -60,7 +70,7 @@ protected:
         calls.betweenFolders = between;
         calls.leftOut = [this](const LeftOutEntry& entry) { leftOut.push_back(Named(entry)); };
         QueueFolderSfvs(path, choice, queue, run, options, calls);
-        return queue.Jobs();
+        return PathsOf(queue.Jobs(), choice);
     }
 
     // A left-out entry as "reason folder|name", the folder relative to the test folder.
@@ -73,7 +83,7 @@ protected:
 
     // The depth of a job below the scanned folder (0: in it).
     int Depth(const std::string& job) const {
-        const std::string rest = job.substr(4 + dir.path().size());
+        const std::string rest = job.substr(dir.path().size());
         return static_cast<int>(std::count(rest.begin(), rest.end(), '\\'));
     }
 
@@ -88,7 +98,7 @@ TEST_F(FolderScanTest, WholeTreeBreadthFirstWithOnlySfvFilesAsJobs) {
     const Jobs jobs = Scan(dir.path());
     Jobs sorted = jobs;
     std::sort(sorted.begin(), sorted.end());
-    const std::string all = "ALL$" + dir.path();
+    const std::string all = dir.path();
     EXPECT_EQ((Jobs{all + "a.sfv", all + "b.SFV", all + "one\\deep\\y.sfv", all + "one\\x.sfv",
                     all + "three\\deeper\\deepest\\w.sfv", all + "two\\z.sfv"}),
               sorted);
@@ -100,7 +110,7 @@ TEST_F(FolderScanTest, WholeTreeBreadthFirstWithOnlySfvFilesAsJobs) {
 // Digest lists are jobs only when the option asks for them.
 TEST_F(FolderScanTest, DigestListsOnlyWithTheOption) {
     for (const char* name : {"r.md5", "one\\SHA256SUMS", "one\\s.sha512", "plain.txt"}) dir.Write(name, "");
-    const std::string all = "ALL$" + dir.path();
+    const std::string all = dir.path();
     const Jobs sfvOnly{all + "a.sfv", all + "b.SFV", all + "one\\deep\\y.sfv", all + "one\\x.sfv",
                        all + "three\\deeper\\deepest\\w.sfv", all + "two\\z.sfv"};
     EXPECT_EQ(Sorted(Scan(dir.path())), sfvOnly);
@@ -115,7 +125,7 @@ TEST_F(FolderScanTest, SubfoldersOffScansTheTopFolderOnly) {
     options.TestSubfolders1 = false;
     Jobs jobs = Scan(dir.path(), EntryChoice::Picked);
     std::sort(jobs.begin(), jobs.end());
-    EXPECT_EQ((Jobs{"SPE$" + dir.path() + "a.sfv", "SPE$" + dir.path() + "b.SFV"}), jobs);
+    EXPECT_EQ((Jobs{dir.path() + "a.sfv", dir.path() + "b.SFV"}), jobs);
 }
 
 TEST_F(FolderScanTest, SubfolderOptionIsReadAtEachFolder) {
@@ -146,7 +156,7 @@ TEST_F(FolderScanTest, AFolderThatCannotBeListedIsPassedOver) {
     ScopedFileSystem installed(fs);
     Jobs jobs = Scan(dir.path());
     std::sort(jobs.begin(), jobs.end());
-    const std::string all = "ALL$" + dir.path();
+    const std::string all = dir.path();
     EXPECT_EQ((Jobs{all + "a.sfv", all + "b.SFV", all + "three\\deeper\\deepest\\w.sfv", all + "two\\z.sfv"}),
               jobs);
 }
@@ -172,10 +182,10 @@ TEST_F(FolderScanTest, FoldersThatCannotBeEnteredAreNamedWithTheirReason) {
     FolderScanCalls calls;
     calls.leftOut = [&entries](const LeftOutEntry& entry) { entries.push_back(entry); };
     QueueFolderSfvs(dir.path(), EntryChoice::All, queue, run, options, calls);
-    const std::string all = "ALL$" + dir.path();
+    const std::string all = dir.path();
     Jobs expected{all + "a.sfv", all + "b.SFV", all + "two\\z.sfv"};
     if (!swapped) expected.push_back(all + "three\\deeper\\deepest\\w.sfv");
-    EXPECT_EQ(Sorted(queue.Jobs()), Sorted(expected));
+    EXPECT_EQ(Sorted(PathsOf(queue.Jobs(), EntryChoice::All)), Sorted(expected));
     ASSERT_EQ(entries.size(), swapped ? 2u : 1u);
     EXPECT_EQ(Named(entries[0]), "enter |one");
     EXPECT_EQ(entries[0].detail, "Permission denied");
@@ -209,7 +219,7 @@ TEST_F(FolderScanTest, LinksBackIntoTheTreeAreNotEnteredSoEachSfvFileIsQueuedOnc
         });
         EXPECT_LT(rounds, kRoundCap);
         std::sort(jobs.begin(), jobs.end());
-        const std::string all = "ALL$" + top;
+        const std::string all = top;
         EXPECT_EQ((Jobs{all + "a.sfv", all + "b.SFV", all + "one\\deep\\y.sfv", all + "one\\x.sfv",
                         all + "three\\deeper\\deepest\\w.sfv", all + "two\\z.sfv"}),
                   jobs);
@@ -232,7 +242,7 @@ TEST_F(FolderScanTest, LinksOutOfTheTreeAreEnteredOnceAfterTheTreeAndNeverToAFol
             GTEST_SKIP() << "cannot make folder links here";
     }
     const Jobs jobs = Scan(dir / "one");
-    const std::string one = "ALL$" + dir / "one\\";
+    const std::string one = dir / "one\\";
     // The tree first, breadth-first; then the one link that leads somewhere new.
     EXPECT_EQ(jobs, (Jobs{one + "x.sfv", one + "deep\\y.sfv", one + "away\\far.sfv",
                           one + "away\\inner\\deep.sfv"}));
@@ -260,7 +270,7 @@ TEST_F(FolderScanTest, NamesThatCannotBeWrittenInAPathAreNamedAndNeverEntered) {
         if (++rounds == 50) run.StopFlag = true;
     });
     EXPECT_LT(rounds, 50);
-    EXPECT_EQ(jobs, (Jobs{"ALL$" + dir / "two\\z.sfv"}));
+    EXPECT_EQ(jobs, (Jobs{dir / "two\\z.sfv"}));
     EXPECT_EQ(Sorted(leftOut),
               Sorted({"name two\\|.\\", "name two\\|..\\", "name two\\|..\\up.sfv", "name two\\|\\",
                       "name two\\|a\\..", "name two\\|sub\\x", "name two\\|x\\y.sfv"}));

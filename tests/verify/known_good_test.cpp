@@ -402,7 +402,7 @@ protected:
         host = test::RecordingHost();
         FaultyFileSystem fs;
         ScopedFileSystem installed(fs);
-        VerifySfvFile("ALL$" + (sfv.empty() ? SfvPath() : sfv), ctx);
+        VerifySfvFile({EntryChoice::All, (sfv.empty() ? SfvPath() : sfv)}, ctx);
         return fs.ReadOpens(".bin");
     }
     // Removes every record, for the next case of a table.
@@ -584,7 +584,7 @@ TEST_F(KnownGoodCheckTest, PickOrCancelKeepsTheRecordOfAnIncompleteSet) {
             return at == std::string::npos ? std::string()
                                            : lines.substr(at, lines.find("\r\n", at) + 2 - at);
         };
-        Check("SPE$");
+        Check(EntryChoice::Picked);
         EXPECT_TRUE(test::Exists(RecordPath()));
         host.picker = nullptr;
         EXPECT_EQ(CheckAgain(), Names{dir / "bad.bin"});

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         CountsHost host;
         tarnel::LiveOptions live;
         tarnel::VerifyContext context(run, host, live, {});
-        tarnel::VerifySfvFile(std::string("ALL$") + argv[i], context);
+        tarnel::VerifySfvFile({tarnel::EntryChoice::All, argv[i]}, context);
         std::printf("%s %s %s %s\n", host.counts.total.c_str(), host.counts.good.c_str(), host.counts.bad.c_str(),
                     host.counts.missing.c_str());
     }

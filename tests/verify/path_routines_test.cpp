@@ -98,11 +98,12 @@ TEST_F(PathRoutinesTest, ExpandLongPathRebuildsAFolderPathElementByElement) {
 TEST_F(PathRoutinesTest, FileJobPutsPrefixLongFolderAndListedName) {
     dir.Write("Long Folder~1\\Set Name.sfv", "");
     const std::string path = dir / "Long Folder~1\\Set Name.sfv";
-    EXPECT_EQ("ALL$" + path, FileJob(path, EntryChoice::All));
-    EXPECT_EQ("SPE$" + path, FileJob(Fs().ShortPathName(path), EntryChoice::Picked));
-    EXPECT_EQ("ALL$" + dir / "missing.sfv", FileJob(dir / "missing.sfv", EntryChoice::All));
-    EXPECT_EQ("ALL$Q:x.sfv", FileJob("Q:x.sfv", EntryChoice::All));
-    EXPECT_EQ("ALL$x.sfv", FileJob("x.sfv", EntryChoice::All));
+    const EntryChoice all = EntryChoice::All;
+    EXPECT_EQ((CheckJob{all, path}), FileJob(path, all));
+    EXPECT_EQ((CheckJob{EntryChoice::Picked, path}), FileJob(Fs().ShortPathName(path), EntryChoice::Picked));
+    EXPECT_EQ((CheckJob{all, dir / "missing.sfv"}), FileJob(dir / "missing.sfv", all));
+    EXPECT_EQ((CheckJob{all, "Q:x.sfv"}), FileJob("Q:x.sfv", all));
+    EXPECT_EQ((CheckJob{all, "x.sfv"}), FileJob("x.sfv", all));
 }
 
 }  // namespace

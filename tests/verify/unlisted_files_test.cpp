@@ -78,11 +78,11 @@ TEST_F(UnlistedTest, EachFileIsNamedOnceInARun) {
         return names;
     };
     host.fileRows.clear();
-    VerifySfvFile("ALL$" + (dir / "sub\\own.md5"), ctx);
+    VerifySfvFile({EntryChoice::All, (dir / "sub\\own.md5")}, ctx);
     EXPECT_EQ(unlistedNames(), (std::vector<std::string>{"B.bin", "named.bin"}));
     VerifyContext nextRun(run, host, options, ctx.runOptions);
     host.fileRows.clear();
-    VerifySfvFile("ALL$" + (dir / "sub\\own.md5"), nextRun);
+    VerifySfvFile({EntryChoice::All, (dir / "sub\\own.md5")}, nextRun);
     EXPECT_EQ(unlistedNames(), (std::vector<std::string>{"B.bin", "deep\\left.bin", "named.bin", "part.r00"}));
 }
 

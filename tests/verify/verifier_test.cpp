@@ -256,7 +256,7 @@ TEST_P(UnsafeNameTest, EntriesLeavingTheFolderAreMissingAndNeverTouched) {
     FaultyFileSystem fs;
     {
         ScopedFileSystem installed(fs);
-        VerifySfvFile("ALL$" + dir / "set\\set.sfv", ctx);
+        VerifySfvFile({EntryChoice::All, dir / "set\\set.sfv"}, ctx);
     }
     FileRows expected;
     for (const std::string& name : names)
@@ -428,7 +428,7 @@ TEST(VerifierLinkTest, NothingIsChangedOutsideTheFolderThroughALink) {
     ASSERT_TRUE(test::MakeSymbolicLink(other / "set", b.dir.path()));
     b.dir.Write("real\\inner.bin", "inner again");
     b.host = test::RecordingHost();
-    VerifySfvFile("ALL$" + other / "set\\set.sfv", b.ctx);
+    VerifySfvFile({EntryChoice::All, other / "set\\set.sfv"}, b.ctx);
     EXPECT_EQ(FolderNames(elsewhere.path()), outsideBefore);
     EXPECT_EQ(FolderNames(b.dir / "real\\"),
               (Names{"gone.bin_MISSING", "inner.bin", "inner.bin_BAD_OR_INCOMPLETE",
@@ -589,17 +589,16 @@ TEST(VerifierPickTest, SpecificModeChecksThePickedLinesOnly) {
     const std::string all = a + "\r\n" + b + "\r\n" + c + "\r\n";
     struct Case {
         const char* what;
-        std::string prefix;
+        EntryChoice choice;
         std::string answer;
         Names checked;
         bool picked;
     };
     const Case cases[] = {
-        {"cancel", "SPE$", "", {}, true},
-        {"two of three", "SPE$", a + "\r\n" + c + "\r\n", {"a.bin", "c.bin"}, true},
-        {"one, without a final line end", "SPE$", b, {"b.bin"}, true},
-        {"all entries", "ALL$", "", {"a.bin", "b.bin", "c.bin"}, false},
-        {"any other prefix checks all entries", "XYZ$", "", {"a.bin", "b.bin", "c.bin"}, false},
+        {"cancel", EntryChoice::Picked, "", {}, true},
+        {"two of three", EntryChoice::Picked, a + "\r\n" + c + "\r\n", {"a.bin", "c.bin"}, true},
+        {"one, without a final line end", EntryChoice::Picked, b, {"b.bin"}, true},
+        {"all entries", EntryChoice::All, "", {"a.bin", "b.bin", "c.bin"}, false},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
@@ -607,7 +606,7 @@ TEST(VerifierPickTest, SpecificModeChecksThePickedLinesOnly) {
         for (const char* name : {"a", "b", "c"}) bench.dir.Write(std::string(name) + ".bin", name);
         bench.WriteSfv({a, b, c});
         bench.host.picker = [&](const std::string&, PickerItems) { return t.answer; };
-        bench.Check(t.prefix);
+        bench.Check(t.choice);
         if (t.picked) {
             ASSERT_EQ(bench.host.pickCalls.size(), 1u);
             EXPECT_EQ(bench.host.pickCalls[0].lines, all);

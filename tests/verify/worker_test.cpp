@@ -158,8 +158,8 @@ TEST_F(WorkerTest, AStartsOwnJobComesBeforeRequestsHandedInRightAfterIt) {
     const std::string a = Sfv("a.sfv", {"a.bin"});
     const std::string b = Sfv("b.sfv", {"b.bin"});
     ASSERT_TRUE(session.StartCheckRun(a, CheckTarget::SfvFile, EntryChoice::All));
-    EXPECT_TRUE(session.AppendRequest("ALL$" + b));
-    EXPECT_EQ((Paths{"ALL$" + a, "ALL$" + b}), session.CheckQueue.Jobs());
+    EXPECT_TRUE(session.AppendRequest({EntryChoice::All, b}));
+    EXPECT_EQ((std::vector<CheckJob>{{EntryChoice::All, a}, {EntryChoice::All, b}}), session.CheckQueue.Jobs());
     EXPECT_EQ(2, session.Run.JobsTotal);
     RunToEnd();
     EXPECT_EQ((Paths{a, b}), SfvPaths());
@@ -175,9 +175,9 @@ TEST_F(WorkerTest, RequestsAppendedDuringARunAreTakenBySameWorker) {
         if (started != 1) return;
         EXPECT_FALSE(
             session.StartCheckRun(b, CheckTarget::SfvFile, EntryChoice::All));  // never a second worker
-        EXPECT_FALSE(session.AppendRequest("ALL$" + a));  // the running job is still queued
-        EXPECT_TRUE(session.AppendRequest("ALL$" + b));
-        EXPECT_FALSE(session.AppendRequest("all$" + AsciiUpper(b)));
+        EXPECT_FALSE(session.AppendRequest({EntryChoice::All, a}));  // the running job is still queued
+        EXPECT_TRUE(session.AppendRequest({EntryChoice::All, b}));
+        EXPECT_FALSE(session.AppendRequest({EntryChoice::All, AsciiUpper(b)}));
         session.QueueFolderRequest(dir / "more", EntryChoice::All, {});
     };
     ASSERT_TRUE(session.StartCheckRun(a, CheckTarget::SfvFile, EntryChoice::All));
@@ -195,7 +195,7 @@ TEST_F(WorkerTest, StopAfterAnEntryEndsTheRunAndDropsTheWaitingJobs) {
     const std::string a = Sfv("a.sfv", {"1.bin", "2.bin", "3.bin"});
     const std::string b = Sfv("b.sfv", {"b.bin"});
     host.onStarted = [&](int started) {
-        if (started == 1) session.AppendRequest("ALL$" + b);
+        if (started == 1) session.AppendRequest({EntryChoice::All, b});
     };
     host.onFileRow = [&](const FileRow&) { session.Run.StopFlag = true; };
     ASSERT_TRUE(session.StartCheckRun(a, CheckTarget::SfvFile, EntryChoice::All));
@@ -230,7 +230,7 @@ TEST_F(WorkerTest, HaltInsideAChecksumReadGivesNoVerdictAndEndsTheRun) {
     });
     ScopedFileSystem installed(fs);
     host.onStarted = [&](int started) {
-        if (started == 1) session.AppendRequest("ALL$" + b);
+        if (started == 1) session.AppendRequest({EntryChoice::All, b});
     };
     ASSERT_TRUE(session.StartCheckRun(dir / "a.sfv", CheckTarget::SfvFile, EntryChoice::All));
     RunToEnd();
@@ -251,7 +251,7 @@ TEST_F(WorkerTest, StopGivenWhilePausedBeforeTheNextJobIsSeenOnResume) {
     const std::string a = Sfv("a.sfv", {"a.bin"});
     const std::string b = Sfv("b.sfv", {"b.bin"});
     host.onStarted = [&](int started) {
-        if (started == 1) session.AppendRequest("ALL$" + b);
+        if (started == 1) session.AppendRequest({EntryChoice::All, b});
     };
     host.onFinished = [&](int finished) {
         if (finished != 1) return;
@@ -343,7 +343,7 @@ TEST_F(WorkerTest, WorkerStartsAtTheSetPriorityAndARunningOneCanBeChanged) {
 TEST_F(WorkerTest, AFailingHandOffEndsTheRunCleanly) {
     const std::string a = Sfv("a.sfv", {"1.bin", "2.bin"});
     const std::string b = Sfv("b.sfv", {"b.bin"});
-    host.onStarted = [&](int) { session.AppendRequest("ALL$" + b); };
+    host.onStarted = [&](int) { session.AppendRequest({EntryChoice::All, b}); };
     host.onFileRow = [](const FileRow&) { throw std::runtime_error("the list is gone"); };
     ASSERT_TRUE(session.StartCheckRun(a, CheckTarget::SfvFile, EntryChoice::All));
     RunToEnd();
@@ -371,11 +371,11 @@ TEST_F(WorkerTest, AnAllocationFailureEndsOnlyItsOwnJob) {
         fs.BeforeRead(c.failingFile, [](uint64_t) -> bool { throw std::bad_alloc(); });
         ScopedFileSystem installed(fs);
         host.onStarted = [&](int started) {
-            if (started == 1 && c.fileRowsOfA > 0) session.AppendRequest("ALL$" + b);
+            if (started == 1 && c.fileRowsOfA > 0) session.AppendRequest({EntryChoice::All, b});
         };
         ASSERT_TRUE(session.StartCheckRun(a, CheckTarget::SfvFile, EntryChoice::All));
         if (c.fileRowsOfA == 0) {
-            EXPECT_TRUE(session.AppendRequest("ALL$" + b));
+            EXPECT_TRUE(session.AppendRequest({EntryChoice::All, b}));
         }
         RunToEnd();
         ASSERT_EQ(2u, host.sfvRows.size());
