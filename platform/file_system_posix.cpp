@@ -178,17 +178,36 @@ public:
     explicit PosixOpenFile(int fd) : fd_(fd) {}
     ~PosixOpenFile() override { Close(nullptr); }
 
-    // One read(2), as ReadFile makes one: a regular file reads short only at its end (or after a
-    // signal, which the caller's next Read goes on from), so a short block needs no second call
-    // to learn the end; the caller's next Read gets 0 there.
+    // Reads from here on are at positions this handle follows, in a file that held `size` bytes
+    // when it was opened.
+    void FollowReads(uint64_t size) {
+        sizeAtOpen_ = size;
+        position_ = 0;
+    }
+
+    // One read(2), as ReadFile makes one: a regular file reads short only at its end, or after a
+    // signal, which the caller's next Read goes on from. A short read that ends at the size the
+    // file had when it was opened has met the end: the next Read gives 0 without asking the
+    // system again (a file that grew meanwhile is read as it was when its read began).
     std::optional<size_t> Read(void* buffer, size_t size, IoError* error) override {
+        if (endMet_) {
+            endMet_ = false;
+            return size_t{0};
+        }
         ssize_t n;
         do {
             n = ::read(fd_, buffer, size);
         } while (n < 0 && errno == EINTR);
-        if (n >= 0) return static_cast<size_t>(n);
-        SetErrno(error, errno);
-        return std::nullopt;
+        if (n < 0) {
+            SetErrno(error, errno);
+            return std::nullopt;
+        }
+        const auto got = static_cast<size_t>(n);
+        if (position_) {
+            *position_ += got;
+            endMet_ = got > 0 && got < size && *position_ == sizeAtOpen_;
+        }
+        return got;
     }
 
     std::optional<size_t> ReadAt(uint64_t offset, void* buffer, size_t size, IoError* error) override {
@@ -198,12 +217,19 @@ public:
     }
 
     bool Seek(uint64_t offset, IoError* error) override {
-        if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0) return true;
+        endMet_ = false;
+        if (::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) >= 0) {
+            if (position_) position_ = offset;
+            return true;
+        }
+        position_.reset();
         SetErrno(error, errno);
         return false;
     }
 
     bool Write(const void* buffer, size_t size, IoError* error) override {
+        endMet_ = false;
+        position_.reset();
         const auto* bytes = static_cast<const char*>(buffer);
         size_t done = 0;
         while (done < size) {
@@ -271,6 +297,10 @@ private:
     }
 
     int fd_;
+    // Where Read goes on, while this handle follows it (a handle opened for reading only).
+    std::optional<uint64_t> position_;
+    uint64_t sizeAtOpen_ = 0;
+    bool endMet_ = false;  // the last Read ended at sizeAtOpen_: the next one gives 0
 };
 
 }  // namespace
@@ -420,6 +450,7 @@ std::unique_ptr<OpenFile> OpenAt(int dirFd, const char* name, Access access, Sha
         SetErrno(error, errno);
         return nullptr;
     }
+    if (access == Access::Read) file->FollowReads(static_cast<uint64_t>(st.st_size));
     return file;
 }
 

@@ -47,6 +47,9 @@ constexpr uint32_t kErrOpenFolder = ERROR_ACCESS_DENIED;
 constexpr uint32_t kErrInUse = ERROR_SHARING_VIOLATION;
 // Whether an exclusive handle can let others in again (OpenFile::ShareReads).
 constexpr bool kSharesAgain = false;
+// Whether a short read that ended at the size a file had when it was opened is the end for the
+// next read, as it was then (POSIX, which then asks nothing), or the next read asks the system.
+constexpr bool kShortReadAtOpenSizeEnds = false;
 // Windows lists a link to a file as a reparse point; the POSIX layer lists the file it leads to.
 constexpr uint32_t kFileLinkReparseBit = kAttrReparsePoint;
 // Whether a stamp carries the time of a file's last change of any kind.
@@ -59,6 +62,7 @@ constexpr uint32_t kErrAlreadyExists = EEXIST;
 constexpr uint32_t kErrOpenFolder = EISDIR;
 constexpr uint32_t kErrInUse = EBUSY;
 constexpr bool kSharesAgain = true;
+constexpr bool kShortReadAtOpenSizeEnds = true;
 constexpr uint32_t kFileLinkReparseBit = 0;
 constexpr bool kStampsChangeTime = true;
 #endif
@@ -285,6 +289,48 @@ TEST_F(FileSystemTest, ReadsFullBlocksThenTheRestThenNothing) {
         }
         EXPECT_EQ(counts, c.counts);
         EXPECT_EQ(got, bytes);
+    }
+}
+
+// A file that grows while it is read: bytes added before the read are read; bytes added after a
+// read that met the file's end are read after the 0 that ends it where the platform says so.
+TEST_F(FileSystemTest, AFileThatGrowsWhileReadIsReadAsFarAsItsEndWasMet) {
+    struct Case {
+        const char* what;
+        bool growBeforeTheFirstRead;
+        std::vector<size_t> counts;
+    };
+    const std::vector<size_t> afterTheEnd = kShortReadAtOpenSizeEnds ? std::vector<size_t>{5, 0, 3, 0}
+                                                                      : std::vector<size_t>{5, 3, 0, 0};
+    const Case cases[] = {
+        {"grown before the first read", true, {8, 0, 0}},
+        {"grown after the first read met the end", false, afterTheEnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.Write("g.bin", "12345");
+        auto reader = OpenToRead("g.bin", Share::ReadWrite);
+        ASSERT_NE(reader, nullptr);
+        const auto grow = [&] {
+            IoError error;
+            auto writer = Open("g.bin", Access::Write, Share::ReadWrite, Disposition::OpenExisting, &error);
+            ASSERT_NE(writer, nullptr) << error.text;
+            ASSERT_TRUE(writer->Seek(5, &error) && writer->Write("678", 3, &error)) << error.text;
+        };
+        if (c.growBeforeTheFirstRead) grow();
+        std::vector<size_t> counts;
+        std::string got;
+        char block[64];
+        for (size_t i = 0; i < c.counts.size(); ++i) {
+            IoError error;
+            const std::optional<size_t> count = reader->Read(block, sizeof block, &error);
+            ASSERT_TRUE(count.has_value()) << error.text;
+            counts.push_back(*count);
+            got.append(block, *count);
+            if (i == 0 && !c.growBeforeTheFirstRead) grow();
+        }
+        EXPECT_EQ(counts, c.counts);
+        EXPECT_EQ(got, "12345678");
     }
 }
 
