@@ -87,19 +87,19 @@ FileCrcResult ReadAndSum(const std::string& path, OpenFile& file, uint8_t* buffe
 
 }  // namespace
 
-std::optional<uint32_t> FileCrc32Ahead(const std::string& path, uint64_t size,
+std::optional<uint32_t> FileCrc32Ahead(FileSystem& fs, const std::string& path, uint64_t size,
                                        const std::function<bool()>& goOn, FileStamp* readFrom) {
     const Crc32Kernel kernel = FastestCrc32Kernel();
     uint32_t reg = 0xFFFFFFFFu;
     const std::optional<FileStamp> stamp = ReadWholeFileAhead(
-        path, size, goOn, [&](const uint8_t* bytes, size_t count) { reg = kernel(reg, bytes, count); });
+        fs, path, size, goOn, [&](const uint8_t* bytes, size_t count) { reg = kernel(reg, bytes, count); });
     if (!stamp) return std::nullopt;
     if (readFrom) *readFrom = *stamp;
     return ~reg;
 }
 
 std::optional<FileStamp> ReadWholeFileAhead(
-    const std::string& path, uint64_t size, const std::function<bool()>& goOn,
+    FileSystem& fs, const std::string& path, uint64_t size, const std::function<bool()>& goOn,
     const std::function<void(const uint8_t* bytes, size_t count)>& consume) {
     // Larger blocks than the check's own: fewer calls for the same bytes, and the helper's buffer
     // is the only memory a file read ahead takes.
@@ -107,7 +107,7 @@ std::optional<FileStamp> ReadWholeFileAhead(
     if (!goOn()) return std::nullopt;
     IoError error;
     std::unique_ptr<OpenFile> file =
-        Fs().Open(path, Access::Read, Share::ReadWrite, Disposition::OpenExisting, &error);
+        fs.Open(path, Access::Read, Share::ReadWrite, Disposition::OpenExisting, &error);
     if (!file) return std::nullopt;
     const std::optional<FileStamp> opened = file->Stamp(&error);
     if (!opened || opened->size != size) return std::nullopt;

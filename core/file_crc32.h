@@ -54,12 +54,12 @@ FileCrcResult FileCrc32(const std::string& path, Progress progress, CrcVariant v
 FileCrcResult FileCrc32(OpenFile& file, const std::string& path, Progress progress, CrcVariant variant,
                         RunState& run, const BlockHook& betweenBlocks = {});
 
-// The CRC-32 of a file read ahead of a check (on a helper thread): `goOn` is asked before every
-// block; nothing is counted. The checksum only when the file was read to its end and held exactly
+// The CRC-32 of a file read ahead of a check (on a helper thread, through the file system `fs` it
+// was handed): `goOn` is asked before every block; nothing is counted. The checksum only when the file was read to its end and held exactly
 // `size` bytes; nullopt when `goOn` ended the read, the file could not be opened or read, or its
 // size was another (the check then reads the file itself and meets any error there). With
 // `readFrom`, the stamp of the file read (see ReadWholeFileAhead) is put there.
-std::optional<uint32_t> FileCrc32Ahead(const std::string& path, uint64_t size,
+std::optional<uint32_t> FileCrc32Ahead(FileSystem& fs, const std::string& path, uint64_t size,
                                        const std::function<bool()>& goOn, FileStamp* readFrom = nullptr);
 
 // The reading of FileCrc32Ahead, each block handed to `consume`: the stamp of the file read (its
@@ -67,7 +67,7 @@ std::optional<uint32_t> FileCrc32Ahead(const std::string& path, uint64_t size,
 // meanwhile as far as its stamp tells) only when it was read to its end and held exactly `size`
 // bytes; nullopt otherwise.
 std::optional<FileStamp> ReadWholeFileAhead(
-    const std::string& path, uint64_t size, const std::function<bool()>& goOn,
+    FileSystem& fs, const std::string& path, uint64_t size, const std::function<bool()>& goOn,
     const std::function<void(const uint8_t* bytes, size_t count)>& consume);
 
 }  // namespace tarnel

@@ -61,11 +61,11 @@ FileDigestResult FileDigest(OpenFile& file, DigestKind kind, Progress progress, 
     return result;
 }
 
-std::optional<std::string> FileDigestAhead(const std::string& path, uint64_t size, DigestKind kind,
+std::optional<std::string> FileDigestAhead(FileSystem& fs, const std::string& path, uint64_t size, DigestKind kind,
                                            const std::function<bool()>& goOn, FileStamp* readFrom) {
     Digest digest(kind);
     const std::optional<FileStamp> stamp = ReadWholeFileAhead(
-        path, size, goOn, [&](const uint8_t* bytes, size_t count) { digest.Update(bytes, count); });
+        fs, path, size, goOn, [&](const uint8_t* bytes, size_t count) { digest.Update(bytes, count); });
     if (!stamp) return std::nullopt;
     if (readFrom) *readFrom = *stamp;
     return digest.HexDigest();

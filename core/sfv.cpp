@@ -2,6 +2,8 @@
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "core/entry_name.h"
 #include "core/read_ahead.h"
@@ -118,6 +120,46 @@ private:
     bool overlong_ = false;  // the line so far is longer than any entry: the rest of it is skipped
 };
 
+// The path an entry's file is looked up by; empty for one never looked up.
+std::string LookupPath(const std::string& folder, std::string_view line) {
+    const std::optional<std::string> file = EntryFileName(folder, SfvEntryName(line));
+    return file && !file->empty() ? folder + *file : std::string();
+}
+
+std::vector<std::string> LookupPaths(const std::string& folder, const EntryList& entries, size_t first) {
+    std::vector<std::string> paths;
+    paths.reserve(entries.size() - first);
+    for (size_t i = first; i < entries.size(); ++i) paths.push_back(LookupPath(folder, entries[i]));
+    return paths;
+}
+
+// Adds the sizes of the listed files of entries `first` on to BytesTotal. A stopped run sizes no
+// further entries: its check will not reach them, and a list of many entries on a slow disk would
+// hold a closing program for as long as their lookups take. Once the lookups come slowly (a cold
+// cache), helpers look the next files up ahead through the same file system, and the loop's own
+// lookups then find them cached.
+void SizeEntries(const std::string& folder, const EntryList& entries, size_t first, RunState& run) {
+    FileSystem& fs = Fs();
+    SlowStart slowStart;
+    std::shared_ptr<const std::vector<std::string>> paths;
+    std::optional<ReadAhead> lookups;
+    for (size_t i = first; i < entries.size() && !run.StopFlag; ++i) {
+        const size_t index = i - first;
+        if (!lookups && LookAheadThreads() > 0 && slowStart.Due(index)) {
+            paths = std::make_shared<const std::vector<std::string>>(LookupPaths(folder, entries, first));
+            lookups.emplace(
+                paths->size(),
+                [&fs, paths](size_t ahead, const ReadAhead::Grant&) {
+                    if (!(*paths)[ahead].empty()) fs.FindEntry((*paths)[ahead]);
+                },
+                run, ReadAhead::Bounds{kLookupsAhead, 0, LookAheadThreads()}, index);
+        }
+        if (lookups) lookups->Reach(index);
+        const std::string path = paths ? (*paths)[index] : LookupPath(folder, entries[i]);
+        if (!path.empty()) run.BytesTotal += fs.ListedSize(path);
+    }
+}
+
 }  // namespace
 
 bool IsSfvEntryLine(std::string_view line) {
@@ -196,26 +238,7 @@ SfvReadResult ReadListFile(const std::string& sfvPath, const LineReader& reader,
     collector.Finish();
     if (notEntries) *notEntries = collector.notEntries();
 
-    const std::string folder = FolderOf(sfvPath);
-    SlowStart slowStart;
-    std::optional<ReadAhead> lookups;
-    // A stopped run sizes no further entries: its check will not reach them, and a list of many
-    // entries on a slow disk would hold a closing program for as long as their lookups take.
-    for (size_t i = first; i < entries.size() && !run.StopFlag; ++i) {
-        if (!lookups && slowStart.Due(i - first)) {
-            lookups.emplace(
-                entries.size() - first,
-                [&](size_t index, const ReadAhead::Grant&) {
-                    const std::optional<std::string> file =
-                        EntryFileName(folder, SfvEntryName(entries[first + index]));
-                    if (file && !file->empty()) Fs().FindEntry(folder + *file);
-                },
-                run, ReadAhead::Bounds{kLookupsAhead, 0, LookAheadThreads()}, i - first);
-        }
-        if (lookups) lookups->Reach(i - first);
-        const std::optional<std::string> file = EntryFileName(folder, SfvEntryName(entries[i]));
-        if (file && !file->empty()) run.BytesTotal += ListedFileSize(folder + *file);
-    }
+    SizeEntries(FolderOf(sfvPath), entries, first, run);
     return SfvReadResult::Read;
 }
 

@@ -1,105 +1,75 @@
 #include "verify/entry_prefetch.h"
 
-#include <mutex>
-#include <vector>
+#include <functional>
 
+#include "core/checksum_list.h"
 #include "core/file_crc32.h"
 #include "core/file_digest.h"
+#include "core/sfv.h"
+#include "platform/digest.h"
 
 namespace tarnel {
 
 namespace {
 
-// Prefetches End could not destroy yet, with helpers still in a step. Never destroyed itself:
-// at the program's end such a helper may still be in its read.
-struct KeptPrefetches {
-    std::mutex mutex;
-    std::vector<std::unique_ptr<EntryPrefetch>> prefetches;
-};
-
-KeptPrefetches& Kept() {
-    static KeptPrefetches* const kept = new KeptPrefetches;
-    return *kept;
+// Whether the check will read the file a lookup found for the entry: not a device, and not a file
+// the record (as the check began) vouches for.
+bool WorthReading(const EntryPrefetch::Plan& plan, size_t index, const DirEntry& found) {
+    if ((found.attributes & (kAttrDirectory | kAttrDevice)) != 0 || found.size == 0) return false;
+    if (found.size > EntryPrefetch::kLargestFileAhead) return false;
+    if (!plan.knownGood) return true;
+    const std::string_view line = plan.entries[index];
+    return !plan.knownGood->Contains(KnownGoodKey(found, SfvEntryChecksum(line), SfvEntryName(line)));
 }
 
 }  // namespace
 
-EntryPrefetch::EntryPrefetch(size_t count, PathOf pathOf, WillRead willRead, const RunState& run,
-                             size_t first, int threads, DigestOf digestOf)
-    : pathOf_(std::move(pathOf)),
-      willRead_(std::move(willRead)),
-      digestOf_(std::move(digestOf)),
+EntryPrefetch::EntryPrefetch(std::shared_ptr<const Plan> plan, const RunState& run, size_t first, int threads)
+    : shared_(std::make_shared<Shared>(Shared{std::move(plan), {}})),
       ahead_(
-          count, [this](size_t index, const ReadAhead::Grant& grant) { Fetch(index, grant); }, run,
-          {kItemsAhead, kBytesAhead, threads}, first) {}
+          shared_->plan->entries.size(),
+          [shared = shared_](size_t index, const ReadAhead::Grant& grant) { Fetch(*shared, index, grant); },
+          run, {kItemsAhead, kBytesAhead, threads}, first) {}
 
 const EntryPrefetch::ReadFile* EntryPrefetch::ReadFor(size_t index, const FileStamp& now) const {
-    const ReadFile& file = read_[index % read_.size()];
+    const ReadFile& file = shared_->read[index % shared_->read.size()];
     if (file.index != index || file.stamp != now) return nullptr;
     return &file;
 }
 
-std::optional<uint32_t> EntryPrefetch::TakeCrc(size_t index, const FileStamp& now) {
+std::optional<uint32_t> EntryPrefetch::TakeCrc(size_t index, const FileStamp& now) const {
     const ReadFile* file = ReadFor(index, now);
     if (file == nullptr || !file->digest.empty()) return std::nullopt;
     return file->crc;
 }
 
-std::optional<std::string> EntryPrefetch::TakeDigest(size_t index, const FileStamp& now) {
+std::optional<std::string> EntryPrefetch::TakeDigest(size_t index, const FileStamp& now) const {
     const ReadFile* file = ReadFor(index, now);
     if (file == nullptr || file->digest.empty()) return std::nullopt;
     return file->digest;
 }
 
-void EntryPrefetch::End(std::unique_ptr<EntryPrefetch> prefetch) {
-    if (prefetch) {
-        {
-            std::unique_lock<std::shared_mutex> lock(prefetch->owner_);
-            prefetch->ownerGone_ = true;
-        }
-        prefetch->ahead_.StopHelpers();
-    }
-    KeptPrefetches& kept = Kept();
-    std::lock_guard<std::mutex> lock(kept.mutex);
-    std::erase_if(kept.prefetches, [](const std::unique_ptr<EntryPrefetch>& earlier) {
-        return earlier->ahead_.HelpersEnded(std::chrono::milliseconds(0));
-    });
-    if (prefetch && !prefetch->ahead_.HelpersEnded(kHelperGrace))
-        kept.prefetches.push_back(std::move(prefetch));
-}
-
-void EntryPrefetch::Fetch(size_t index, const ReadAhead::Grant& grant) {
-    std::string path;
-    std::optional<DigestKind> digestKind;
-    {
-        std::shared_lock<std::shared_mutex> lock(owner_);
-        if (ownerGone_) return;
-        path = pathOf_(index);
-        if (digestOf_) digestKind = digestOf_(index);
-    }
+void EntryPrefetch::Fetch(Shared& shared, size_t index, const ReadAhead::Grant& grant) {
+    const Plan& plan = *shared.plan;
+    const std::string& path = plan.paths[index];
     if (path.empty()) return;
     // The lookup alone is what a missing or known-good entry costs the check.
-    const std::optional<FoundEntry> found = Fs().LookUp(path);
-    if (!found) return;
-    const DirEntry& entry = found->entry;
-    if ((entry.attributes & kAttrDirectory) != 0 || entry.size == 0) return;
-    {
-        std::shared_lock<std::shared_mutex> lock(owner_);
-        if (ownerGone_ || !willRead_(index, entry)) return;
-    }
-    if (entry.size > kLargestFileAhead) return;
-    if (!grant(entry.size)) return;
-    if (entry.size <= kLargestFileAnnounced) Fs().Prefetch(path, entry.size);
-    const auto goOn = [&] { return grant.GoOn(); };
+    const std::optional<FoundEntry> found = plan.fs.LookUp(path);
+    if (!found || !WorthReading(plan, index, found->entry)) return;
+    const uint64_t size = found->entry.size;
+    if (!grant(size)) return;
+    if (size <= kLargestFileAnnounced) plan.fs.Prefetch(path, size);
+    const std::function<bool()> goOn = [&] { return grant.GoOn(); };
+    ReadFile& slot = shared.read[index % shared.read.size()];
     FileStamp readFrom;
-    if (digestKind) {
-        if (!DigestAvailable(*digestKind)) return;
-        std::optional<std::string> digest = FileDigestAhead(path, entry.size, *digestKind, goOn, &readFrom);
-        if (digest) read_[index % read_.size()] = ReadFile{index, readFrom, 0, std::move(*digest)};
+    if (const std::optional<DigestKind> kind = EntryDigestKind(plan.entries[index])) {
+        if (!DigestAvailable(*kind)) return;
+        std::optional<std::string> digest = FileDigestAhead(plan.fs, path, size, *kind, goOn, &readFrom);
+        if (digest) slot = ReadFile{index, readFrom, 0, std::move(*digest)};
         return;
     }
-    const std::optional<uint32_t> crc = FileCrc32Ahead(path, entry.size, goOn, &readFrom);
-    if (crc) read_[index % read_.size()] = ReadFile{index, readFrom, *crc, {}};
+    const std::optional<uint32_t> crc = FileCrc32Ahead(plan.fs, path, size, goOn, &readFrom);
+    if (crc) slot = ReadFile{index, readFrom, *crc, {}};
 }
 
 }  // namespace tarnel

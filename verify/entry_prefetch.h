@@ -3,35 +3,42 @@
 // so a cold disk serves many files at the speed it serves many requests at once. The verifier
 // takes a checksum computed ahead only when the file its own lookup finds is the file the helper
 // read (the same stamp: on POSIX device, inode, size, last-write and change time, on Windows
-// volume, file index, size and last-write time) and does everything else itself, in order: rows, counts, markers, renames,
-// sounds and progress (the file's bytes are counted when the verifier takes its entry) are what
-// they would be without it. A file a helper could not read to its end is read by the verifier.
+// volume, file index, size and last-write time) and does everything else itself, in order: rows,
+// counts, markers, renames, sounds and progress (the file's bytes are counted when the verifier
+// takes its entry) are what they would be without it. A file a helper could not read to its end
+// is read by the verifier.
+//
+// The helpers work from a plan fixed when the prefetch is made (Plan: the entries, their paths,
+// the file system, the known-good keys as loaded), which they share with it and never change; what
+// they read goes into slots of a state they share too, each by its own reference. The plan's
+// known-good keys only say which files are worth reading: every verdict rests on the verifier's
+// own lookup and record. Only a check that has helpers makes a prefetch.
 //
 // Bounds (ReadAhead): at most kItemsAhead entries past the verifier's, at most kBytesAhead bytes
 // read and not yet reached, only files of at most kLargestFileAhead bytes (larger ones are only
 // looked up), and one block buffer per helper. Nothing is begun while paused or after a halt, stop
 // or skip, and a read ahead ends at its next block then; a file being read when the verifier
-// reaches its entry is left to the verifier after the block in hand. The verifier begins reading
-// ahead only once its entries come slowly (SlowStart): on a warm cache it costs more than it saves.
+// reaches its entry is left to the verifier after the block in hand.
 //
 // A helper may be held in a read that never returns (a device that has stopped answering) for an
-// entry the check will not reach once it is stopped or skipped. End does not wait for it: the
-// check goes on, and the prefetch is kept until its helpers have ended.
+// entry the check will not reach once it is stopped or skipped. Destroying the prefetch does not
+// wait for it longer than ReadAhead::kHelperGrace: the check goes on, and the helper keeps only
+// the shared plan and state alive until its read returns.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <shared_mutex>
 #include <string>
+#include <vector>
 
+#include "core/entry_list.h"
 #include "core/read_ahead.h"
 #include "core/run_state.h"
-#include "platform/digest.h"
 #include "platform/file_system.h"
+#include "verify/known_good_keys.h"
 
 namespace tarnel {
 
@@ -46,33 +53,28 @@ public:
     // (FileSystem::Prefetch), so that its reading of them starts at once.
     static constexpr uint64_t kLargestFileAnnounced = uint64_t{1} << 20;
 
-    // The path entry i is looked up by; empty for an entry the check never looks up.
-    using PathOf = std::function<std::string(size_t index)>;
-    // Whether the check reads the file a lookup found for entry i (not one it knows to be good).
-    using WillRead = std::function<bool(size_t index, const DirEntry& found)>;
-    // The digest entry i expects; empty for CRC-32 (and when no function is given).
-    using DigestOf = std::function<std::optional<DigestKind>(size_t index)>;
+    // What the helpers work from: fixed once made.
+    struct Plan {
+        FileSystem& fs;  // every look and read of the helpers goes through it
+        EntryList entries;  // the entry lines checked, in order
+        // The path each entry's file is looked up by; empty for one the check never looks up.
+        std::vector<std::string> paths;
+        // With a known-good record: its keys as the check began, so that files it vouches for
+        // are not read ahead. A hint only: the verifier decides by its own record.
+        std::optional<KnownGoodKeys> knownGood;
+    };
 
-    // The functions are called on the helper threads, for entries first + 1 to count - 1; the
-    // verifier is at entry `first`. `threads` helpers read ahead (none: only the bounds are kept).
-    EntryPrefetch(size_t count, PathOf pathOf, WillRead willRead, const RunState& run, size_t first = 0,
-                  int threads = ReadAheadThreads(), DigestOf digestOf = {});
+    // `threads` helpers (at least one) read entries first + 1 onwards; the verifier is at `first`.
+    EntryPrefetch(std::shared_ptr<const Plan> plan, const RunState& run, size_t first, int threads);
 
     // The verifier is about to check entry `index`.
     void Reach(size_t index) { ahead_.Reach(index); }
 
     // After Reach(index): the checksum of entry `index`'s file when a helper read it whole and
     // `now` (the stamp of the verifier's own lookup) is the stamp of the file the helper read.
-    std::optional<uint32_t> TakeCrc(size_t index, const FileStamp& now);
+    std::optional<uint32_t> TakeCrc(size_t index, const FileStamp& now) const;
     // The same for an entry that expects a digest: its lower-case digits.
-    std::optional<std::string> TakeDigest(size_t index, const FileStamp& now);
-
-    // Ends reading ahead: the two functions are not called again, and the helpers end after the
-    // step each is in. A prefetch whose helpers have not all ended within kHelperGrace is kept
-    // (never destroyed while one runs) and freed by a later End once they have, so a helper held
-    // in a read that does not return keeps neither the check nor the program's end waiting.
-    static void End(std::unique_ptr<EntryPrefetch> prefetch);
-    static constexpr std::chrono::milliseconds kHelperGrace{250};
+    std::optional<std::string> TakeDigest(size_t index, const FileStamp& now) const;
 
 private:
     // A file read whole, for entry `index`. Written by the helper during its fetch and read by
@@ -84,18 +86,17 @@ private:
         uint32_t crc = 0;
         std::string digest;  // for an entry that expects one
     };
+    // The plan and the slots, shared by the helpers.
+    struct Shared {
+        std::shared_ptr<const Plan> plan;
+        std::array<ReadFile, kItemsAhead + 1> read;
+    };
 
-    void Fetch(size_t index, const ReadAhead::Grant& grant);
+    static void Fetch(Shared& shared, size_t index, const ReadAhead::Grant& grant);
     const ReadFile* ReadFor(size_t index, const FileStamp& now) const;
 
-    const PathOf pathOf_;
-    const WillRead willRead_;
-    const DigestOf digestOf_;
-    // Held shared around each call of the two functions; End sets ownerGone_ under it.
-    std::shared_mutex owner_;
-    bool ownerGone_ = false;
-    std::array<ReadFile, kItemsAhead + 1> read_;
-    ReadAhead ahead_;  // last: its helpers use the members above
+    const std::shared_ptr<Shared> shared_;
+    ReadAhead ahead_;  // last: stops its helpers first when the prefetch goes
 };
 
 }  // namespace tarnel

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <set>
@@ -76,10 +75,8 @@ private:
     bool ReadEntries(EntryChoice choice, std::unique_ptr<OpenFile> list);
     void CheckEntries();
     void CheckEntry(size_t index);
-    // For reading ahead (helper threads): the path an entry is looked up by, and whether the
-    // file found is read or known to be good.
-    std::string LookupPath(size_t index) const;
-    bool WillRead(size_t index, const DirEntry& found) const;
+    // What the helpers reading ahead work from: the entries as checked, their paths, the record.
+    std::shared_ptr<const EntryPrefetch::Plan> PrefetchPlan() const;
     // `fileName` is the entry's file relative to the folder as it was looked up (EntryFileName),
     // the name every action on the file and beside it takes.
     std::optional<FoundEntry> LookUpNow(const std::string& path) const;
@@ -112,7 +109,6 @@ private:
     KnownGoodStore store_;
     EntryList entries_;
     KnownGoodKeys knownGood_;
-    mutable std::mutex knownGoodAdds_;  // an Add against the lookups of reading ahead
     bool wholeSet_ = true;              // every entry of the SFV file is checked (none left out by picking)
     Counts counts_;
     bool started_ = false;  // SfvStarted was sent
@@ -125,8 +121,8 @@ private:
     // reading ahead, which may have read the file before it went.
     std::set<std::string> movedAway_;
     RunState scratchRun_;  // for reading the list again, whose sizes are not wanted
-    // Reading ahead, while the entries are checked; last, since its helpers use the members above.
-    std::unique_ptr<EntryPrefetch> prefetch_;
+    // Reading ahead, while the entries are checked, when the check has helpers.
+    std::optional<EntryPrefetch> prefetch_;
 };
 
 void SfvCheck::Run(EntryChoice choice) {
@@ -155,7 +151,7 @@ void SfvCheck::Run(EntryChoice choice) {
 }
 
 void SfvCheck::GiveUp() {
-    EntryPrefetch::End(std::move(prefetch_));
+    prefetch_.reset();
     entries_ = EntryList();
     knownGood_ = KnownGoodKeys();
     snapshot_.reset();
@@ -167,36 +163,30 @@ void SfvCheck::GiveUp() {
 
 void SfvCheck::CheckEntries() {
     RunState& run = ctx_.run;
+    const int helpers = ctx_.runOptions.readAheadThreads;
     SlowStart slowStart(ctx_.runOptions.readAhead);
     for (size_t next = 0; next < entries_.size() && !run.StopFlag && !run.SkipSfvFlag; ++next) {
         run.WaitWhilePaused();
-        if (!prefetch_ && slowStart.Due(next)) {
-            prefetch_ = std::make_unique<EntryPrefetch>(
-                entries_.size(), [this](size_t index) { return LookupPath(index); },
-                [this](size_t index, const DirEntry& found) { return WillRead(index, found); }, run, next,
-                ctx_.runOptions.readAheadThreads, [this](size_t index) { return EntryDigestKind(entries_[index]); });
-        }
+        if (!prefetch_ && helpers > 0 && slowStart.Due(next))
+            prefetch_.emplace(PrefetchPlan(), run, next, helpers);
         if (prefetch_) prefetch_->Reach(next);
         CheckEntry(next);
         ++ctx_.run.EntriesDone;
         if (run.SkipSfvFlag) MessageRow("正在跳过 Sfv 文档..");
         if (run.StopFlag) MessageRow("队列已清除..");
     }
-    EntryPrefetch::End(std::move(prefetch_));
+    prefetch_.reset();
 }
 
-std::string SfvCheck::LookupPath(size_t index) const {
-    const std::optional<std::string> file = EntryFileName(folder_, SfvEntryName(entries_[index]));
-    return file && !file->empty() ? folder_ + *file : std::string();
-}
-
-bool SfvCheck::WillRead(size_t index, const DirEntry& found) const {
-    if ((found.attributes & kAttrDevice) != 0) return false;
-    if (!ctx_.runOptions.skipKnownGood) return true;
-    const std::string_view line = entries_[index];
-    const std::string key = KnownGoodKey(found, SfvEntryChecksum(line), SfvEntryName(line));
-    std::lock_guard<std::mutex> lock(knownGoodAdds_);
-    return !knownGood_.Contains(key);
+std::shared_ptr<const EntryPrefetch::Plan> SfvCheck::PrefetchPlan() const {
+    auto plan = std::make_shared<EntryPrefetch::Plan>(EntryPrefetch::Plan{Fs(), entries_, {}, std::nullopt});
+    plan->paths.reserve(entries_.size());
+    for (const std::string_view line : entries_) {
+        const std::optional<std::string> file = EntryFileName(folder_, SfvEntryName(line));
+        plan->paths.push_back(file && !file->empty() ? folder_ + *file : std::string());
+    }
+    if (ctx_.runOptions.skipKnownGood) plan->knownGood = knownGood_;
+    return plan;
 }
 
 bool SfvCheck::ReadEntries(EntryChoice choice, std::unique_ptr<OpenFile> list) {
@@ -331,8 +321,7 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& fileName, const
 // the helper read, which the full stamp tells; without helpers the cheaper look does (on Windows
 // it tells no identity, whose open would cost several times the rest under Wine).
 std::optional<FoundEntry> SfvCheck::LookUpNow(const std::string& path) const {
-    // A prefetch without helpers (the Windows build's) keeps only the bounds: nothing to match.
-    if (prefetch_ && ctx_.runOptions.readAheadThreads > 0) return Fs().LookUp(path);
+    if (prefetch_) return Fs().LookUp(path);
     return Fs().LookUpEntry(path);
 }
 
@@ -389,10 +378,7 @@ void SfvCheck::RemoveMarker(const std::string& name, const std::string& path, co
 
 void SfvCheck::ActOnGood(const std::string& name, const std::string& path, const std::string& key) {
     RemoveMarker(name, path, kBadSuffix);
-    if (ctx_.runOptions.skipKnownGood) {
-        std::lock_guard<std::mutex> lock(knownGoodAdds_);
-        knownGood_.Add(key);
-    }
+    if (ctx_.runOptions.skipKnownGood) knownGood_.Add(key);
     ++counts_.good;
 }
 

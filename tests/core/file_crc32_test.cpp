@@ -170,18 +170,18 @@ TEST_F(FileCrc32Test, ReadAheadGivesTheChecksumOnlyOfAWholeFileOfItsSize) {
         dir.Write("f.bin", bytes);
         int asked = 0;
         const auto always = [&] { return ++asked > 0; };
-        EXPECT_EQ(FileCrc32Ahead(dir / "f.bin", size, always), BitwiseCrc32(bytes));
+        EXPECT_EQ(FileCrc32Ahead(Fs(), dir / "f.bin", size, always), BitwiseCrc32(bytes));
         EXPECT_EQ(static_cast<uint64_t>(asked), 1 + size / kBlock) << "once before each block";
-        EXPECT_EQ(FileCrc32Ahead(dir / "f.bin", size - 1, always), std::nullopt) << "grown since";
-        EXPECT_EQ(FileCrc32Ahead(dir / "f.bin", size + 1, always), std::nullopt) << "shrunk since";
-        EXPECT_EQ(FileCrc32Ahead(dir / "f.bin", size, [] { return false; }), std::nullopt);
+        EXPECT_EQ(FileCrc32Ahead(Fs(), dir / "f.bin", size - 1, always), std::nullopt) << "grown since";
+        EXPECT_EQ(FileCrc32Ahead(Fs(), dir / "f.bin", size + 1, always), std::nullopt) << "shrunk since";
+        EXPECT_EQ(FileCrc32Ahead(Fs(), dir / "f.bin", size, [] { return false; }), std::nullopt);
         if (size > kBlock) {
             int blocks = 0;
-            EXPECT_EQ(FileCrc32Ahead(dir / "f.bin", size, [&] { return ++blocks < 2; }), std::nullopt);
+            EXPECT_EQ(FileCrc32Ahead(Fs(), dir / "f.bin", size, [&] { return ++blocks < 2; }), std::nullopt);
             EXPECT_EQ(blocks, 2) << "ended before the second block";
         }
     }
-    EXPECT_EQ(FileCrc32Ahead(dir / "none.bin", 1, [] { return true; }), std::nullopt);
+    EXPECT_EQ(FileCrc32Ahead(Fs(), dir / "none.bin", 1, [] { return true; }), std::nullopt);
 }
 
 // A file read ahead is stamped as its open handle found it, the stamp a lookup of the unchanged
@@ -192,7 +192,7 @@ TEST_F(FileCrc32Test, ReadAheadStampsTheFileReadAndRefusesOneWrittenMeanwhile) {
     dir.Write("f.bin", bytes);
     test::SetLastWriteTime(dir / "f.bin", 0x01D9000000000000ull);
     FileStamp readFrom;
-    EXPECT_EQ(FileCrc32Ahead(dir / "f.bin", kSize, [] { return true; }, &readFrom), BitwiseCrc32(bytes));
+    EXPECT_EQ(FileCrc32Ahead(Fs(), dir / "f.bin", kSize, [] { return true; }, &readFrom), BitwiseCrc32(bytes));
     EXPECT_EQ(readFrom, Fs().LookUp(dir / "f.bin")->stamp);
     int asked = 0;
     const auto writeDuringTheRead = [&] {
@@ -204,7 +204,7 @@ TEST_F(FileCrc32Test, ReadAheadStampsTheFileReadAndRefusesOneWrittenMeanwhile) {
         }
         return true;
     };
-    EXPECT_EQ(FileCrc32Ahead(dir / "f.bin", kSize, writeDuringTheRead), std::nullopt);
+    EXPECT_EQ(FileCrc32Ahead(Fs(), dir / "f.bin", kSize, writeDuringTheRead), std::nullopt);
     EXPECT_EQ(asked, 4) << "read to its end: once before each block";
 }
 
