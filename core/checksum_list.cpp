@@ -110,7 +110,8 @@ std::optional<DigestKind> EntryDigestKind(std::string_view entryLine) {
 }
 
 SfvReadResult ReadChecksumList(const std::string& listPath, EntryList& entries, RunState& run,
-                               ListReading* reading, std::string* errorText, std::unique_ptr<OpenFile> opened) {
+                               ListReading* reading, std::string* errorText, std::unique_ptr<OpenFile> opened,
+                               Sizing sizing) {
     ListReading found;
     const ListName named = ListNameOf(listPath);
     found.form = named.form;
@@ -131,7 +132,8 @@ SfvReadResult ReadChecksumList(const std::string& listPath, EntryList& entries, 
             return SfvLineKind(line);
         };
     }
-    const SfvReadResult result = ReadListFile(listPath, reader, entries, run, errorText, &found.notEntries, std::move(opened));
+    const SfvReadResult result =
+        ReadListFile(listPath, reader, entries, run, errorText, &found.notEntries, std::move(opened), sizing);
     if (reading) *reading = found;
     return result;
 }

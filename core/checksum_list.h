@@ -54,11 +54,11 @@ struct ListReading {
 
 // Reads a list of either form: a digest list by its name, a ".sfv" file as an SFV file, and a
 // file named neither way (a "CHECKSUMS" file) line by line as either, a digest line first.
-// Entries and sizes as ReadSfvFile gives them.
+// Entries and sizes as ReadSfvFile gives them (sizes as `sizing` says).
 // `opened` as ReadListFile takes it.
 SfvReadResult ReadChecksumList(const std::string& listPath, EntryList& entries, RunState& run,
                                ListReading* reading = nullptr, std::string* errorText = nullptr,
-                               std::unique_ptr<OpenFile> opened = nullptr);
+                               std::unique_ptr<OpenFile> opened = nullptr, Sizing sizing = Sizing::WhileRead);
 
 // The name as coreutils writes it in a plain-form line: in a name holding a backslash, line feed
 // or carriage return (NeedsEscape) these are escaped, and the line then starts with a backslash.

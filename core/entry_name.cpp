@@ -78,11 +78,15 @@ std::string ClassicLookupName(const std::string& resolved) {
 }
 
 std::optional<std::string> EntryFileName(const std::string& folder, std::string_view name) {
+    return EntryFileName(Fs(), folder, name);
+}
+
+std::optional<std::string> EntryFileName(FileSystem& fs, const std::string& folder, std::string_view name) {
     std::optional<std::string> resolved = ResolvedEntryName(name);
     if (!resolved) return std::nullopt;
     std::string classic = ClassicLookupName(*resolved);
     if (classic == *resolved) return resolved;
-    if (NamesKeepTrailingBlanks() && Fs().Attributes(folder + *resolved) != kInvalidAttributes)
+    if (NamesKeepTrailingBlanks() && fs.Attributes(folder + *resolved) != kInvalidAttributes)
         return resolved;
     return classic;
 }

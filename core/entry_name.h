@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_system.h"
+
 namespace tarnel {
 
 // The name with its elements resolved and joined by '\' (a separator at its end kept), or nullopt
@@ -34,5 +36,7 @@ std::string ClassicLookupName(const std::string& resolved);
 // and acted on, or nullopt when the entry names nothing inside the folder. Looks at the disk only
 // for a name that Windows would find under another name, where names keep their trailing blanks.
 std::optional<std::string> EntryFileName(const std::string& folder, std::string_view name);
+// The same, looking through `fs` (a thread that must not read the file system in use, Fs()).
+std::optional<std::string> EntryFileName(FileSystem& fs, const std::string& folder, std::string_view name);
 
 }  // namespace tarnel

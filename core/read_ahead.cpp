@@ -17,20 +17,26 @@ namespace tarnel {
 // for room or bytes, the consumer waiting for its item, the end waiting for the helpers), and only
 // when one waits.
 struct ReadAhead::State {
-    State(size_t count, Fetch fetch, const RunState& run, Bounds bounds, size_t first)
-        : count(count), fetch(std::move(fetch)), run(run), bounds(bounds), reached(first),
-          reachedNow(first), next(first + 1) {}
+    State(size_t count, Fetch fetch, const RunState& run, Bounds bounds, size_t first, SurveyInto survey,
+          Fetching fetching)
+        : count(count), fetch(std::move(fetch)), survey(std::move(survey)), run(run), bounds(bounds),
+          fetching(fetching == Fetching::AtOnce), reached(first), reachedNow(first), next(first + 1),
+          nextSurveyed(this->survey.survey ? 0 : count) {}
 
     static constexpr size_t kNone = ~size_t{0};
+    // Items a helper surveys for one hold of the lock.
+    static constexpr size_t kSurveyBatch = 32;
 
     const size_t count;
     const Fetch fetch;
+    const SurveyInto survey;
     const RunState& run;  // touched only while not stopped
     const Bounds bounds;
 
     std::mutex mutex;
     std::condition_variable changed;
     std::atomic<bool> stop{false};
+    bool fetching;                    // items may be fetched
     size_t helpersRunning = 0;
     size_t reached;                   // the consumer's item
     std::atomic<size_t> reachedNow;   // `reached`, for the steps of fetches (no lock)
@@ -43,6 +49,7 @@ struct ReadAhead::State {
     std::set<size_t> waiting;         // items waiting for their bytes, served in order
     std::map<size_t, uint64_t> granted;  // bytes of the items past the consumer's
     uint64_t grantedBytes = 0;
+    size_t nextSurveyed;              // the next item to survey
 
     // A helper thread's whole life; `self` keeps the state alive for it.
     static void Helper(const std::shared_ptr<State>& self) {
@@ -68,9 +75,13 @@ struct ReadAhead::State {
                     run.WaitWhilePausedUnless([this] { return stop.load(); });
                     continue;
                 }
-                if (!MayBegin()) AwaitRoom(lock);
+                if (!MayBegin() && nextSurveyed >= count) AwaitRoom(lock);
                 if (MustEnd()) return;
-                if (run.Paused() || !MayBegin()) continue;
+                if (run.Paused()) continue;
+                if (!MayBegin()) {
+                    if (nextSurveyed < count) SurveyBatch(lock);
+                    continue;
+                }
                 index = next++;
                 running.push_back(index);
             }
@@ -80,10 +91,28 @@ struct ReadAhead::State {
         }
     }
 
+    // Surveys the next batch of items, without the lock.
+    void SurveyBatch(std::unique_lock<std::mutex>& lock) {
+        const size_t from = nextSurveyed;
+        nextSurveyed = std::min(count, from + kSurveyBatch);
+        const size_t to = nextSurveyed;
+        lock.unlock();
+        for (size_t i = from; i < to; ++i) {
+            if (MustEnd()) break;
+            if (run.Paused()) {
+                run.WaitWhilePausedUnless([this] { return stop.load(); });
+                if (MustEnd()) break;
+            }
+            const uint64_t amount = survey.survey(i);
+            if (!stop) *survey.total += amount;
+        }
+        lock.lock();
+    }
+
     bool MustEnd() const {
         return stop || run.HaltFlag.load() || run.StopFlag.load() || run.SkipSfvFlag.load();
     }
-    bool MayBegin() const { return next < count && next <= reached + bounds.items; }
+    bool MayBegin() const { return fetching && next < count && next <= reached + bounds.items; }
     bool Running(size_t index) const {
         return std::find(running.begin(), running.end(), index) != running.end();
     }
@@ -123,7 +152,7 @@ struct ReadAhead::State {
             // (it is refused); or sleeping helpers have room again. Waking nobody costs nothing.
             const bool freed = ReleaseUpTo(index);
             const bool grantDue = !waiting.empty() && (freed || *waiting.begin() <= index);
-            if (grantDue || (helpersAsleep > 0 && reached >= wakeAt)) changed.notify_all();
+            if (grantDue || (helpersAsleep > 0 && MayBegin() && reached >= wakeAt)) changed.notify_all();
         }
         if (!Running(index)) return;
         awaited = index;
@@ -170,11 +199,13 @@ bool ReadAhead::Grant::operator()(uint64_t bytes) const { return state_.GrantByt
 
 bool ReadAhead::Grant::GoOn() const { return state_.GoOn(index_); }
 
-ReadAhead::ReadAhead(size_t count, Fetch fetch, const RunState& run, Bounds bounds, size_t first)
-    : state_(std::make_shared<State>(count, std::move(fetch), run, bounds, first)) {
-    const size_t ahead = count > first + 1 ? count - first - 1 : 0;
+ReadAhead::ReadAhead(size_t count, Fetch fetch, const RunState& run, Bounds bounds, size_t first,
+                     SurveyInto survey, Fetching fetching)
+    : state_(std::make_shared<State>(count, std::move(fetch), run, bounds, first, std::move(survey), fetching)) {
+    const bool surveys = static_cast<bool>(state_->survey.survey);
+    const size_t ahead = surveys ? count : count > first + 1 ? count - first - 1 : 0;
     const size_t threads = std::min(ahead, static_cast<size_t>(std::max(bounds.threads, 0)));
-    if (bounds.items == 0) return;
+    if (bounds.items == 0 && !surveys) return;
     // Held while the helpers start, so that none ends before it is counted.
     std::lock_guard<std::mutex> lock(state_->mutex);
     try {
@@ -213,5 +244,16 @@ bool ReadAhead::HelpersEnded(std::chrono::milliseconds within) {
 }
 
 void ReadAhead::Reach(size_t index) { state_->Reach(index); }
+
+void ReadAhead::FetchFrom(size_t index) {
+    State& state = *state_;
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.fetching) return;
+    state.fetching = true;
+    state.reached = std::max(state.reached, index);
+    state.reachedNow = state.reached;
+    state.next = std::max(state.next, state.reached + 1);
+    if (state.helpersAsleep > 0) state.changed.notify_all();
+}
 
 }  // namespace tarnel

@@ -16,6 +16,13 @@
 // only the step a helper is in when a flag comes is finished. Such a fetch also ends at its next
 // step once the consumer reaches its item: the consumer then does the rest itself.
 //
+// A reader may also be given a survey: work on every item that needs no bounds and takes nothing
+// from the consumer (for a check: the lookup of each listed file's size, for the progress total),
+// each giving an amount that is added to a total. Helpers with no item to fetch within the bounds
+// survey the items in order, a batch at a time, until all are done; the flags end a survey as they
+// end fetching, and nothing is added to the total once the reader is stopped. Fetching itself may begin later
+// than the survey (FetchFrom), once the consumer finds that it pays.
+//
 // Ownership: the helpers and the reader share one state (the bounds, the fetch, the counters), each
 // by its own reference, so the reader's end never waits for a helper longer than kHelperGrace: a
 // helper held in a step that never returns (a read of a device that has stopped answering) keeps
@@ -24,6 +31,7 @@
 // run state, the file system). One mutex and one condition variable serve every wait of the state.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -58,12 +66,20 @@ public:
         const size_t index_;
     };
     using Fetch = std::function<void(size_t index, const Grant& grant)>;
+    using Survey = std::function<uint64_t(size_t index)>;
+    struct SurveyInto {
+        Survey survey;
+        std::atomic<uint64_t>* total;  // outlives the helpers (the run state's)
+    };
+    enum class Fetching { AtOnce, Later };
 
     // How long the reader's end waits for a helper still in its step.
     static constexpr std::chrono::milliseconds kHelperGrace{250};
 
-    // Fetches items first + 1 to count - 1 ahead of a consumer that starts at item `first`.
-    ReadAhead(size_t count, Fetch fetch, const RunState& run, Bounds bounds, size_t first = 0);
+    // Fetches items first + 1 to count - 1 ahead of a consumer that starts at item `first`
+    // (with Fetching::Later, only from FetchFrom on), and surveys items 0 to count - 1.
+    ReadAhead(size_t count, Fetch fetch, const RunState& run, Bounds bounds, size_t first = 0,
+              SurveyInto survey = {}, Fetching fetching = Fetching::AtOnce);
     // Stops the helpers after the step each is in and waits up to kHelperGrace for them.
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
@@ -71,6 +87,8 @@ public:
 
     // The consumer is about to handle item `index` (indices only grow).
     void Reach(size_t index);
+    // Fetching begins with the items past `index`, the consumer's (for a reader made to fetch later).
+    void FetchFrom(size_t index);
 
     // Tells the helpers to end after the step each is in; nothing is begun after it, and from
     // then on a helper touches nothing but the shared state (not the run state).

@@ -3,11 +3,8 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/entry_name.h"
-#include "core/read_ahead.h"
-#include "core/slow_start.h"
 #include "core/text.h"
 #include "core/unicode_text.h"
 #include "platform/file_system.h"
@@ -18,11 +15,6 @@ namespace tarnel {
 namespace {
 
 constexpr size_t kSfvBlockSize = 40000;
-
-// Sizing looks up every listed file. On a cold cache each lookup waits for the disk, so helper
-// threads (as many as the platform says pay) look the files up ahead of the sizing loop, up to
-// this many entries past it, and its own lookups then find them cached.
-constexpr size_t kLookupsAhead = 64;
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
@@ -120,46 +112,6 @@ private:
     bool overlong_ = false;  // the line so far is longer than any entry: the rest of it is skipped
 };
 
-// The path an entry's file is looked up by; empty for one never looked up.
-std::string LookupPath(const std::string& folder, std::string_view line) {
-    const std::optional<std::string> file = EntryFileName(folder, SfvEntryName(line));
-    return file && !file->empty() ? folder + *file : std::string();
-}
-
-std::vector<std::string> LookupPaths(const std::string& folder, const EntryList& entries, size_t first) {
-    std::vector<std::string> paths;
-    paths.reserve(entries.size() - first);
-    for (size_t i = first; i < entries.size(); ++i) paths.push_back(LookupPath(folder, entries[i]));
-    return paths;
-}
-
-// Adds the sizes of the listed files of entries `first` on to BytesTotal. A stopped run sizes no
-// further entries: its check will not reach them, and a list of many entries on a slow disk would
-// hold a closing program for as long as their lookups take. Once the lookups come slowly (a cold
-// cache), helpers look the next files up ahead through the same file system, and the loop's own
-// lookups then find them cached.
-void SizeEntries(const std::string& folder, const EntryList& entries, size_t first, RunState& run) {
-    FileSystem& fs = Fs();
-    SlowStart slowStart;
-    std::shared_ptr<const std::vector<std::string>> paths;
-    std::optional<ReadAhead> lookups;
-    for (size_t i = first; i < entries.size() && !run.StopFlag; ++i) {
-        const size_t index = i - first;
-        if (!lookups && LookAheadThreads() > 0 && slowStart.Due(index)) {
-            paths = std::make_shared<const std::vector<std::string>>(LookupPaths(folder, entries, first));
-            lookups.emplace(
-                paths->size(),
-                [&fs, paths](size_t ahead, const ReadAhead::Grant&) {
-                    if (!(*paths)[ahead].empty()) fs.FindEntry((*paths)[ahead]);
-                },
-                run, ReadAhead::Bounds{kLookupsAhead, 0, LookAheadThreads()}, index);
-        }
-        if (lookups) lookups->Reach(index);
-        const std::string path = paths ? (*paths)[index] : LookupPath(folder, entries[i]);
-        if (!path.empty()) run.BytesTotal += fs.ListedSize(path);
-    }
-}
-
 }  // namespace
 
 bool IsSfvEntryLine(std::string_view line) {
@@ -197,6 +149,18 @@ bool EntryNameLeavesFolder(std::string_view name) { return !ResolvedEntryName(na
 
 uint64_t ListedFileSize(const std::string& path) { return Fs().ListedSize(path); }
 
+std::string EntryLookupPath(FileSystem& fs, const std::string& folder, std::string_view line) {
+    const std::optional<std::string> file = EntryFileName(fs, folder, SfvEntryName(line));
+    return file && !file->empty() ? folder + *file : std::string();
+}
+
+void SizeEntries(const std::string& folder, const EntryList& entries, size_t first, RunState& run) {
+    for (size_t i = first; i < entries.size() && !run.StopFlag; ++i) {
+        const std::string path = EntryLookupPath(Fs(), folder, entries[i]);
+        if (!path.empty()) run.BytesTotal += ListedFileSize(path);
+    }
+}
+
 void ParseSfvText(std::string_view bytes, EntryList& entries) {
     const LineReader reader = SfvLineKind;
     EntryCollector collector(entries, reader);
@@ -211,7 +175,7 @@ SfvReadResult ReadSfvFile(const std::string& sfvPath, EntryList& entries, RunSta
 
 SfvReadResult ReadListFile(const std::string& sfvPath, const LineReader& reader, EntryList& entries,
                            RunState& run, std::string* errorText, size_t* notEntries,
-                           std::unique_ptr<OpenFile> opened) {
+                           std::unique_ptr<OpenFile> opened, Sizing sizing) {
     IoError error;
     std::unique_ptr<OpenFile> file =
         opened ? std::move(opened)
@@ -238,7 +202,7 @@ SfvReadResult ReadListFile(const std::string& sfvPath, const LineReader& reader,
     collector.Finish();
     if (notEntries) *notEntries = collector.notEntries();
 
-    SizeEntries(FolderOf(sfvPath), entries, first, run);
+    if (sizing == Sizing::WhileRead) SizeEntries(FolderOf(sfvPath), entries, first, run);
     return SfvReadResult::Read;
 }
 

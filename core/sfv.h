@@ -66,6 +66,10 @@ using LineReader = std::function<LineKind(std::string& line)>;
 // The SFV file's own rule: ';' starts a comment, an entry passes IsSfvEntryLine.
 LineKind SfvLineKind(std::string& line);
 
+// Whether reading a list also sizes the files of its entries into `BytesTotal` (SizeEntries), or
+// leaves that to its caller (a check whose helpers size them while it goes on).
+enum class Sizing { WhileRead, ByCaller };
+
 // Reads a list of any line form as ReadSfvFile reads an SFV file (the same blocks, text forms,
 // line ends and sizing), each non-empty line judged by `reader`. `notEntries` (when given) gets
 // the number of non-empty lines that were neither an entry nor a comment. `opened`, when given,
@@ -73,7 +77,17 @@ LineKind SfvLineKind(std::string& line);
 // place of an open of `listPath`.
 SfvReadResult ReadListFile(const std::string& listPath, const LineReader& reader, EntryList& entries,
                            RunState& run, std::string* errorText = nullptr, size_t* notEntries = nullptr,
-                           std::unique_ptr<OpenFile> opened = nullptr);
+                           std::unique_ptr<OpenFile> opened = nullptr, Sizing sizing = Sizing::WhileRead);
+
+// Adds the sizes of the listed files of the entries from `first` on to `run.BytesTotal`, one
+// lookup each (ListedFileSize); none once `run.StopFlag` is set (a stopped run's check will not
+// reach them, and a long list on a slow disk would hold a closing program for as long as their
+// lookups take).
+void SizeEntries(const std::string& folder, const EntryList& entries, size_t first, RunState& run);
+
+// The path an entry line's file is looked up by in `folder` (EntryFileName, through `fs`); empty for
+// an entry that is never looked up.
+std::string EntryLookupPath(FileSystem& fs, const std::string& folder, std::string_view line);
 
 // Appends the entry lines of the SFV file to `entries` and the sizes of the listed files to
 // `run.BytesTotal` (no more sizes once `run.StopFlag` is set). Read in 40,000-byte blocks; the result does not depend on the block size.

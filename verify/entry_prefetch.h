@@ -8,7 +8,7 @@
 // takes its entry) are what they would be without it. A file a helper could not read to its end
 // is read by the verifier.
 //
-// The helpers work from a plan fixed when the prefetch is made (Plan: the entries, their paths,
+// The helpers work from a plan fixed when the prefetch is made (Plan: the entries, their folder,
 // the file system, the known-good keys as loaded), which they share with it and never change; what
 // they read goes into slots of a state they share too, each by its own reference. The plan's
 // known-good keys only say which files are worth reading: every verdict rests on the verifier's
@@ -18,7 +18,8 @@
 // read and not yet reached, only files of at most kLargestFileAhead bytes (larger ones are only
 // looked up), and one block buffer per helper. Nothing is begun while paused or after a halt, stop
 // or skip, and a read ahead ends at its next block then; a file being read when the verifier
-// reaches its entry is left to the verifier after the block in hand.
+// reaches its entry is left to the verifier after the block in hand. Sizing needs no bounds: the
+// helpers size the entries, in order and a batch at a time, whenever they have nothing to read.
 //
 // A helper may be held in a read that never returns (a device that has stopped answering) for an
 // entry the check will not reach once it is stopped or skipped. Destroying the prefetch does not
@@ -32,7 +33,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "core/entry_list.h"
 #include "core/read_ahead.h"
@@ -56,19 +56,28 @@ public:
     // What the helpers work from: fixed once made.
     struct Plan {
         FileSystem& fs;  // every look and read of the helpers goes through it
-        EntryList entries;  // the entry lines checked, in order
-        // The path each entry's file is looked up by; empty for one the check never looks up.
-        std::vector<std::string> paths;
+        std::string folder;  // the SFV file's, ending in a backslash
+        std::shared_ptr<const EntryList> entries;  // the entry lines checked, in order
         // With a known-good record: its keys as the check began, so that files it vouches for
         // are not read ahead. A hint only: the verifier decides by its own record.
         std::optional<KnownGoodKeys> knownGood;
     };
 
-    // `threads` helpers (at least one) read entries first + 1 onwards; the verifier is at `first`.
-    EntryPrefetch(std::shared_ptr<const Plan> plan, const RunState& run, size_t first, int threads);
+    enum class Start {
+        Reading,  // read ahead at once
+        // Size every entry's file first, into the run's BytesTotal (ListedSize, one lookup each,
+        // the progress total the check would otherwise look up before its first entry), and read
+        // ahead only from ReadFrom on.
+        Sizing,
+    };
+
+    // `threads` helpers (at least one) work on the entries past `first`, the verifier's.
+    EntryPrefetch(std::shared_ptr<const Plan> plan, RunState& run, size_t first, int threads, Start start);
 
     // The verifier is about to check entry `index`.
     void Reach(size_t index) { ahead_.Reach(index); }
+    // Reading ahead begins with the entries past `index`, the verifier's (after Start::Sizing).
+    void ReadFrom(size_t index) { ahead_.FetchFrom(index); }
 
     // After Reach(index): the checksum of entry `index`'s file when a helper read it whole and
     // `now` (the stamp of the verifier's own lookup) is the stamp of the file the helper read.
@@ -93,6 +102,7 @@ private:
     };
 
     static void Fetch(Shared& shared, size_t index, const ReadAhead::Grant& grant);
+    static ReadAhead::SurveyInto SizingOf(Start start, const std::shared_ptr<const Plan>& plan, RunState& run);
     const ReadFile* ReadFor(size_t index, const FileStamp& now) const;
 
     const std::shared_ptr<Shared> shared_;

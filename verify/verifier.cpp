@@ -107,7 +107,10 @@ private:
     const std::string sfvPath_;
     const std::string folder_;
     KnownGoodStore store_;
-    EntryList entries_;
+    // The entries, held by the helpers reading ahead too (EntryPrefetch::Plan): not changed while
+    // they run.
+    const std::shared_ptr<EntryList> entriesHeld_ = std::make_shared<EntryList>();
+    EntryList& entries_ = *entriesHeld_;
     KnownGoodKeys knownGood_;
     bool wholeSet_ = true;              // every entry of the SFV file is checked (none left out by picking)
     Counts counts_;
@@ -161,14 +164,31 @@ void SfvCheck::GiveUp() {
     ctx_.host.SfvFinished();
 }
 
+// With helpers, the files of a list of at least this many entries are sized by them while the check
+// goes on (the progress total comes in as they go); a shorter list is sized before its first entry,
+// its lookups costing less than starting the helpers.
+constexpr size_t kHelpersSizeFrom = 512;
+
 void SfvCheck::CheckEntries() {
     RunState& run = ctx_.run;
     const int helpers = ctx_.runOptions.readAheadThreads;
+    if (helpers > 0 && entries_.size() >= kHelpersSizeFrom) {
+        prefetch_.emplace(PrefetchPlan(), run, 0, helpers, EntryPrefetch::Start::Sizing);
+    } else if (helpers > 0) {
+        SizeEntries(folder_, entries_, 0, run);  // not sized while the list was read
+    }
     SlowStart slowStart(ctx_.runOptions.readAhead);
+    bool reading = false;  // helpers read ahead
     for (size_t next = 0; next < entries_.size() && !run.StopFlag && !run.SkipSfvFlag; ++next) {
         run.WaitWhilePaused();
-        if (!prefetch_ && helpers > 0 && slowStart.Due(next))
-            prefetch_.emplace(PrefetchPlan(), run, next, helpers);
+        if (!reading && helpers > 0 && slowStart.Due(next)) {
+            reading = true;
+            if (prefetch_) {
+                prefetch_->ReadFrom(next);
+            } else {
+                prefetch_.emplace(PrefetchPlan(), run, next, helpers, EntryPrefetch::Start::Reading);
+            }
+        }
         if (prefetch_) prefetch_->Reach(next);
         CheckEntry(next);
         ++ctx_.run.EntriesDone;
@@ -179,20 +199,18 @@ void SfvCheck::CheckEntries() {
 }
 
 std::shared_ptr<const EntryPrefetch::Plan> SfvCheck::PrefetchPlan() const {
-    auto plan = std::make_shared<EntryPrefetch::Plan>(EntryPrefetch::Plan{Fs(), entries_, {}, std::nullopt});
-    plan->paths.reserve(entries_.size());
-    for (const std::string_view line : entries_) {
-        const std::optional<std::string> file = EntryFileName(folder_, SfvEntryName(line));
-        plan->paths.push_back(file && !file->empty() ? folder_ + *file : std::string());
-    }
-    if (ctx_.runOptions.skipKnownGood) plan->knownGood = knownGood_;
+    auto plan = std::make_shared<EntryPrefetch::Plan>(EntryPrefetch::Plan{Fs(), folder_, entriesHeld_, std::nullopt});
+    if (ctx_.runOptions.skipKnownGood && !knownGood_.Keys().empty()) plan->knownGood = knownGood_;
     return plan;
 }
 
 bool SfvCheck::ReadEntries(EntryChoice choice, std::unique_ptr<OpenFile> list) {
     ListReading reading;
     std::string error;
-    if (ReadChecksumList(sfvPath_, entries_, ctx_.run, &reading, &error, std::move(list)) != SfvReadResult::Read) {
+    // With helpers, the check sizes the entries' files itself (CheckEntries).
+    const Sizing sizing = ctx_.runOptions.readAheadThreads > 0 ? Sizing::ByCaller : Sizing::WhileRead;
+    if (ReadChecksumList(sfvPath_, entries_, ctx_.run, &reading, &error, std::move(list), sizing) !=
+        SfvReadResult::Read) {
         ctx_.host.ListNotRead(sfvPath_, error);
         return false;
     }
