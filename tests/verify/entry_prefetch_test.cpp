@@ -183,6 +183,156 @@ bool Eventually(const std::function<bool()>& done) {
     return true;
 }
 
+// Looks at the sizes the helpers ask for (ListedSize on a thread other than the check's), and can
+// hold them back until released.
+class HelperSizes : public test::ForwardingFileSystem {
+public:
+    explicit HelperSizes(bool gated) : gated_(gated) {}
+
+    uint64_t ListedSize(const std::string& path) override {
+        if (std::this_thread::get_id() != checker_) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            ++asked_;
+            ++held_;
+            released_.wait(lock, [&] { return !gated_; });
+            --held_;
+        }
+        return Inner().ListedSize(path);
+    }
+    size_t Held() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return held_;
+    }
+    size_t Asked() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return asked_;
+    }
+    void Release() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            gated_ = false;
+        }
+        released_.notify_all();
+    }
+
+private:
+    const std::thread::id checker_ = std::this_thread::get_id();
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool gated_;
+    size_t held_ = 0;
+    size_t asked_ = 0;
+};
+
+// A list long enough for its helpers to size it while it is checked.
+constexpr size_t kSizedByHelpers = 600;
+
+// Entries of files of 0 to 6 bytes, every 50th missing and one a folder; their summed size.
+uint64_t WriteLongList(CheckBench& b) {
+    std::vector<std::string> lines;
+    uint64_t total = 0;
+    b.dir.MakeFolder("folder.bin");
+    lines.push_back("folder.bin 00000000");
+    for (size_t i = 1; i < kSizedByHelpers; ++i) {
+        if (i % 50 == 0) {
+            lines.push_back(CheckBench::MissingEntry(Name(i)));
+            continue;
+        }
+        const std::string bytes(i % 7, 'x');
+        lines.push_back(b.GoodEntry(Name(i), bytes));
+        total += bytes.size();
+    }
+    b.WriteSfv(lines);
+    return total;
+}
+
+// Sized by its helpers while it is checked (paused at its first row a while, so that a batch of
+// sizes could be lost there), a long list gets the total and rows of one sized before its check,
+// and every file counts once.
+TEST(EntryPrefetchTest, AListSizedByItsHelpersGetsTheTotalOfOneSizedBeforeItsCheck) {
+    for (const int helpers : {0, 4}) {
+        SCOPED_TRACE(helpers);
+        CheckBench b;
+        b.ctx.runOptions.readAheadThreads = helpers;
+        const uint64_t total = WriteLongList(b);
+        HelperSizes fs(/*gated=*/false);
+        b.host.onFileRow = [&](const FileRow&) {
+            if (b.host.fileRows.size() != 1) return;
+            b.run.SetPause(true);
+            std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                b.run.SetPause(false);
+            }).detach();
+            b.run.WaitWhilePaused();
+        };
+        {
+            ScopedFileSystem installed(fs);
+            b.Check();
+        }
+        EXPECT_EQ(total, b.run.BytesTotal.load());
+        EXPECT_EQ(total, b.run.BytesDone.load());
+        EXPECT_EQ(helpers == 0 ? 0u : kSizedByHelpers, fs.Asked()) << "each entry sized once, by the helpers";
+        const int missing = static_cast<int>((kSizedByHelpers - 1) / 50) + 1;  // the folder too
+        EXPECT_EQ(b.host.sfvRows,
+                  (test::SfvRows{b.Counts(kSizedByHelpers, kSizedByHelpers - missing, 0, missing)}));
+    }
+}
+
+// With every helper inside a size's lookup, a flag comes: they begin no other lookup while paused
+// (and size the rest once it ends) nor after a halt, stop or skip.
+TEST(EntryPrefetchTest, SizingWaitsOutAPauseAndEndsWithAHaltStopOrSkip) {
+    enum class Flag { Pause, Halt, Stop, Skip };
+    constexpr int kHelpers = 4;
+    for (const Flag flag : {Flag::Pause, Flag::Halt, Flag::Stop, Flag::Skip}) {
+        SCOPED_TRACE(static_cast<int>(flag));
+        CheckBench b;
+        b.ctx.runOptions.readAheadThreads = kHelpers;
+        const uint64_t total = WriteLongList(b);
+        HelperSizes fs(/*gated=*/true);
+        bool allHeld = false;
+        std::atomic<size_t> askedWhilePaused{0};
+        std::thread resumer;
+        b.host.onFileRow = [&](const FileRow&) {
+            if (b.host.fileRows.size() != 1) return;
+            allHeld = Eventually([&] { return fs.Held() == kHelpers; });
+            switch (flag) {
+                case Flag::Pause:
+                    b.run.SetPause(true);
+                    resumer = std::thread([&] {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                        askedWhilePaused = fs.Asked() - kHelpers;
+                        b.run.SetPause(false);
+                    });
+                    break;
+                case Flag::Halt:  // a halt comes with a stop
+                    b.run.HaltFlag = true;
+                    b.run.StopFlag = true;
+                    break;
+                case Flag::Stop:
+                    b.run.StopFlag = true;
+                    break;
+                case Flag::Skip:
+                    b.run.SkipSfvFlag = true;
+                    break;
+            }
+            fs.Release();
+        };
+        {
+            ScopedFileSystem installed(fs);
+            b.Check();
+        }
+        if (resumer.joinable()) resumer.join();
+        ASSERT_TRUE(allHeld);
+        if (flag == Flag::Pause) {
+            EXPECT_EQ(0u, askedWhilePaused.load());
+            EXPECT_EQ(kSizedByHelpers, fs.Asked());
+            EXPECT_EQ(total, b.run.BytesTotal.load());
+        } else {
+            EXPECT_EQ(static_cast<size_t>(kHelpers), fs.Asked()) << "a size looked up after the flag";
+        }
+    }
+}
+
 // Files the helpers read whole are checked by their checksums, in order, with every row, count,
 // rename and progress figure of a check without them, and the check never reads them again.
 TEST(EntryPrefetchTest, FilesReadAheadAreCheckedWithoutBeingReadAgain) {
