@@ -69,6 +69,15 @@ extern const char* const kStatusUnlisted;
 // Checks the SFV file of `job`, all its entries or those the user picks. When memory runs out
 // during the check, the SFV file gets its error row ("Error While Reading File") and the call
 // returns as after a finished check, so the jobs behind it still run.
+//
+// Threads: with `RunOptions::readAheadThreads` above 0, the check starts that many helpers
+// (verify/entry_prefetch.h): for a list of 512 entries or more at once, to size its files into
+// `BytesTotal`, and once its entries come slowly (or at once with SlowStart::Begin::AtOnce) to
+// read the next files ahead. They touch the file system in use when the check began (Fs()), the
+// run's flags and BytesTotal, and a plan and results they share with the check; the check stops
+// them before it returns and waits for them at most ReadAhead::kHelperGrace, after which one still
+// held in a system call touches only what it shares and that file system. Everything else,
+// rows and the host above all, stays on the calling thread.
 void VerifySfvFile(const CheckJob& job, VerifyContext& context);
 
 }  // namespace tarnel
