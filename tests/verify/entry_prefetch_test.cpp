@@ -256,19 +256,20 @@ TEST(EntryPrefetchTest, AListSizedByItsHelpersGetsTheTotalOfOneSizedBeforeItsChe
         b.ctx.runOptions.readAheadThreads = helpers;
         const uint64_t total = WriteLongList(b);
         HelperSizes fs(/*gated=*/false);
+        std::thread resumer;
         b.host.onFileRow = [&](const FileRow&) {
             if (b.host.fileRows.size() != 1) return;
             b.run.SetPause(true);
-            std::thread([&] {
+            resumer = std::thread([&] {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 b.run.SetPause(false);
-            }).detach();
-            b.run.WaitWhilePaused();
+            });
         };
         {
             ScopedFileSystem installed(fs);
             b.Check();
         }
+        resumer.join();
         EXPECT_EQ(total, b.run.BytesTotal.load());
         EXPECT_EQ(total, b.run.BytesDone.load());
         EXPECT_EQ(helpers == 0 ? 0u : kSizedByHelpers, fs.Asked()) << "each entry sized once, by the helpers";
