@@ -1,10 +1,8 @@
-// When to begin reading ahead. Helpers that look files up and ask for them ahead pay only when
-// the files come from the device: on a warm cache their work costs the consumer more than it
-// saves (a check of 20,000 cached files of a few bytes took 0.54 s alone and 1.44 s with sixteen
-// helpers, on a loaded machine). A SlowStart times the consumer's items and says from which item
-// on reading ahead is due: once at least kProbeItems items have taken more than kCachedItem each
-// on average, as a cold cache makes them (about 130 us a lookup and read on these machines,
-// against 25 us for a cached one).
+// When to begin reading ahead. Helpers that read files ahead pay only when the files come from
+// the device: on a warm cache they save the consumer next to nothing (docs/architecture.md,
+// "Reading ahead across entries", has the figures). A SlowStart times the consumer's items and
+// says from which item on reading ahead is due: once at least kProbeItems items have taken more
+// than kCachedItem each on average, as a cold cache makes them.
 #pragma once
 
 #include <chrono>

@@ -264,10 +264,8 @@ FileSystem& PlatformFileSystem();
 bool ParallelReadsPay();
 
 // How many helper threads pay for reading the next files of a check ahead of it (each reads
-// whole files and checksums them), and for looking up the next files of an SFV file while it is
-// sized. 0 where they do not pay.
+// whole files and checksums them) and for sizing its files. 0 where they do not pay.
 int ReadAheadThreads();
-int LookAheadThreads();
 
 // True where a file's name may end in blanks or dots and a path naming it so finds it (POSIX).
 // False on Windows, which drops them from the last element of a classic path (and one dot from

@@ -744,7 +744,6 @@ bool ParallelReadsPay() { return true; }
 
 // Sixteen requests in flight keep solid-state disks and network shares busy.
 int ReadAheadThreads() { return 16; }
-int LookAheadThreads() { return 16; }
 
 bool NamesKeepTrailingBlanks() { return true; }
 

@@ -529,7 +529,6 @@ bool ParallelReadsPay() { return false; }
 
 // Under Wine lookups from several threads are served one at a time.
 int ReadAheadThreads() { return 0; }
-int LookAheadThreads() { return 0; }
 
 bool NamesKeepTrailingBlanks() { return false; }
 

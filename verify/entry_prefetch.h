@@ -45,8 +45,7 @@ namespace tarnel {
 class EntryPrefetch {
 public:
     static constexpr size_t kItemsAhead = 64;
-    // Room for about a dozen files of 20 MiB at once: with 128 MiB a cold check of 100 of them
-    // took 0.66 s against 0.61 s, 16 cats at once 0.56 s.
+    // Room for about a dozen files of 20 MiB at once (docs/architecture.md has the figures).
     static constexpr uint64_t kBytesAhead = uint64_t{256} << 20;
     static constexpr uint64_t kLargestFileAhead = uint64_t{32} << 20;
     // Files up to this size are also announced to the system before they are read
