@@ -28,9 +28,9 @@ namespace tarnel {
 class CheckSession {
 public:
     // `windowHost` shows rows and runs the picker on the window thread; `calls` carries the
-    // worker's hand-offs there.
-    // `rows`: how file rows reach the window's host (see RowHandOff).
-    CheckSession(CheckHost& windowHost, WindowThreadCalls& calls, RowHandOff rows = RowHandOff::Wait);
+    // worker's hand-offs there. `rows`: how the worker's calls reach the window's host (see
+    // RowHandOff): Queued for a host of the window thread only, Direct for a thread-safe one.
+    CheckSession(CheckHost& windowHost, WindowThreadCalls& calls, RowHandOff rows);
     // Meant to be destroyed with no worker. A worker still running is resumed, halted and
     // waited for; that wait does not run the window thread's calls, so a front end closing
     // during a run halts it and keeps running its loop until CheckRunning is clear first.

@@ -1,11 +1,11 @@
 // Hand-offs from a worker thread to the window thread.
 //
-// The worker never touches the user interface. It hands every piece of work for it (a row, the
-// picker, the cursor, a progress notification) to the window thread with Send, which returns
-// only once the window thread has run it; the end of a worker is announced with Post, which
-// returns at once. The Windows program implements this with SendMessage and PostMessage of a
-// private message to its main window; the console and the tests use SyncCallQueue, drained by a
-// loop of the thread that owns it.
+// The worker never touches the user interface. It hands work for it (the picker, a count row, a
+// progress notification; see RowHandOff for which calls in which front end) to the window thread
+// with Send, which returns only once the window thread has run it; queued rows and the end of a
+// worker go with Post, which returns at once. The Windows program implements this with
+// SendMessage and PostMessage of a private message to its main window; the console and the tests
+// use SyncCallQueue, drained by a loop of the thread that owns it.
 #pragma once
 
 #include <condition_variable>

@@ -12,9 +12,6 @@ void WindowThreadHost::AddFileRow(const FileRow& row) {
         case RowHandOff::Queued:
             QueueRow(row);
             return;
-        case RowHandOff::Wait:
-            calls_.Send([&] { target_.AddFileRow(row); });
-            return;
     }
 }
 

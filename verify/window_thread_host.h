@@ -16,8 +16,6 @@ namespace tarnel {
 
 // How file rows travel from the worker to the window's host.
 enum class RowHandOff {
-    // Each row is sent to the window thread; the worker waits until it is in.
-    Wait,
     // Rows and every other call but the picker go to the window's host from the worker itself,
     // for a host whose calls are thread-safe and quick (the console's, under its lock): a list
     // then costs no thread switch. The picker, which reads the terminal on the window thread,
@@ -34,7 +32,7 @@ enum class RowHandOff {
 
 class WindowThreadHost final : public CheckHost {
 public:
-    WindowThreadHost(CheckHost& windowHost, WindowThreadCalls& calls, RowHandOff rows = RowHandOff::Wait)
+    WindowThreadHost(CheckHost& windowHost, WindowThreadCalls& calls, RowHandOff rows)
         : target_(windowHost), calls_(calls), rows_(rows) {}
 
     void AddFileRow(const FileRow& row) override;

@@ -44,10 +44,10 @@ MainWindow::MainWindow(std::vector<std::string> args)
           [this](const SfvRow& row) { AddSfvRowHandler(row); },
           [this](const std::string& lines, PickerItems items) { return PickEntriesHandler(lines, items); },
           [this](bool busy) { SetBusyCursorHandler(busy); },
-          // The two progress notifications reach the window as its WM_USER message, the same
-          // handler whoever sends them.
-          [this] { SendMessageW(window_, WM_USER, kProgressNotification, kSfvStartedCode); },
-          [this] { SendMessageW(window_, WM_USER, kProgressNotification, kSfvFinishedCode); },
+          // The two progress notifications: the worker's hand-off already runs them on the
+          // window thread.
+          [this] { SfvStartedHandler(); },
+          [this] { SfvFinishedHandler(); },
           // On the worker: only MCI strings, which name the window as their callback.
           [this](SoundEvent event) { PlayEventSound(mci_, event); },
       }),
@@ -147,9 +147,6 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_COPYDATA:
             return OnCopyData(*reinterpret_cast<const COPYDATASTRUCT*>(lParam));
-        case WM_USER:
-            OnProgressNotification(wParam, lParam);
-            return 0;
         case WM_TIMER:
             ProgressTimerTimer();
             return 0;

@@ -92,7 +92,6 @@ private:
     void Stop1Click();
     void Halt1Click();
     void ShowPauseItem();
-    void OnProgressNotification(WPARAM code, LPARAM what);
     void SfvStartedHandler();
     void SfvFinishedHandler();
     void ProgressTimerTimer();

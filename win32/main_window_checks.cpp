@@ -189,12 +189,6 @@ void MainWindow::Halt1Click() { control_.Halt1Click(); }
 
 // ---- Progress ----------------------------------------------------------------------------------
 
-void MainWindow::OnProgressNotification(WPARAM code, LPARAM what) {
-    if (code != kProgressNotification) return;
-    if (what == kSfvStartedCode) SfvStartedHandler();
-    if (what == kSfvFinishedCode) SfvFinishedHandler();
-}
-
 void MainWindow::SfvStartedHandler() {
     display_.SfvStarted(ProgressDisplay::Clock::now());
     SetTimer(window_, kProgressTimerId, kProgressTimerInterval, nullptr);

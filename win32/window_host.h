@@ -1,8 +1,9 @@
 // The check worker's way onto the window thread, and the window's side of the check host.
 //
-// WindowCalls carries every hand-off of the worker (a row, the picker, the cursor, a progress
-// notification) to the main window as a SendMessage of kMsgSyncCall: the window procedure runs
-// it, and the worker waits until it has. The end of a run is posted (kMsgPostedCall). The
+// WindowCalls carries the worker's hand-offs (the count row, the picker, the cursor, the progress
+// notifications) to the main window as a SendMessage of kMsgSyncCall: the window procedure runs
+// it, and the worker waits until it has. Queued rows and the end of a run are posted
+// (kMsgPostedCall). The
 // worker never touches a window itself; MainWindowHost's calls run on the window thread only.
 #pragma once
 

@@ -1,5 +1,5 @@
-// The main window's private messages. The worker's hand-offs and the posted end of a run come
-// as kMsgSyncCall / kMsgPostedCall; the progress notifications are WM_USER with wParam 3.
+// The main window's private messages. The worker's hand-offs (the progress notifications among
+// them) and the posted end of a run come as kMsgSyncCall / kMsgPostedCall.
 #pragma once
 
 #include <windows.h>
@@ -15,11 +15,6 @@ constexpr UINT kMsgSyncCall = WM_APP + 1;
 constexpr UINT kMsgPostedCall = WM_APP + 2;
 // wParam: the control id of a list whose header was dragged; its new order is read now.
 constexpr UINT kMsgColumnDragged = WM_APP + 3;
-
-// The progress notifications the verifier sends while it checks one SFV file.
-constexpr WPARAM kProgressNotification = 3;
-constexpr LPARAM kSfvStartedCode = 127;
-constexpr LPARAM kSfvFinishedCode = 129;
 
 // The copy-data code of dropped paths handed in by the end-to-end tests. Only the test build of
 // the program (TARNEL_TEST_DROP_HOOK, target Tarnel_e2e) takes it; the shipped program ignores

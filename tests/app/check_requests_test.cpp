@@ -33,7 +33,7 @@ public:
 
 class CheckRequestsTest : public ::testing::Test {
 protected:
-    CheckRequestsTest() : session(host, calls), requests(session, [this] { ++pumps; }) {
+    CheckRequestsTest() : session(host, calls, RowHandOff::Queued), requests(session, [this] { ++pumps; }) {
         session.NextRun.programFolder = program.path();
         session.NextRun.skipKnownGood = false;
     }

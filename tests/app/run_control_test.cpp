@@ -190,7 +190,7 @@ TEST(ProgressDisplayTest, StopBetweenFilesReturnsTheIdleCaption) {
 
 class RunControlTest : public ::testing::Test {
 protected:
-    RunControlTest() : session(host, calls), control(session) {}
+    RunControlTest() : session(host, calls, RowHandOff::Queued), control(session) {}
     ~RunControlTest() override {
         while (session.CheckRunning) calls.WaitAndRunPending();
     }

@@ -671,7 +671,7 @@ TEST(SettingsHandlersTest, TheDefaultFileNamePromptMakesAnSfvName) {
 TEST(SettingsSessionTest, TheSessionGetsWhatARunReads) {
     test::RecordingHost host;
     SyncCallQueue calls;
-    CheckSession session(host, calls);
+    CheckSession session(host, calls, RowHandOff::Queued);
     Settings settings;
     settings.RenameBadRars1 = true;
     settings.MakeDummyofBadRars1 = true;

@@ -89,7 +89,7 @@ double ProcessCpuSeconds() {
 
 class WorkerTest : public ::testing::Test {
 protected:
-    WorkerTest() : session(host, calls) {
+    WorkerTest() : session(host, calls, RowHandOff::Queued) {
         session.NextRun.programFolder = program.path();
         session.NextRun.skipKnownGood = false;
         session.NextRun.sounds = true;
@@ -197,7 +197,10 @@ TEST_F(WorkerTest, StopAfterAnEntryEndsTheRunAndDropsTheWaitingJobs) {
     host.onStarted = [&](int started) {
         if (started == 1) session.AppendRequest({EntryChoice::All, b});
     };
-    host.onFileRow = [&](const FileRow&) { session.Run.StopFlag = true; };
+    // The user stops while the first entry is being checked.
+    FaultyFileSystem fs;
+    fs.AfterRead("1.bin", [this](int) { session.Run.StopFlag = true; });
+    ScopedFileSystem installed(fs);
     ASSERT_TRUE(session.StartCheckRun(a, CheckTarget::SfvFile, EntryChoice::All));
     RunToEnd();
     EXPECT_EQ((std::vector<std::string>{"1.bin", "用户放弃..", ""}), [&] {
@@ -311,7 +314,7 @@ TEST_F(WorkerTest, EndHandlerRunsOnlyOnTheWindowThread) {
     std::promise<void> posted;
     SyncCallQueue ownCalls([&posted] { posted.set_value(); });  // one call only: the end
     WindowHost ownHost;
-    CheckSession own(ownHost, ownCalls);
+    CheckSession own(ownHost, ownCalls, RowHandOff::Queued);
     ASSERT_TRUE(own.StartCheckRun("no drive", CheckTarget::Folder, EntryChoice::All));
     posted.get_future().wait();
     // The worker has ended and posted its end; nothing changes until this thread runs it.
@@ -340,14 +343,18 @@ TEST_F(WorkerTest, WorkerStartsAtTheSetPriorityAndARunningOneCanBeChanged) {
     EXPECT_EQ(kPriorityIdle, session.ThreadPriority());
 }
 
+// The window side of a hand-off the worker waits for fails: the worker gets the error and ends.
 TEST_F(WorkerTest, AFailingHandOffEndsTheRunCleanly) {
     const std::string a = Sfv("a.sfv", {"1.bin", "2.bin"});
     const std::string b = Sfv("b.sfv", {"b.bin"});
-    host.onStarted = [&](int) { session.AppendRequest({EntryChoice::All, b}); };
-    host.onFileRow = [](const FileRow&) { throw std::runtime_error("the list is gone"); };
+    host.onStarted = [&](int) {
+        session.AppendRequest({EntryChoice::All, b});
+        throw std::runtime_error("the list is gone");
+    };
     ASSERT_TRUE(session.StartCheckRun(a, CheckTarget::SfvFile, EntryChoice::All));
     RunToEnd();
-    EXPECT_EQ(1u, host.fileRows.size());
+    EXPECT_EQ(1, host.started);
+    EXPECT_TRUE(host.fileRows.empty());
     EXPECT_TRUE(session.CheckQueue.Empty());
     EXPECT_EQ(nullptr, session.CurrentWorker());
 }
