@@ -2,11 +2,13 @@
 //
 //   crc_bench                       every supported kernel over a 256 MiB buffer in memory
 //   crc_bench FILE                  the same, then FileCrc32 (both variants) over FILE next to
-//                                   the read floor: the file read in 64 KiB blocks, no checksum
+//                                   the read floor (the file read in 64 KiB blocks, no checksum)
+//                                   and to one thread that reads and sums those blocks itself:
+//                                   what FileCrc32 gains by its second reader (ParallelReader)
 //   crc_bench --make FILE SIZE_MIB  writes SIZE_MIB MiB of pseudo-random bytes to FILE
 //
-// The file runs are interleaved (floor, 65,536-byte blocks, 65,535-byte blocks, five times), so a change in
-// the cache or the disk affects all three alike. Paths are native; they are handed to the platform layer in
+// The file runs are interleaved (floor, one thread, 65,536-byte blocks, 65,535-byte blocks, five times), so a
+// change in the cache or the disk affects all four alike. Paths are native; they are handed to the platform layer in
 // Windows syntax.
 #include <algorithm>
 #include <chrono>
@@ -86,8 +88,10 @@ void BenchKernels() {
     }
 }
 
-// Reads the whole file in 64 KiB blocks; returns the bytes read, or -1 on failure.
-int64_t ReadFloor(const std::string& path) {
+// Reads the whole file in 64 KiB blocks, each handed to `consume`; returns the bytes read, or -1 on
+// failure.
+template <class Consume>
+int64_t ReadBlocks(const std::string& path, Consume&& consume) {
     tarnel::IoError err;
     auto file = Fs().Open(path, tarnel::Access::Read, tarnel::Share::ReadWrite,
                           tarnel::Disposition::OpenExisting, &err);
@@ -98,8 +102,21 @@ int64_t ReadFloor(const std::string& path) {
         const auto got = file->Read(buffer.data(), buffer.size(), &err);
         if (!got) return -1;
         if (*got == 0) return total;
+        consume(buffer.data(), *got);
         total += static_cast<int64_t>(*got);
     }
+}
+
+int64_t ReadFloor(const std::string& path) {
+    return ReadBlocks(path, [](const uint8_t*, size_t) {});
+}
+
+// The file's CRC-32 read and summed on the calling thread alone.
+uint32_t OneThreadCrc(const std::string& path) {
+    const tarnel::Crc32Kernel kernel = tarnel::FastestCrc32Kernel();
+    uint32_t reg = 0xFFFFFFFFu;
+    ReadBlocks(path, [&](const uint8_t* bytes, size_t count) { reg = kernel(reg, bytes, count); });
+    return ~reg;
 }
 
 int BenchFile(const char* arg) {
@@ -116,11 +133,14 @@ int BenchFile(const char* arg) {
         uint32_t crc = 0;
     };
     std::vector<double> floorTimes;
+    std::vector<double> oneThreadTimes;
+    uint32_t oneThreadCrc = 0;
     Variant variants[] = {{"65536", tarnel::CrcVariant::Blocks65536, {}},
                           {"65535", tarnel::CrcVariant::Blocks65535, {}}};
     tarnel::RunState run;
     for (int i = 0; i < kRuns; ++i) {
         floorTimes.push_back(Seconds([&] { ReadFloor(path); }));
+        oneThreadTimes.push_back(Seconds([&] { oneThreadCrc = OneThreadCrc(path); }));
         for (Variant& v : variants) {
             v.times.push_back(Seconds([&] {
                 const auto r = tarnel::FileCrc32(path, tarnel::Progress::NotCounted, v.variant, run);
@@ -134,6 +154,9 @@ int BenchFile(const char* arg) {
     std::printf("File %s, %lld bytes, median of %d interleaved runs\n", arg, static_cast<long long>(size),
                 kRuns);
     std::printf("  read floor         %7.2f GB/s\n", floorRate);
+    const double oneRate = GBs(static_cast<uint64_t>(size), Median(oneThreadTimes));
+    std::printf("  one thread, read and summed  %7.2f GB/s   %.2f of the floor   crc %08X\n", oneRate,
+                oneRate / floorRate, oneThreadCrc);
     for (const Variant& v : variants) {
         const double rate = GBs(static_cast<uint64_t>(size), Median(v.times));
         std::printf("  FileCrc32 %s-byte blocks  %7.2f GB/s   %.2f of the floor   crc %08X\n", v.name, rate,
