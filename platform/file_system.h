@@ -295,10 +295,6 @@ bool ColonEndsElement(std::string_view path, size_t at);
 // bytes on POSIX, 255 UTF-16 code units on Windows.
 bool NameFitsFileSystem(std::string_view name);
 
-// True when a call failed because nothing is at the path: no such entry, or a folder on the way
-// that is missing or no folder (ENOENT, ENOTDIR; ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND).
-bool IsNothingThere(const IoError& error);
-
 // Convenience tests built on Attributes().
 bool FileExists(const std::string& path);    // exists and is not a folder
 bool PathIsFolder(const std::string& path);  // exists and is a folder

@@ -733,8 +733,6 @@ bool ColonEndsElement(std::string_view path, size_t at) { return at == 1 && posi
 
 bool NameFitsFileSystem(std::string_view name) { return name.size() <= NAME_MAX; }
 
-bool IsNothingThere(const IoError& error) { return error.code == ENOENT || error.code == ENOTDIR; }
-
 FileSystem& PlatformFileSystem() {
     static posix::PosixFileSystem instance;
     return instance;

@@ -516,10 +516,6 @@ bool ColonEndsElement(std::string_view /*path*/, size_t /*at*/) { return true; }
 // NTFS and FAT hold names of up to 255 UTF-16 code units.
 bool NameFitsFileSystem(std::string_view name) { return WideFromEngine(name).size() <= 255; }
 
-bool IsNothingThere(const IoError& error) {
-    return error.code == ERROR_FILE_NOT_FOUND || error.code == ERROR_PATH_NOT_FOUND;
-}
-
 FileSystem& PlatformFileSystem() {
     static Win32FileSystem instance;
     return instance;

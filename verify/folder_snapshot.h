@@ -8,9 +8,9 @@
 // could not be listed, is left to the caller's own look-up.
 #pragma once
 
-#include <optional>
+#include <initializer_list>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -19,21 +19,26 @@ namespace tarnel {
 
 class FolderSnapshot {
 public:
-    // Lists `folder` (ending in a separator, as the verifier's folders do).
-    explicit FolderSnapshot(const std::string& folder);
+    // Lists `folder` (ending in a separator, as the verifier's folders do) and notes, for each of
+    // the marker `suffixes`, whether a name of it ends so (in any letter case). The names are not
+    // kept: the folder is gone through once, before the check times its first entries.
+    FolderSnapshot(const std::string& folder, std::initializer_list<std::string_view> suffixes);
 
     // False only when a marker `name` + `suffix` cannot be there: `name` is a bare name, the
-    // folder was listed and held no file ending in `suffix` (in any letter case), and no marker
+    // folder was listed and held no file ending in `suffix` (one of those noted), and no marker
     // of that kind was made since (MarkerMade).
-    bool MayHoldMarker(const std::string& name, const std::string& suffix) const;
+    bool MayHoldMarker(const std::string& name, std::string_view suffix) const;
     // A marker with `suffix` was made in the folder (or beside a name of it) during the check.
-    void MarkerMade(const std::string& suffix) { markerSuffixes_[suffix] = true; }
+    void MarkerMade(std::string_view suffix);
 
 private:
+    struct Kind {
+        std::string suffix;
+        bool mayBeThere;
+    };
+
     bool listed_ = false;
-    std::vector<std::string> names_;
-    // Per marker suffix asked about: whether the folder may hold such a file.
-    mutable std::unordered_map<std::string, bool> markerSuffixes_;
+    std::vector<Kind> kinds_;
 };
 
 }  // namespace tarnel

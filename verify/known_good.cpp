@@ -72,19 +72,18 @@ struct RecordRead {
 };
 
 // Reads a record in chunks of 64,000 bytes until a read returns none, or after the first chunk
-// when `firstChunkOnly`. The open tells whether there is one: only a failed open for another
-// reason than nothing there asks whether a file (no folder) is there, which is then a record that
-// cannot be read.
+// when `firstChunkOnly`. The attributes are looked at first: most records asked for do not exist,
+// and under Wine that look costs a fraction of a failed open, which goes through Wine's server.
 RecordRead ReadRecordBytes(const std::string& path, bool firstChunkOnly) {
     RecordRead read;
+    if (!FileExists(path)) return read;
+    read.exists = true;
     std::unique_ptr<OpenFile> file =
         Fs().Open(path, Access::Read, Share::Read, Disposition::OpenExisting, &read.error);
     if (!file) {
-        read.exists = !IsNothingThere(read.error) && FileExists(path);
-        read.failed = read.exists;
+        read.failed = true;
         return read;
     }
-    read.exists = true;
     std::unique_ptr<char[]> chunk(new char[kRecordChunk]);
     for (;;) {
         const std::optional<size_t> got = file->Read(chunk.get(), kRecordChunk, &read.error);

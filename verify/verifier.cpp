@@ -141,7 +141,7 @@ void SfvCheck::Run(EntryChoice choice) {
         return;
     }
     if (ctx_.runOptions.skipKnownGood) knownGood_.LoadText(store_.LoadKnownGood(sfvPath_));
-    snapshot_.emplace(folder_);
+    snapshot_.emplace(folder_, std::initializer_list<std::string_view>{kMissingSuffix, kBadSuffix});
 
     ctx_.host.SetBusyCursor(true);
     counts_.total = static_cast<int32_t>(entries_.size());

@@ -734,25 +734,6 @@ TEST_F(FileSystemTest, AnExclusiveHandleSharedAgainReadsOnAndLetsOthersIn) {
     EXPECT_EQ(std::string(bytes, 8), "the list");
 }
 
-// A failed call tells a missing name, or a missing folder on the way, from every other failure.
-TEST_F(FileSystemTest, NothingThereIsToldFromOtherFailures) {
-    dir.Write("x.txt", "held");
-    dir.MakeFolder("folder");
-    auto holder = OpenToRead("x.txt", Share::None);
-    ASSERT_NE(holder, nullptr);
-    struct Case {
-        const char* name;
-        bool nothingThere;
-    };
-    for (const Case& c : {Case{"missing.txt", true}, Case{"none\\x.txt", true}, Case{"x.txt\\y.txt", true},
-                          Case{"folder", false}, Case{"x.txt", false}}) {
-        SCOPED_TRACE(c.name);
-        IoError error;
-        EXPECT_EQ(Open(c.name, Access::Read, Share::Read, Disposition::OpenExisting, &error), nullptr);
-        EXPECT_EQ(IsNothingThere(error), c.nothingThere) << error.code << " " << error.text;
-    }
-}
-
 TEST_F(FileSystemTest, RefusedCreateAlwaysLeavesTheFileAlone) {
     dir.Write("x.txt", "keep");
     auto holder = OpenToRead("x.txt", Share::None);
