@@ -55,9 +55,9 @@ FileCrcResult FileCrc32(OpenFile& file, const std::string& path, Progress progre
                         RunState& run, const BlockHook& betweenBlocks = {});
 
 // The CRC-32 of a file read ahead of a check (on a helper thread, through the file system `fs` it
-// was handed): `goOn` is asked before every block; nothing is counted. The checksum only when the file was read to its end and held exactly
-// `size` bytes; nullopt when `goOn` ended the read, the file could not be opened or read, or its
-// size was another (the check then reads the file itself and meets any error there). With
+// was handed): `goOn` is asked before every block; nothing is counted. The checksum only when the
+// file was read to its end and held exactly `size` bytes; nullopt when `goOn` ended the read, the
+// file could not be opened or read, or its size was another (the check then reads the file itself and meets any error there). With
 // `readFrom`, the stamp of the file read (see ReadWholeFileAhead) is put there.
 std::optional<uint32_t> FileCrc32Ahead(FileSystem& fs, const std::string& path, uint64_t size,
                                        const std::function<bool()>& goOn, FileStamp* readFrom = nullptr);

@@ -61,8 +61,9 @@ FileDigestResult FileDigest(OpenFile& file, DigestKind kind, Progress progress, 
     return result;
 }
 
-std::optional<std::string> FileDigestAhead(FileSystem& fs, const std::string& path, uint64_t size, DigestKind kind,
-                                           const std::function<bool()>& goOn, FileStamp* readFrom) {
+std::optional<std::string> FileDigestAhead(FileSystem& fs, const std::string& path, uint64_t size,
+                                           DigestKind kind, const std::function<bool()>& goOn,
+                                           FileStamp* readFrom) {
     Digest digest(kind);
     const std::optional<FileStamp> stamp = ReadWholeFileAhead(
         fs, path, size, goOn, [&](const uint8_t* bytes, size_t count) { digest.Update(bytes, count); });

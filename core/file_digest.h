@@ -29,7 +29,8 @@ FileDigestResult FileDigest(OpenFile& file, DigestKind kind, Progress progress, 
 
 // The digest of a file read ahead of a check, as FileCrc32Ahead reads it: only when the file was
 // read to its end and held exactly `size` bytes; with `readFrom`, the stamp of the file read.
-std::optional<std::string> FileDigestAhead(FileSystem& fs, const std::string& path, uint64_t size, DigestKind kind,
-                                           const std::function<bool()>& goOn, FileStamp* readFrom = nullptr);
+std::optional<std::string> FileDigestAhead(FileSystem& fs, const std::string& path, uint64_t size,
+                                           DigestKind kind, const std::function<bool()>& goOn,
+                                           FileStamp* readFrom = nullptr);
 
 }  // namespace tarnel

@@ -19,8 +19,15 @@ namespace tarnel {
 struct ReadAhead::State {
     State(size_t count, Fetch fetch, const RunState& run, Bounds bounds, size_t first, SurveyInto survey,
           Fetching fetching)
-        : count(count), fetch(std::move(fetch)), survey(std::move(survey)), run(run), bounds(bounds),
-          fetching(fetching == Fetching::AtOnce), reached(first), reachedNow(first), next(first + 1),
+        : count(count),
+          fetch(std::move(fetch)),
+          survey(std::move(survey)),
+          run(run),
+          bounds(bounds),
+          fetching(fetching == Fetching::AtOnce),
+          reached(first),
+          reachedNow(first),
+          next(first + 1),
           nextSurveyed(this->survey.survey ? 0 : count) {}
 
     static constexpr size_t kNone = ~size_t{0};
@@ -36,20 +43,20 @@ struct ReadAhead::State {
     std::mutex mutex;
     std::condition_variable changed;
     std::atomic<bool> stop{false};
-    bool fetching;                    // items may be fetched
+    bool fetching;  // items may be fetched
     size_t helpersRunning = 0;
-    size_t reached;                   // the consumer's item
-    std::atomic<size_t> reachedNow;   // `reached`, for the steps of fetches (no lock)
-    size_t awaited = kNone;           // the item the consumer waits for
-    size_t wakeAt = 0;                // the consumer's item that wakes sleeping helpers
+    size_t reached;                  // the consumer's item
+    std::atomic<size_t> reachedNow;  // `reached`, for the steps of fetches (no lock)
+    size_t awaited = kNone;          // the item the consumer waits for
+    size_t wakeAt = 0;               // the consumer's item that wakes sleeping helpers
     int helpersAsleep = 0;
-    bool endAwaited = false;          // the reader's end waits for the helpers
-    size_t next;                      // the next item to begin
-    std::vector<size_t> running;      // items being fetched (one per helper at most)
-    std::set<size_t> waiting;         // items waiting for their bytes, served in order
+    bool endAwaited = false;             // the reader's end waits for the helpers
+    size_t next;                         // the next item to begin
+    std::vector<size_t> running;         // items being fetched (one per helper at most)
+    std::set<size_t> waiting;            // items waiting for their bytes, served in order
     std::map<size_t, uint64_t> granted;  // bytes of the items past the consumer's
     uint64_t grantedBytes = 0;
-    size_t nextSurveyed;              // the next item to survey
+    size_t nextSurveyed;  // the next item to survey
 
     // A helper thread's whole life; `self` keeps the state alive for it.
     static void Helper(const std::shared_ptr<State>& self) {
@@ -201,7 +208,8 @@ bool ReadAhead::Grant::GoOn() const { return state_.GoOn(index_); }
 
 ReadAhead::ReadAhead(size_t count, Fetch fetch, const RunState& run, Bounds bounds, size_t first,
                      SurveyInto survey, Fetching fetching)
-    : state_(std::make_shared<State>(count, std::move(fetch), run, bounds, first, std::move(survey), fetching)) {
+    : state_(
+          std::make_shared<State>(count, std::move(fetch), run, bounds, first, std::move(survey), fetching)) {
     const bool surveys = static_cast<bool>(state_->survey.survey);
     const size_t ahead = surveys ? count : count > first + 1 ? count - first - 1 : 0;
     const size_t threads = std::min(ahead, static_cast<size_t>(std::max(bounds.threads, 0)));

@@ -32,7 +32,8 @@ EntryPrefetch::EntryPrefetch(std::shared_ptr<const Plan> plan, RunState& run, si
           run, {kItemsAhead, kBytesAhead, threads}, first, SizingOf(start, shared_->plan, run),
           start == Start::Sizing ? ReadAhead::Fetching::Later : ReadAhead::Fetching::AtOnce) {}
 
-ReadAhead::SurveyInto EntryPrefetch::SizingOf(Start start, const std::shared_ptr<const Plan>& plan, RunState& run) {
+ReadAhead::SurveyInto EntryPrefetch::SizingOf(Start start, const std::shared_ptr<const Plan>& plan,
+                                              RunState& run) {
     if (start != Start::Sizing) return {};
     const ReadAhead::Survey size = [plan](size_t index) -> uint64_t {
         const std::string path = EntryLookupPath(plan->fs, plan->folder, (*plan->entries)[index]);

@@ -54,8 +54,8 @@ public:
 
     // What the helpers work from: fixed once made.
     struct Plan {
-        FileSystem& fs;  // every look and read of the helpers goes through it
-        std::string folder;  // the SFV file's, ending in a backslash
+        FileSystem& fs;                            // every look and read of the helpers goes through it
+        std::string folder;                        // the SFV file's, ending in a backslash
         std::shared_ptr<const EntryList> entries;  // the entry lines checked, in order
         // With a known-good record: its keys as the check began, so that files it vouches for
         // are not read ahead. A hint only: the verifier decides by its own record.
@@ -101,7 +101,8 @@ private:
     };
 
     static void Fetch(Shared& shared, size_t index, const ReadAhead::Grant& grant);
-    static ReadAhead::SurveyInto SizingOf(Start start, const std::shared_ptr<const Plan>& plan, RunState& run);
+    static ReadAhead::SurveyInto SizingOf(Start start, const std::shared_ptr<const Plan>& plan,
+                                          RunState& run);
     const ReadFile* ReadFor(size_t index, const FileStamp& now) const;
 
     const std::shared_ptr<Shared> shared_;

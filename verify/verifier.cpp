@@ -126,6 +126,7 @@ private:
     RunState scratchRun_;  // for reading the list again, whose sizes are not wanted
     // Reading ahead, while the entries are checked, when the check has helpers.
     std::optional<EntryPrefetch> prefetch_;
+    bool readingAhead_ = false;  // its helpers read the next entries' files
 };
 
 void SfvCheck::Run(EntryChoice choice) {
@@ -178,11 +179,10 @@ void SfvCheck::CheckEntries() {
         SizeEntries(folder_, entries_, 0, run);  // not sized while the list was read
     }
     SlowStart slowStart(ctx_.runOptions.readAhead);
-    bool reading = false;  // helpers read ahead
     for (size_t next = 0; next < entries_.size() && !run.StopFlag && !run.SkipSfvFlag; ++next) {
         run.WaitWhilePaused();
-        if (!reading && helpers > 0 && slowStart.Due(next)) {
-            reading = true;
+        if (!readingAhead_ && helpers > 0 && slowStart.Due(next)) {
+            readingAhead_ = true;
             if (prefetch_) {
                 prefetch_->ReadFrom(next);
             } else {
@@ -199,7 +199,8 @@ void SfvCheck::CheckEntries() {
 }
 
 std::shared_ptr<const EntryPrefetch::Plan> SfvCheck::PrefetchPlan() const {
-    auto plan = std::make_shared<EntryPrefetch::Plan>(EntryPrefetch::Plan{Fs(), folder_, entriesHeld_, std::nullopt});
+    auto plan =
+        std::make_shared<EntryPrefetch::Plan>(EntryPrefetch::Plan{Fs(), folder_, entriesHeld_, std::nullopt});
     if (ctx_.runOptions.skipKnownGood && !knownGood_.Keys().empty()) plan->knownGood = knownGood_;
     return plan;
 }
@@ -336,10 +337,10 @@ Verdict SfvCheck::CheckExisting(size_t index, const std::string& fileName, const
 }
 
 // The entry's file as one look finds it now. A checksum read ahead is taken only for the very file
-// the helper read, which the full stamp tells; without helpers the cheaper look does (on Windows
-// it tells no identity, whose open would cost several times the rest under Wine).
+// the helper read, which the full stamp tells; without helpers reading ahead the cheaper look does
+// (on Windows it tells no identity, whose open would cost several times the rest under Wine).
 std::optional<FoundEntry> SfvCheck::LookUpNow(const std::string& path) const {
-    if (prefetch_) return Fs().LookUp(path);
+    if (readingAhead_) return Fs().LookUp(path);
     return Fs().LookUpEntry(path);
 }
 
