@@ -136,6 +136,43 @@ TEST(ReadAheadTest, NothingIsBegunWhilePausedOrAfterAHaltStopOrSkip) {
     }
 }
 
+// A survey covers every item once, the consumer's own included, while nothing is fetched; once
+// fetching begins (FetchFrom), only items past the consumer's are fetched, within the bounds, and
+// every survey's amount is in the total.
+TEST(ReadAheadTest, ASurveyCoversEveryItemOnceAndFetchingBeginsOnlyWhenAsked) {
+    RunState run;
+    Log log;
+    constexpr size_t kCount = 500;
+    std::mutex mutex;
+    std::vector<size_t> surveyed;
+    std::atomic<uint64_t> total{0};
+    const ReadAhead::Survey survey = [&](size_t index) -> uint64_t {
+        std::lock_guard<std::mutex> lock(mutex);
+        surveyed.push_back(index);
+        return index + 1;
+    };
+    {
+        ReadAhead ahead(kCount, log.Fetch(0), run, {8, 0, 4}, 0, {survey, &total}, ReadAhead::Fetching::Later);
+        ASSERT_TRUE(Eventually([&] { return total == kCount * (kCount + 1) / 2; }));
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(0u, log.Begun()) << "fetched before FetchFrom";
+        for (size_t i = 1; i <= 100; ++i) ahead.Reach(i);
+        ahead.FetchFrom(100);
+        ASSERT_TRUE(Eventually([&] { return log.Begun() == 8; }));
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(8u, log.Begun());
+    }
+    std::sort(surveyed.begin(), surveyed.end());
+    std::vector<size_t> every(kCount);
+    for (size_t i = 0; i < kCount; ++i) every[i] = i;
+    EXPECT_EQ(every, surveyed);
+    std::lock_guard<std::mutex> lock(log.mutex);
+    for (const size_t index : log.begun) {
+        EXPECT_GT(index, 100u);
+        EXPECT_LE(index, 108u);
+    }
+}
+
 // A fetch that waits for its bytes is never begun on: once the consumer reaches its item the
 // grant is refused, and a fetch waiting out a pause ends when the reader is dropped.
 TEST(ReadAheadTest, AGrantIsRefusedOnceTheConsumerReachesTheItem) {
