@@ -156,7 +156,9 @@ void SfvCheck::Run(EntryChoice choice) {
 
 void SfvCheck::GiveUp() {
     prefetch_.reset();
-    entries_ = EntryList();
+    // A helper held in a read past the end's grace still holds the entries: they are freed with
+    // its reference then, never changed under it.
+    if (entriesHeld_.use_count() == 1) entries_ = EntryList();
     knownGood_ = KnownGoodKeys();
     snapshot_.reset();
     ctx_.host.AddSfvRow({sfvPath_, "Error", "While", "Reading", "File"});
