@@ -122,8 +122,9 @@ std::string CheckCommand::Pick(const std::string& lines, PickerItems items) {
         kept = PickLinesOnConsole(lines, items, stdin, stderr,
                                   [this] { return events_.WaitForInput(STDIN_FILENO); });
     }
-    // A signal that broke off the picker stops the run before the worker goes on.
-    for (const RunKey key : events_.TakeSignalKeys()) ApplyKey(key);
+    // A signal that broke off the picker, and keys typed with the answer, act before the worker
+    // goes on: once the list begins, it no longer waits for this thread.
+    for (const RunKey key : events_.Wait(std::chrono::milliseconds(0))) ApplyKey(key);
     return kept;
 }
 
