@@ -264,19 +264,33 @@ POINT CheckBoxPoint(HWND picker, int index) {
     return {0, 0};
 }
 
+// Returns once the picker's thread has handled the messages posted to the list so far. A sent
+// message is no such barrier: the thread takes sent messages before posted ones. So a posted
+// message with a visible effect follows them (a text colour of its own, which the list stores as
+// given), the test waits until the effect is there, and the list's colour is put back.
+void AwaitPosted(HWND picker) {
+    static int round = 0;
+    const LRESULT colour = SendMessageA(List(picker), LVM_GETTEXTCOLOR, 0, 0);
+    const LPARAM mark = 0x00010000 + ++round;
+    PostMessageA(List(picker), LVM_SETTEXTCOLOR, 0, mark);
+    for (int i = 0; i < 2000 && SendMessageA(List(picker), LVM_GETTEXTCOLOR, 0, 0) != mark; ++i) Sleep(5);
+    ASSERT_EQ(mark, SendMessageA(List(picker), LVM_GETTEXTCOLOR, 0, 0)) << "the picker did not take its input";
+    SendMessageA(List(picker), LVM_SETTEXTCOLOR, 0, colour);
+}
+
 // What a user's click or key sends, handled by the picker's thread in its turn.
 void ClickAt(HWND picker, POINT point) {
     const LPARAM at = MAKELPARAM(point.x, point.y);
     PostMessageA(List(picker), WM_LBUTTONDOWN, MK_LBUTTON, at);
     PostMessageA(List(picker), WM_LBUTTONUP, 0, at);
-    SendMessageA(picker, WM_NULL, 0, 0);  // returns once the posted messages are handled
+    AwaitPosted(picker);
 }
 
 void PressSpace(HWND picker) {
     PostMessageA(List(picker), WM_KEYDOWN, VK_SPACE, 1);
     PostMessageA(List(picker), WM_CHAR, ' ', 1);
     PostMessageA(List(picker), WM_KEYUP, VK_SPACE, 0xC0000001);
-    SendMessageA(picker, WM_NULL, 0, 0);
+    AwaitPosted(picker);
 }
 
 TEST(PickerWindowTest, AClickOnACheckBoxAndTheSpaceBarToggleAMark) {
