@@ -14,13 +14,7 @@ run_preset() {
     echo "=== preset $1"
     cmake --preset "$1" >/dev/null
     cmake --build --preset "$1"
-    if ctest --preset "$1"; then return 0; fi
-    [ "$1" = win32 ] || return 1
-    # Under Wine on a loaded machine a test process now and then dies at its exit, after its test
-    # has passed (seen as a SEGFAULT of a test whose output ends in "PASSED"). The failed tests
-    # run once more, on their own, with their output; a test that fails again fails the run.
-    echo "=== preset $1: the failed tests once more"
-    ctest --preset "$1" --rerun-failed --output-on-failure
+    ctest --preset "$1"
 }
 
 # The packages. The Debian package of the console program (built from the native tree) passes
