@@ -1,9 +1,30 @@
 #include "verify/marker_files.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "core/text.h"
 #include "platform/file_system.h"
 #include "verify/path_routines.h"
 
 namespace tarnel {
+
+namespace {
+
+// Whether the folder's listing holds the path's last element. A device's bare name ("CON" in any
+// folder on Windows) answers a search for it, under its own name, but is no entry of the folder;
+// only its open tells it apart, and it fails as a file in use would. Asked only after that open
+// failed, so the listing costs nothing for a file that can be read. A short name (with a '~') is
+// not in the listing and is taken as listed, as FolderEntry takes it.
+bool ListedInItsFolder(const std::string& path) {
+    const std::string element = AsciiLower(LastElement(path));
+    std::vector<std::string> names;
+    if (element.find('~') != std::string::npos || !Fs().ListNames(FolderOf(path), &names)) return true;
+    return std::any_of(names.begin(), names.end(),
+                       [&](const std::string& name) { return AsciiLower(name) == element; });
+}
+
+}  // namespace
 
 bool SfvFileInUse(const std::string& path, IoError* why, std::unique_ptr<OpenFile>* forReading) {
     // Only a file of its folder can be in use: nothing there, a folder, or a pipe, socket or
@@ -15,6 +36,7 @@ bool SfvFileInUse(const std::string& path, IoError* why, std::unique_ptr<OpenFil
     std::unique_ptr<OpenFile> file =
         Fs().Open(path, Access::Read, Share::None, Disposition::OpenExisting, &error);
     if (!file) {
+        if (!ListedInItsFolder(path)) return false;
         if (why) *why = error;
         return true;
     }

@@ -14,11 +14,11 @@ constexpr const char* kBadSuffix = "_BAD_OR_INCOMPLETE";
 
 // True when the file exists and cannot be opened for reading with no sharing at all (another
 // process has it open, or access is denied); false for a pipe, socket or device, which is no
-// file, and for a path that names no entry of its folder (FolderEntry: "con.sfv" on Windows).
-// `why`, when given, gets the failed open's error. The exclusive handle is closed at once, or,
-// with `forReading` and where the platform can share it again at once (OpenFile::ShareReads),
-// handed out there for the file's read, so the file is opened once (else `forReading` stays
-// empty and the reader opens the path).
+// file, and for a path that names no entry of its folder ("con.sfv", or the bare "CON", on
+// Windows). `why`, when given, gets the failed open's error. The exclusive handle is closed at
+// once, or, with `forReading` and where the platform can share it again at once
+// (OpenFile::ShareReads), handed out there for the file's read, so the file is opened once (else
+// `forReading` stays empty and the reader opens the path).
 bool SfvFileInUse(const std::string& path, IoError* why = nullptr,
                   std::unique_ptr<OpenFile>* forReading = nullptr);
 

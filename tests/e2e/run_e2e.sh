@@ -350,6 +350,12 @@ expect_eq "con.sfv: the reading-error row, the path as given" \
     "$(printf '%scon.sfv\tError\tWhile\tReading\tFile' "$devices_dir")" "$(row status 12 | cut -f 2-)"
 expect_eq "nul.sfv: the reading-error row, the path as given" \
     "$(printf '%snul.sfv\tError\tWhile\tReading\tFile' "$devices_dir")" "$(row status 13 | cut -f 2-)"
+# The device's bare name too: "CON" answers a search for it under its own name, but is no file of
+# the folder, so it is not taken for a file in use.
+second_start -TestFile "${devices_dir}CON"
+drv_ok wait-rows status 14 30000 || die "the bare device name was not checked"
+expect_eq "CON: the reading-error row, the path as given" \
+    "$(printf '%sCON\tError\tWhile\tReading\tFile' "$devices_dir")" "$(row status 14 | cut -f 2-)"
 
 # ---- 3. Dropped files and folders ------------------------------------------------------------------
 

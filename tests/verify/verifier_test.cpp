@@ -533,8 +533,9 @@ TEST(VerifierInUseTest, AnSfvPathThatIsAPipeOrADeviceGivesTheReadingErrorRow) {
 #endif
 
 TEST(VerifierInUseTest, AnSfvPathNamingADeviceGivesTheReadingErrorRowWithThePathAsGiven) {
-    // On Windows these name the console, the null device and a serial port in any folder.
-    for (const char* device : {"con.sfv", "NUL.sfv", "aux.txt.sfv", "com1.sfv"}) {
+    // On Windows these name the console, the null device and a serial port in any folder, with
+    // an extension or bare.
+    for (const char* device : {"con.sfv", "NUL.sfv", "aux.txt.sfv", "com1.sfv", "CON", "nul"}) {
         SCOPED_TRACE(device);
         CheckBench b;
         const std::string path = b.dir / device;
