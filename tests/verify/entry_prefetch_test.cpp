@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -246,6 +247,33 @@ uint64_t WriteLongList(CheckBench& b) {
     return total;
 }
 
+enum class Flag { Pause, Halt, Stop, Skip };
+
+// Raises `flag` on the run as the user does; a pause is lifted 100 ms later by `resumer`, which
+// calls `whilePaused` first.
+void RaiseFlag(RunState& run, Flag flag, std::thread& resumer, std::function<void()> whilePaused) {
+    switch (flag) {
+        case Flag::Pause:
+            run.SetPause(true);
+            resumer = std::thread([&run, whilePaused = std::move(whilePaused)] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                whilePaused();
+                run.SetPause(false);
+            });
+            break;
+        case Flag::Halt:  // a halt comes with a stop
+            run.HaltFlag = true;
+            run.StopFlag = true;
+            break;
+        case Flag::Stop:
+            run.StopFlag = true;
+            break;
+        case Flag::Skip:
+            run.SkipSfvFlag = true;
+            break;
+    }
+}
+
 // Sized by its helpers while it is checked (paused at its first row a while, so that a batch of
 // sizes could be lost there), a long list gets the total and rows of one sized before its check,
 // and every file counts once.
@@ -282,7 +310,6 @@ TEST(EntryPrefetchTest, AListSizedByItsHelpersGetsTheTotalOfOneSizedBeforeItsChe
 // With every helper inside a size's lookup, a flag comes: they begin no other lookup while paused
 // (and size the rest once it ends) nor after a halt, stop or skip.
 TEST(EntryPrefetchTest, SizingWaitsOutAPauseAndEndsWithAHaltStopOrSkip) {
-    enum class Flag { Pause, Halt, Stop, Skip };
     constexpr int kHelpers = 4;
     for (const Flag flag : {Flag::Pause, Flag::Halt, Flag::Stop, Flag::Skip}) {
         SCOPED_TRACE(static_cast<int>(flag));
@@ -296,26 +323,7 @@ TEST(EntryPrefetchTest, SizingWaitsOutAPauseAndEndsWithAHaltStopOrSkip) {
         b.host.onFileRow = [&](const FileRow&) {
             if (b.host.fileRows.size() != 1) return;
             allHeld = Eventually([&] { return fs.Held() == kHelpers; });
-            switch (flag) {
-                case Flag::Pause:
-                    b.run.SetPause(true);
-                    resumer = std::thread([&] {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                        askedWhilePaused = fs.Asked() - kHelpers;
-                        b.run.SetPause(false);
-                    });
-                    break;
-                case Flag::Halt:  // a halt comes with a stop
-                    b.run.HaltFlag = true;
-                    b.run.StopFlag = true;
-                    break;
-                case Flag::Stop:
-                    b.run.StopFlag = true;
-                    break;
-                case Flag::Skip:
-                    b.run.SkipSfvFlag = true;
-                    break;
-            }
+            RaiseFlag(b.run, flag, resumer, [&] { askedWhilePaused = fs.Asked() - kHelpers; });
             fs.Release();
         };
         {
@@ -424,7 +432,6 @@ TEST(EntryPrefetchTest, DigestEntriesReadAheadAreCheckedWithoutBeingReadAgain) {
 // no other while paused (they go on once the pause ends) nor after a halt, stop or skip.
 TEST(EntryPrefetchTest, NothingIsReadAheadWhilePausedOrAfterAHaltStopOrSkip) {
     if (ReadAheadThreads() == 0) GTEST_SKIP() << "this build does not read ahead";
-    enum class Flag { Pause, Halt, Stop, Skip };
     for (const Flag flag : {Flag::Pause, Flag::Halt, Flag::Stop, Flag::Skip}) {
         SCOPED_TRACE(static_cast<int>(flag));
         CheckBench b;
@@ -442,26 +449,7 @@ TEST(EntryPrefetchTest, NothingIsReadAheadWhilePausedOrAfterAHaltStopOrSkip) {
             if (b.host.fileRows.size() != 1) return;
             allHeld = Eventually([&] { return fs.Held() == helpers; });
             opensAtFlag = fs.HelperOpenCount();
-            switch (flag) {
-                case Flag::Pause:
-                    b.run.SetPause(true);
-                    resumer = std::thread([&] {
-                        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                        opensWhilePaused = fs.HelperOpenCount() - opensAtFlag;
-                        b.run.SetPause(false);
-                    });
-                    break;
-                case Flag::Halt:  // a halt comes with a stop
-                    b.run.HaltFlag = true;
-                    b.run.StopFlag = true;
-                    break;
-                case Flag::Stop:
-                    b.run.StopFlag = true;
-                    break;
-                case Flag::Skip:
-                    b.run.SkipSfvFlag = true;
-                    break;
-            }
+            RaiseFlag(b.run, flag, resumer, [&] { opensWhilePaused = fs.HelperOpenCount() - opensAtFlag; });
             fs.Release();
         };
         {
