@@ -112,36 +112,20 @@ TEST(EntryPrefetchTest, BeginsOnceTheEntriesComeSlowly) {
 }
 #endif
 
-// Records which files the helpers open and which the check itself opens (on the thread that made
-// it), and can hold the helpers' opens back until released.
-class HelperOpens : public test::ForwardingFileSystem {
+// Holds the helpers that reach it until released, and counts how many wait there.
+class HelperGate {
 public:
-    explicit HelperOpens(bool gated) : gated_(gated) {}
+    explicit HelperGate(bool gated) : gated_(gated) {}
 
-    std::unique_ptr<OpenFile> Open(const std::string& path, Access access, Share share,
-                                   Disposition disposition, IoError* error) override {
+    void Pass() {
         std::unique_lock<std::mutex> lock(mutex_);
-        if (std::this_thread::get_id() == checker_) {
-            checkerOpens_.insert(path);
-        } else {
-            helperOpens_.insert(path);
-            ++helperOpensOf_[path];
-            ++helperOpenCount_;
-            ++held_;
-            released_.wait(lock, [&] { return !gated_; });
-            --held_;
-        }
-        lock.unlock();
-        return Inner().Open(path, access, share, disposition, error);
+        ++held_;
+        released_.wait(lock, [&] { return !gated_; });
+        --held_;
     }
-
     size_t Held() {
         std::lock_guard<std::mutex> lock(mutex_);
         return held_;
-    }
-    size_t HelperOpenCount() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return helperOpenCount_;
     }
     void Release() {
         {
@@ -150,6 +134,43 @@ public:
         }
         released_.notify_all();
     }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool gated_;
+    size_t held_ = 0;
+};
+
+// Records which files the helpers open and which the check itself opens (on the thread that made
+// it), and can hold the helpers' opens back until released.
+class HelperOpens : public test::ForwardingFileSystem {
+public:
+    explicit HelperOpens(bool gated) : gate_(gated) {}
+
+    std::unique_ptr<OpenFile> Open(const std::string& path, Access access, Share share,
+                                   Disposition disposition, IoError* error) override {
+        const bool helper = std::this_thread::get_id() != checker_;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (helper) {
+                helperOpens_.insert(path);
+                ++helperOpensOf_[path];
+                ++helperOpenCount_;
+            } else {
+                checkerOpens_.insert(path);
+            }
+        }
+        if (helper) gate_.Pass();
+        return Inner().Open(path, access, share, disposition, error);
+    }
+
+    size_t Held() { return gate_.Held(); }
+    size_t HelperOpenCount() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return helperOpenCount_;
+    }
+    void Release() { gate_.Release(); }
     std::set<std::string> HelperOpened() {
         std::lock_guard<std::mutex> lock(mutex_);
         return helperOpens_;
@@ -165,10 +186,8 @@ public:
 
 private:
     const std::thread::id checker_ = std::this_thread::get_id();
+    HelperGate gate_;
     std::mutex mutex_;
-    std::condition_variable released_;
-    bool gated_;
-    size_t held_ = 0;
     size_t helperOpenCount_ = 0;
     std::set<std::string> helperOpens_;
     std::map<std::string, size_t> helperOpensOf_;
@@ -188,40 +207,29 @@ bool Eventually(const std::function<bool()>& done) {
 // hold them back until released.
 class HelperSizes : public test::ForwardingFileSystem {
 public:
-    explicit HelperSizes(bool gated) : gated_(gated) {}
+    explicit HelperSizes(bool gated) : gate_(gated) {}
 
     uint64_t ListedSize(const std::string& path) override {
         if (std::this_thread::get_id() != checker_) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            ++asked_;
-            ++held_;
-            released_.wait(lock, [&] { return !gated_; });
-            --held_;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                ++asked_;
+            }
+            gate_.Pass();
         }
         return Inner().ListedSize(path);
     }
-    size_t Held() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return held_;
-    }
+    size_t Held() { return gate_.Held(); }
     size_t Asked() {
         std::lock_guard<std::mutex> lock(mutex_);
         return asked_;
     }
-    void Release() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            gated_ = false;
-        }
-        released_.notify_all();
-    }
+    void Release() { gate_.Release(); }
 
 private:
     const std::thread::id checker_ = std::this_thread::get_id();
+    HelperGate gate_;
     std::mutex mutex_;
-    std::condition_variable released_;
-    bool gated_;
-    size_t held_ = 0;
     size_t asked_ = 0;
 };
 
