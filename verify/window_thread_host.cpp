@@ -1,5 +1,6 @@
 #include "verify/window_thread_host.h"
 
+#include <optional>
 #include <utility>
 
 namespace tarnel {
@@ -17,33 +18,39 @@ void WindowThreadHost::AddFileRow(const FileRow& row) {
 
 void WindowThreadHost::QueueRow(const FileRow& row) {
     bool first = false;
-    bool full = false;
     {
-        std::lock_guard<std::mutex> lock(queueMutex_);
+        std::unique_lock<std::mutex> lock(queueMutex_);
+        roomFreed_.wait(lock, [this] { return queued_.size() < kMaxQueuedRows; });
         first = queued_.empty();
         queued_.push_back(row);
-        full = queued_.size() >= kMaxQueuedRows;
     }
-    if (full) {
-        calls_.Send([this] { DeliverQueuedRows(); });
-    } else if (first) {
-        // One delivery for all the rows queued until the window thread comes to it.
-        calls_.Post([this] { DeliverQueuedRows(); });
-    }
+    // While rows are queued one delivery is posted: it posts itself again until none is left.
+    if (first) calls_.Post([this] { DeliverPostedBatch(); });
 }
 
-void WindowThreadHost::DeliverQueuedRows() {
-    std::vector<FileRow> rows;
-    {
-        std::lock_guard<std::mutex> lock(queueMutex_);
-        rows.swap(queued_);
+bool WindowThreadHost::DeliverQueuedRows(size_t most) {
+    for (size_t delivered = 0; delivered < most; ++delivered) {
+        std::optional<FileRow> row;
+        {
+            std::lock_guard<std::mutex> lock(queueMutex_);
+            if (queued_.empty()) return false;
+            row = std::move(queued_.front());
+            queued_.pop_front();
+        }
+        roomFreed_.notify_one();
+        target_.AddFileRow(*row);
     }
-    for (const FileRow& row : rows) target_.AddFileRow(row);
+    std::lock_guard<std::mutex> lock(queueMutex_);
+    return !queued_.empty();
+}
+
+void WindowThreadHost::DeliverPostedBatch() {
+    if (DeliverQueuedRows(kRowsPerDelivery)) calls_.Post([this] { DeliverPostedBatch(); });
 }
 
 void WindowThreadHost::SendAfterRows(const std::function<void()>& call) {
     calls_.Send([&] {
-        DeliverQueuedRows();
+        DeliverQueuedRows(kMaxQueuedRows);
         call();
     });
 }

@@ -6,8 +6,10 @@
 // from the worker.
 #pragma once
 
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
 #include <mutex>
-#include <vector>
 
 #include "verify/check_host.h"
 #include "verify/sync_call.h"
@@ -21,7 +23,7 @@ enum class RowHandOff {
     // then costs no thread switch. The picker, which reads the terminal on the window thread,
     // is still sent there.
     Direct,
-    // Rows are queued, in order, and the window thread takes all that are queued whenever it
+    // Rows are queued, in order, and the window thread takes them in small batches whenever it
     // comes to them; the worker goes on meanwhile. Every other call (the count row, the picker,
     // the cursor, the progress notifications) first puts the queued rows in, so the window sees
     // everything in the order the worker made it. A thread switch per row costs more than the
@@ -50,10 +52,17 @@ private:
     // The worker waits when this many rows are queued and the window thread has not come to
     // them, so that a busy window thread cannot make the queue grow without end.
     static constexpr size_t kMaxQueuedRows = 1024;
+    // Rows one posted delivery puts in before it hands the window thread back to its messages
+    // (a close, a click, a key) and posts itself again. A row costs about a millisecond under
+    // Wine, so a delivery of the whole queue would hold a close for a second or more.
+    static constexpr size_t kRowsPerDelivery = 32;
 
     void QueueRow(const FileRow& row);
-    // Window thread: the queued rows to the window's host, in order.
-    void DeliverQueuedRows();
+    // Window thread: up to `most` of the queued rows to the window's host, in order; true when
+    // rows are left.
+    bool DeliverQueuedRows(size_t most);
+    // Window thread, posted: a batch of rows, and another delivery posted while rows are left.
+    void DeliverPostedBatch();
     // Runs `call` on the window thread after the rows queued before it.
     void SendAfterRows(const std::function<void()>& call);
     // A call of the window's host: on the worker with RowHandOff::Direct, else sent.
@@ -63,7 +72,8 @@ private:
     WindowThreadCalls& calls_;
     const RowHandOff rows_;
     std::mutex queueMutex_;
-    std::vector<FileRow> queued_;
+    std::condition_variable roomFreed_;  // the worker's wait while kMaxQueuedRows are queued
+    std::deque<FileRow> queued_;
 };
 
 }  // namespace tarnel

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -69,9 +70,31 @@ TEST(QueuedRowsTest, AFullQueueMakesTheWorkerWait) {
     EXPECT_LT(rowsHandedOver.load(), 5000);
     while (rowsHandedOver < 5000) calls.RunPending();
     worker.join();
-    calls.RunPending();
+    while (calls.RunPending() > 0) {
+    }  // the rows still queued, a batch at a time
     ASSERT_EQ(5000u, window.fileRows.size());
     EXPECT_EQ(Row(4999), window.fileRows.back());
+}
+
+TEST(QueuedRowsTest, ADeliveryPutsInABatchAndLetsTheWindowThreadTakeWhatCameAfterIt) {
+    SyncCallQueue calls;
+    test::RecordingHost window;
+    WindowThreadHost host(window, calls, RowHandOff::Queued);
+    // What the window thread is asked for behind the rows (a close, a click) stands in here as a
+    // call posted once the rows are queued.
+    std::optional<size_t> rowsInWhenCalled;  // window thread only
+    std::thread worker([&] {
+        for (int i = 0; i < 500; ++i) host.AddFileRow(Row(i));
+        calls.Post([&] { rowsInWhenCalled = window.fileRows.size(); });
+    });
+    worker.join();
+    while (calls.RunPending() > 0) {
+    }
+
+    ASSERT_TRUE(rowsInWhenCalled.has_value());
+    EXPECT_LT(*rowsInWhenCalled, 100u);  // not held until all 500 rows were in
+    ASSERT_EQ(500u, window.fileRows.size());
+    for (int i = 0; i < 500; ++i) EXPECT_EQ(Row(i), window.fileRows[static_cast<size_t>(i)]) << i;
 }
 
 // The window's host of a direct hand-off: every call is recorded with the thread that made it.
